@@ -1,0 +1,33 @@
+# make run | make test | make bench | make screenshots
+# Each target installs missing Debian packages first, then configures and builds.
+
+BUILD ?= build
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOKORI_WERROR=ON
+
+.PHONY: all deps configure build run test bench screenshots clean
+
+all: build
+
+deps:
+	@sh scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+build: configure
+	@cmake --build $(BUILD)
+
+run: build
+	$(BUILD)/bin/pokori
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure --timeout 600
+
+bench: build
+	@sh scripts/run-bench $(BUILD)
+
+screenshots: build
+	@sh scripts/screenshots $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringView>
+
+namespace pokori {
+
+// The one reading of amount texts. True when the whole text is a decimal number:
+// optional blanks (U+0020) around it, an optional sign, then digits with group
+// separators "," after the first digit, optionally a "." and further digits; or a
+// "." followed by at least one digit. Only ASCII digits; no exponent, no tabs.
+bool IsNumericText(QStringView text);
+
+// The value of a text that passes IsNumericText, group separators ignored.
+// Independent of the locale. Returns 0 for a text that does not pass.
+double ParseAmount(QStringView text);
+
+} // namespace pokori

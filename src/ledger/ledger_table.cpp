@@ -1,0 +1,143 @@
+#include "ledger/ledger_table.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+
+namespace pokori {
+
+LedgerTable::LedgerTable(QObject *parent) : QObject(parent)
+{
+    m_rows.append(RowCells{});
+    m_colWidth.fill(DefaultColWidth);
+}
+
+const QString &LedgerTable::TextMatrix(int row, int col) const
+{
+    Q_ASSERT(row >= 0 && row < Rows() && col >= 0 && col < ColumnCount);
+    return m_rows.at(row).at(static_cast<std::size_t>(col));
+}
+
+void LedgerTable::SetTextMatrix(int row, int col, const QString &text)
+{
+    Q_ASSERT(row >= 0 && row < Rows() && col >= 0 && col < ColumnCount);
+    QString &cell = m_rows[row][static_cast<std::size_t>(col)];
+    if (cell == text && cell.isNull() == text.isNull())
+        return;
+    cell = text;
+    Q_EMIT cellsChanged(row, col, row, col);
+}
+
+void LedgerTable::AddItem(const QString &text, int index)
+{
+    Q_ASSERT(index >= 1 && index <= Rows());
+    Q_EMIT rowsAboutToBeInserted(index, index);
+    RowCells cells;
+    cells[ColDate] = text;
+    m_rows.insert(index, cells);
+    Q_EMIT rowsInserted(index, index);
+}
+
+void LedgerTable::RemoveItem(int index)
+{
+    RemoveRows(index, 1);
+}
+
+void LedgerTable::AppendRows(const QList<RowCells> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int first = Rows();
+    const int last = first + static_cast<int>(rows.size()) - 1;
+    Q_EMIT rowsAboutToBeInserted(first, last);
+    m_rows.append(rows);
+    Q_EMIT rowsInserted(first, last);
+}
+
+void LedgerTable::RemoveRows(int first, int count)
+{
+    Q_ASSERT(first >= 1 && count >= 1 && first + count - 1 <= Rows() - 1);
+    const int last = first + count - 1;
+    Q_EMIT rowsAboutToBeRemoved(first, last);
+    m_rows.remove(first, count);
+    // The cursor must stay inside the table.
+    const int oldRow = m_row, oldRowSel = m_rowSel;
+    clampCursor();
+    Q_EMIT rowsRemoved(first, last);
+    if (oldRow != m_row || oldRowSel != m_rowSel)
+        Q_EMIT cursorChanged();
+}
+
+void LedgerTable::SetColumnTexts(int col, int first, const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    const int last = first + static_cast<int>(texts.size()) - 1;
+    Q_ASSERT(first >= 0 && last < Rows() && col >= 0 && col < ColumnCount);
+    for (int r = first; r <= last; ++r)
+        m_rows[r][static_cast<std::size_t>(col)] = texts.at(r - first);
+    Q_EMIT cellsChanged(first, col, last, col);
+}
+
+int LedgerTable::clampTo(int value, int lo, int hi)
+{
+    return std::clamp(value, lo, std::max(lo, hi));
+}
+
+void LedgerTable::clampCursor()
+{
+    m_row = clampTo(m_row, 0, Rows() - 1);
+    m_rowSel = clampTo(m_rowSel, 0, Rows() - 1);
+    m_col = clampTo(m_col, 0, ColumnCount - 1);
+    m_colSel = clampTo(m_colSel, 0, ColumnCount - 1);
+}
+
+void LedgerTable::SetRow(int row)
+{
+    m_row = clampTo(row, 0, Rows() - 1);
+    m_rowSel = m_row;
+    m_colSel = m_col;
+    Q_EMIT cursorChanged();
+}
+
+void LedgerTable::SetCol(int col)
+{
+    m_col = clampTo(col, 0, ColumnCount - 1);
+    m_rowSel = m_row;
+    m_colSel = m_col;
+    Q_EMIT cursorChanged();
+}
+
+void LedgerTable::SetRowSel(int row)
+{
+    m_rowSel = clampTo(row, 0, Rows() - 1);
+    Q_EMIT cursorChanged();
+}
+
+void LedgerTable::SetColSel(int col)
+{
+    m_colSel = clampTo(col, 0, ColumnCount - 1);
+    Q_EMIT cursorChanged();
+}
+
+void LedgerTable::SetSelection(int row, int col, int rowSel, int colSel)
+{
+    const int r = clampTo(row, 0, Rows() - 1), c = clampTo(col, 0, ColumnCount - 1);
+    const int rs = clampTo(rowSel, 0, Rows() - 1), cs = clampTo(colSel, 0, ColumnCount - 1);
+    if (r == m_row && c == m_col && rs == m_rowSel && cs == m_colSel)
+        return;
+    m_row = r;
+    m_col = c;
+    m_rowSel = rs;
+    m_colSel = cs;
+    Q_EMIT cursorChanged();
+}
+
+void LedgerTable::SetColWidth(int col, int twips)
+{
+    Q_ASSERT(col >= 0 && col < ColumnCount);
+    m_colWidth[static_cast<std::size_t>(col)] = twips;
+    Q_EMIT colWidthChanged(col);
+}
+
+} // namespace pokori

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace pokori {
+
+// Column indices of the ledger table.
+inline constexpr int ColDate = 0;
+inline constexpr int ColPayment = 1;
+inline constexpr int ColDeposit = 2;
+inline constexpr int ColDetail = 3;
+inline constexpr int ColBalance = 4;
+
+// The ledger holds at most this many data rows (a 16-bit signed count).
+inline constexpr int MaxDataRows = 32767;
+
+// The table of text cells behind the grid: header row 0, data rows 1 .. Rows() - 1,
+// five columns. It owns the cursor (Row, Col) and the selection corner (RowSel,
+// ColSel), and announces every structural change so that a view can follow it
+// row by row without a reset.
+class LedgerTable : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int ColumnCount = 5;
+    // Width of a column the program never sets (twips).
+    static constexpr int DefaultColWidth = -1;
+
+    explicit LedgerTable(QObject *parent = nullptr);
+
+    int Rows() const { return static_cast<int>(m_rows.size()); }
+    int Cols() const { return ColumnCount; }
+    int FixedRows() const { return 1; }
+    int FixedCols() const { return 0; }
+
+    const QString &TextMatrix(int row, int col) const;
+    void SetTextMatrix(int row, int col, const QString &text);
+
+    // Inserts a row at index (1 .. Rows()); column 0 takes text, the rest are empty.
+    void AddItem(const QString &text, int index);
+    // Removes data row index (1 .. Rows() - 1).
+    void RemoveItem(int index);
+
+    // Appends whole rows at the end in one step (one announcement).
+    void AppendRows(const QList<std::array<QString, ColumnCount>> &rows);
+    // Removes data rows first .. first + count - 1 in one step.
+    void RemoveRows(int first, int count);
+    // Replaces one column of data rows first .. first + texts.size() - 1,
+    // announcing one block change.
+    void SetColumnTexts(int col, int first, const QStringList &texts);
+
+    int Row() const { return m_row; }
+    int Col() const { return m_col; }
+    int RowSel() const { return m_rowSel; }
+    int ColSel() const { return m_colSel; }
+    // Setting Row or Col collapses the selection onto the new cursor, as the
+    // grid does; the opposite corner is set afterwards through RowSel/ColSel.
+    void SetRow(int row);
+    void SetCol(int col);
+    void SetRowSel(int row);
+    void SetColSel(int col);
+    // Sets cursor and corner at once (what a view reports after a user selection).
+    void SetSelection(int row, int col, int rowSel, int colSel);
+
+    int ColWidth(int col) const { return m_colWidth.at(col); }
+    void SetColWidth(int col, int twips);
+
+Q_SIGNALS:
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
+    void rowsRemoved(int first, int last);
+    // Cells from (top, left) to (bottom, right) have new texts.
+    void cellsChanged(int top, int left, int bottom, int right);
+    void cursorChanged();
+    void colWidthChanged(int col);
+
+private:
+    using RowCells = std::array<QString, ColumnCount>;
+
+    void clampCursor();
+    static int clampTo(int value, int lo, int hi);
+
+    QList<RowCells> m_rows;
+    std::array<int, ColumnCount> m_colWidth;
+    int m_row = 0;
+    int m_col = 0;
+    int m_rowSel = 0;
+    int m_colSel = 0;
+};
+
+} // namespace pokori

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ledger/posting.h"
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace pokori {
+
+class LedgerTable;
+
+// The program title: the ledger window's caption while the ledger has no file.
+inline const QString &ProgramTitle()
+{
+    static const QString title = QStringLiteral("ホロミ式のポコリ帳");
+    return title;
+}
+
+enum class MessageIcon { Warning, Question, Error, Information };
+enum class MessageButtons { Ok, OkCancel };
+enum class MessageAnswer { Ok, Cancel };
+
+// What the Correct command puts into the entry dialog before showing it.
+struct EntryDialogFill {
+    std::optional<QDate> date; // none: the dialog keeps today's date
+    bool income = false;       // true chooses "収入", false chooses "支出"
+    QString amountText;
+    QString description;
+};
+
+// The ledger window as the commands see it: its table, caption and file-dialog
+// state, and the platform operations they need. The Qt window implements it;
+// tests implement it with a scripted fake.
+class LedgerWindow {
+public:
+    virtual ~LedgerWindow() = default;
+
+    virtual LedgerTable &Table() = 0;
+
+    // 16-bit row counter, taken at load and at the start of each posting and removal.
+    std::int16_t DataRowCount = 0;
+
+    virtual QString Caption() const = 0;
+    virtual void SetCaption(const QString &caption) = 0;
+
+    // FileName of CommonDialog1: the last confirmed path of a file dialog of this
+    // window; empty after a load.
+    virtual QString FileName() const = 0;
+    virtual void SetFileName(const QString &path) = 0;
+
+    // A modal message box; OK is the default button. Closing a box that has a
+    // Cancel button answers Cancel.
+    virtual MessageAnswer ShowMessage(const QString &text, const QString &title, MessageIcon icon,
+                                      MessageButtons buttons = MessageButtons::Ok) = 0;
+
+    // Loads the entry dialog (date = today), fills it when asked, shows it
+    // modally and unloads it. Returns its values when the user accepted it
+    // (Tag "Kinyu"), nothing when it was cancelled or closed.
+    virtual std::optional<EntryValues> RunEntryDialog(const std::optional<EntryDialogFill> &fill) = 0;
+
+    // Modal file dialogs with the filter "ﾃﾞｰﾀﾌｧｲﾙ(*.m&m)", starting at FileName().
+    // On confirmation they set FileName() and return the full path; a cancel
+    // returns nothing. Open accepts only an existing file; Save asks before
+    // replacing one; neither adds an extension.
+    virtual std::optional<QString> ShowOpenDialog() = 0;
+    virtual std::optional<QString> ShowSaveDialog() = 0;
+
+    // Unloads the window and loads and shows it again: a fresh table with the
+    // header row only, an empty FileName, the program title, centred.
+    virtual void Reload() = 0;
+
+    // Ends the program at once; every window closes and no further handler runs.
+    virtual void EndProgram() = 0;
+};
+
+} // namespace pokori

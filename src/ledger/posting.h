@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+
+namespace pokori {
+
+class LedgerTable;
+
+// What the entry dialog hands to posting.
+struct EntryValues {
+    QDate date;
+    bool income = false; // true only when the option "収入" is chosen
+    QString amountText;  // exactly as typed
+    QString description; // exactly as typed
+};
+
+enum class EditResult {
+    Done,
+    LedgerFull,      // the table already holds MaxDataRows data rows
+    AmountsTooLarge, // a running sum or a balance would leave the 32-bit range
+};
+
+// Header widths set by the ledger window's load step (twips).
+inline constexpr int DateColWidth = 990;
+inline constexpr int DetailColWidth = 1030;
+
+// The ledger window's load step for its table: header texts and two column
+// widths. Returns the DataRowCount to keep (Rows - 1).
+std::int16_t SetUpLedgerTable(LedgerTable &table);
+
+// "yyyy/mm/dd", the stored form of a date.
+QString DateText(const QDate &date);
+// The date of a stored "yyyy/mm/dd" text, or an invalid QDate when the text is
+// not a calendar date between 1601/01/01 and 9999/12/31.
+QDate ParseDateText(const QString &text);
+
+// Inserts the entry after every row with the same or an earlier date text and
+// recomputes every balance. Refused, with the table unchanged, when it is full
+// or a sum would leave the 32-bit range.
+EditResult PostEntry(LedgerTable &table, const EntryValues &values);
+
+// Removes data row `row` and recomputes every balance; refused, unchanged, when
+// the remaining amounts would leave the 32-bit range.
+EditResult RemoveEntryRow(LedgerTable &table, int row);
+
+// Removes data rows first .. last in one step: the same table as RemoveEntryRow
+// (first) called last - first + 1 times, with one balance pass at the end.
+EditResult RemoveEntryRows(LedgerTable &table, int first, int last);
+
+// Removes data row `row` and posts the entry in its place in date order, as one
+// step that is either done whole or refused with the table unchanged.
+EditResult ReplaceEntry(LedgerTable &table, int row, const EntryValues &values);
+
+// Selects every data cell: Row 1, Col 0, RowSel Rows - 1, ColSel Cols - 1.
+void SelectAllData(LedgerTable &table);
+
+} // namespace pokori

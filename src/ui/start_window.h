@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+namespace pokori {
+
+// The first window the program shows.
+QWidget *CreateStartWindow();
+
+} // namespace pokori
