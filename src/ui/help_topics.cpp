@@ -1,0 +1,7 @@
+#include "ui/help_topics.h"
+
+namespace pokori {
+
+void ShowHelpTopic(QWidget *, const QString &) {}
+
+} // namespace pokori
