@@ -31,6 +31,11 @@ void reportRefusal(LedgerWindow &window, EditResult result)
 void AddCommand(LedgerWindow &window)
 {
     LedgerTable &table = window.Table();
+    // Refused before the user types anything that could not be kept.
+    if (table.Rows() - 1 >= MaxDataRows) {
+        reportRefusal(window, EditResult::LedgerFull);
+        return;
+    }
     const auto values = window.RunEntryDialog(std::nullopt);
     if (!values)
         return;

@@ -1,4 +1,291 @@
+#include "ledger/ledger_table.h"
+#include "ledger/posting.h"
+
+#include "fake_window.h"
+
+#include <QSignalSpy>
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(T)
+
+using namespace pokori;
+using namespace Qt::StringLiterals;
+
+using Rows = QList<QStringList>;
+
+namespace {
+
+EntryValues entry(const QString &date, bool income, const QString &amount, const QString &detail)
+{
+    return {QDate::fromString(date, u"yyyy/MM/dd"), income, amount, detail};
+}
+
+QStringList column(const Rows &rows, int col)
+{
+    QStringList out;
+    for (const QStringList &r : rows)
+        out.append(r.value(col));
+    return out;
+}
+
+} // namespace
+
+class TestPosting : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void insertionPlace_data();
+    void insertionPlace();
+    void postedRowKeepsTextsAsTyped();
+    void postingIntoEmptyTable_data();
+    void postingIntoEmptyTable();
+    void postingRewritesLoadedBalances();
+    void fullLedgerIsRefused();
+    void overflowLeavesTableUnchanged();
+    void removeEntryRowRecomputes();
+    void blockRemovalEqualsRepeatedRemoval_data();
+    void blockRemovalEqualsRepeatedRemoval();
+    void replaceMovesEntryToItsDate();
+    void replaceOnlyEntry();
+    void selectAllData();
+    void dateText_data();
+    void dateText();
+};
+
+void TestPosting::insertionPlace_data()
+{
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QString>("newDate");
+    QTest::addColumn<int>("expectedRow");
+
+    const QStringList sorted{u"2003/08/01"_s, u"2003/08/15"_s, u"2003/08/20"_s};
+    QTest::newRow("same date goes after it") << sorted << u"2003/08/15"_s << 3;
+    QTest::newRow("before every row") << sorted << u"2003/07/31"_s << 1;
+    QTest::newRow("after every row") << sorted << u"2003/09/01"_s << 4;
+    QTest::newRow("same as first") << sorted << u"2003/08/01"_s << 2;
+    QTest::newRow("same as last") << sorted << u"2003/08/20"_s << 4;
+    QTest::newRow("unsorted table: before first later row")
+        << QStringList{u"2003/09/01"_s, u"2003/08/01"_s} << u"2003/08/15"_s << 1;
+    QTest::newRow("several rows of one day: after the last of them")
+        << QStringList{u"2003/08/15"_s, u"2003/08/15"_s, u"2003/08/15"_s} << u"2003/08/15"_s
+        << 4;
+    QTest::newRow("text that is no date compares as text")
+        << QStringList{u"2003/08/01"_s, u"日付"_s} << u"2003/09/01"_s << 2;
+}
+
+void TestPosting::insertionPlace()
+{
+    QFETCH(QStringList, dates);
+    QFETCH(QString, newDate);
+    QFETCH(int, expectedRow);
+    FakeWindow w;
+    for (const QString &d : dates)
+        w.setRows({{d, u"1"_s, u""_s, u"old"_s, u""_s}});
+    QCOMPARE(PostEntry(w.Table(), entry(newDate, false, u"5"_s, u"new"_s)), EditResult::Done);
+    QCOMPARE(w.Table().Rows(), dates.size() + 2);
+    QCOMPARE(w.Table().TextMatrix(expectedRow, ColDetail), u"new"_s);
+    QCOMPARE(w.Table().TextMatrix(expectedRow, ColDate), newDate);
+}
+
+void TestPosting::postedRowKeepsTextsAsTyped()
+{
+    FakeWindow w;
+    QCOMPARE(PostEntry(w.Table(), entry(u"2004/04/01"_s, false, u" 1,500"_s, u" "_s)),
+             EditResult::Done);
+    QCOMPARE(w.rows().at(0),
+             (QStringList{u"2004/04/01"_s, u" 1,500"_s, u""_s, u" "_s, u"-1500"_s}));
+    QCOMPARE(PostEntry(w.Table(), entry(u"2004/04/02"_s, true, u"12.50"_s, u"お年玉"_s)),
+             EditResult::Done);
+    QCOMPARE(w.rows().at(1),
+             (QStringList{u"2004/04/02"_s, u""_s, u"12.50"_s, u"お年玉"_s, u"-1488"_s}));
+}
+
+void TestPosting::postingIntoEmptyTable_data()
+{
+    QTest::addColumn<bool>("income");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("balance");
+    QTest::newRow("deposit 1200") << true << u"1200"_s << u"1200"_s;
+    QTest::newRow("payment 250") << false << u"250"_s << u"-250"_s;
+}
+
+void TestPosting::postingIntoEmptyTable()
+{
+    QFETCH(bool, income);
+    QFETCH(QString, amount);
+    QFETCH(QString, balance);
+    FakeWindow w;
+    PostEntry(w.Table(), entry(u"2004/04/01"_s, income, amount, u"x"_s));
+    QCOMPARE(w.Table().Rows(), 2);
+    QCOMPARE(w.Table().TextMatrix(1, income ? ColDeposit : ColPayment), amount);
+    QCOMPARE(w.Table().TextMatrix(1, income ? ColPayment : ColDeposit), QString());
+    QCOMPARE(w.Table().TextMatrix(1, ColBalance), balance);
+}
+
+void TestPosting::postingRewritesLoadedBalances()
+{
+    // As a file brings them: balances that disagree with the amounts.
+    FakeWindow w;
+    w.setRows({{u"2004/04/01"_s, u""_s, u"1000"_s, u"a"_s, u"7"_s},
+               {u"2004/04/03"_s, u"350"_s, u""_s, u"b"_s, u"8"_s},
+               {u"2004/04/10"_s, u"120"_s, u""_s, u"c"_s, u"9"_s}});
+    PostEntry(w.Table(), entry(u"2004/04/02"_s, true, u"100"_s, u"d"_s));
+    QCOMPARE(column(w.rows(), ColBalance),
+             (QStringList{u"1000"_s, u"1100"_s, u"750"_s, u"630"_s}));
+}
+
+void TestPosting::fullLedgerIsRefused()
+{
+    LedgerTable t;
+    QList<std::array<QString, 5>> rows(MaxDataRows,
+                                       {u"2004/04/01"_s, u"1"_s, QString(), u"x"_s, QString()});
+    t.AppendRows(rows);
+    QSignalSpy inserted(&t, &LedgerTable::rowsAboutToBeInserted);
+    QCOMPARE(PostEntry(t, entry(u"2004/04/01"_s, false, u"1"_s, u"y"_s)), EditResult::LedgerFull);
+    QCOMPARE(t.Rows(), MaxDataRows + 1);
+    QCOMPARE(inserted.size(), 0);
+    // One row fewer and it goes in.
+    t.RemoveItem(1);
+    QCOMPARE(PostEntry(t, entry(u"2004/04/01"_s, false, u"1"_s, u"y"_s)), EditResult::Done);
+    QCOMPARE(t.Rows(), MaxDataRows + 1);
+}
+
+void TestPosting::overflowLeavesTableUnchanged()
+{
+    FakeWindow w;
+    const Rows before{{u"2004/04/01"_s, u""_s, u"2147483000"_s, u"a"_s, u"2147483000"_s},
+                      {u"2004/04/05"_s, u"2147483000"_s, u""_s, u"b"_s, u"0"_s}};
+    w.setRows(before);
+    // The new deposit would push the deposit sum past 2^31 - 1 on row 2.
+    QCOMPARE(PostEntry(w.Table(), entry(u"2004/04/02"_s, true, u"1000"_s, u"c"_s)),
+             EditResult::AmountsTooLarge);
+    QCOMPARE(w.rows(), before);
+    // Removing the payment leaves a balance that still fits: allowed.
+    QCOMPARE(RemoveEntryRow(w.Table(), 2), EditResult::Done);
+
+    // Removing the -100 deposit would carry the deposit sum past 2^31 - 1.
+    FakeWindow v;
+    const Rows edge{{u"2004/04/01"_s, u""_s, u"2147483647"_s, u"a"_s, u"2147483647"_s},
+                    {u"2004/04/02"_s, u""_s, u"-100"_s, u"b"_s, u"2147483547"_s},
+                    {u"2004/04/03"_s, u""_s, u"100"_s, u"c"_s, u"2147483647"_s}};
+    v.setRows(edge);
+    QCOMPARE(RemoveEntryRow(v.Table(), 2), EditResult::AmountsTooLarge);
+    QCOMPARE(v.rows(), edge);
+    QCOMPARE(RemoveEntryRows(v.Table(), 1, 2), EditResult::Done);
+    QCOMPARE(v.rows(), (Rows{{u"2004/04/03"_s, u""_s, u"100"_s, u"c"_s, u"100"_s}}));
+    // A correction that would overflow changes nothing either.
+    FakeWindow c;
+    c.setRows(edge);
+    QCOMPARE(ReplaceEntry(c.Table(), 2, entry(u"2004/04/02"_s, true, u"1"_s, u"b"_s)),
+             EditResult::AmountsTooLarge);
+    QCOMPARE(c.rows(), edge);
+}
+
+void TestPosting::removeEntryRowRecomputes()
+{
+    FakeWindow w;
+    w.setRows({{u"2004/04/01"_s, u""_s, u"500"_s, u"a"_s, u""_s},
+               {u"2004/04/02"_s, u"300"_s, u""_s, u"b"_s, u""_s},
+               {u"2004/04/03"_s, u"200"_s, u""_s, u"c"_s, u""_s},
+               {u"2004/04/04"_s, u"50"_s, u""_s, u"d"_s, u""_s}});
+    QCOMPARE(RemoveEntryRow(w.Table(), 2), EditResult::Done);
+    QCOMPARE(column(w.rows(), ColDetail), (QStringList{u"a"_s, u"c"_s, u"d"_s}));
+    QCOMPARE(column(w.rows(), ColBalance), (QStringList{u"500"_s, u"300"_s, u"250"_s}));
+    QCOMPARE(RemoveEntryRow(w.Table(), 1), EditResult::Done);
+    QCOMPARE(RemoveEntryRow(w.Table(), 1), EditResult::Done);
+    QCOMPARE(RemoveEntryRow(w.Table(), 1), EditResult::Done);
+    QCOMPARE(w.Table().Rows(), 1);
+    QCOMPARE(w.Table().TextMatrix(0, ColDate), u"日付"_s);
+}
+
+void TestPosting::blockRemovalEqualsRepeatedRemoval_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::newRow("one row") << 3 << 3;
+    QTest::newRow("middle block") << 2 << 4;
+    QTest::newRow("top block") << 1 << 2;
+    QTest::newRow("bottom block") << 4 << 6;
+    QTest::newRow("every row") << 1 << 6;
+}
+
+void TestPosting::blockRemovalEqualsRepeatedRemoval()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    const Rows rows{{u"2004/04/01"_s, u""_s, u"1000.5"_s, u"a"_s, u"s"_s},
+                    {u"2004/04/02"_s, u"300.5"_s, u""_s, u"b"_s, u"s"_s},
+                    {u"2004/04/03"_s, u"0.5"_s, u""_s, u"c"_s, u"s"_s},
+                    {u"2004/04/04"_s, u""_s, u"2.5"_s, u"d"_s, u"s"_s},
+                    {u"2004/04/05"_s, u"abc"_s, u"x"_s, u"e"_s, u"s"_s},
+                    {u"2004/04/06"_s, u"1.5"_s, u""_s, u"f"_s, u"s"_s}};
+    FakeWindow one, block;
+    one.setRows(rows);
+    block.setRows(rows);
+    for (int i = first; i <= last; ++i)
+        QCOMPARE(RemoveEntryRow(one.Table(), first), EditResult::Done);
+    QCOMPARE(RemoveEntryRows(block.Table(), first, last), EditResult::Done);
+    QCOMPARE(block.rows(), one.rows());
+    QCOMPARE(block.Table().Rows(), rows.size() - (last - first + 1) + 1);
+}
+
+void TestPosting::replaceMovesEntryToItsDate()
+{
+    FakeWindow w;
+    w.setRows({{u"2004/04/01"_s, u""_s, u"1000"_s, u"a"_s, u""_s},
+               {u"2004/04/03"_s, u"350"_s, u""_s, u"b"_s, u""_s},
+               {u"2004/04/10"_s, u"120"_s, u""_s, u"c"_s, u""_s}});
+    QCOMPARE(ReplaceEntry(w.Table(), 1, entry(u"2004/04/05"_s, true, u"1000"_s, u"a"_s)),
+             EditResult::Done);
+    QCOMPARE(column(w.rows(), ColDetail), (QStringList{u"b"_s, u"a"_s, u"c"_s}));
+    QCOMPARE(column(w.rows(), ColBalance), (QStringList{u"-350"_s, u"650"_s, u"530"_s}));
+}
+
+void TestPosting::replaceOnlyEntry()
+{
+    FakeWindow w;
+    w.setRows({{u"2004/04/01"_s, u"1"_s, u""_s, u"a"_s, u""_s}});
+    QCOMPARE(ReplaceEntry(w.Table(), 1, entry(u"2004/05/01"_s, true, u"9"_s, u"b"_s)),
+             EditResult::Done);
+    QCOMPARE(w.rows(), (Rows{{u"2004/05/01"_s, u""_s, u"9"_s, u"b"_s, u"9"_s}}));
+}
+
+void TestPosting::selectAllData()
+{
+    FakeWindow w;
+    w.setRows({{u"a"_s}, {u"b"_s}, {u"c"_s}});
+    SelectAllData(w.Table());
+    QCOMPARE(w.Table().Row(), 1);
+    QCOMPARE(w.Table().Col(), 0);
+    QCOMPARE(w.Table().RowSel(), 3);
+    QCOMPARE(w.Table().ColSel(), 4);
+}
+
+void TestPosting::dateText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("ordinary") << u"2004/04/01"_s << QDate(2004, 4, 1);
+    QTest::newRow("first allowed") << u"1601/01/01"_s << QDate(1601, 1, 1);
+    QTest::newRow("last allowed") << u"9999/12/31"_s << QDate(9999, 12, 31);
+    QTest::newRow("leap day") << u"2004/02/29"_s << QDate(2004, 2, 29);
+    QTest::newRow("no leap day") << u"2003/02/29"_s << QDate();
+    QTest::newRow("before range") << u"1600/12/31"_s << QDate();
+    QTest::newRow("header text") << u"日付"_s << QDate();
+    QTest::newRow("dashes") << u"2004-04-01"_s << QDate();
+    QTest::newRow("short month") << u"2004/4/01"_s << QDate();
+    QTest::newRow("month 13") << u"2004/13/01"_s << QDate();
+    QTest::newRow("blank") << u" 2004/04/0"_s << QDate();
+    QTest::newRow("full-width digits") << u"２００４/０４/０１"_s << QDate();
+    QTest::newRow("empty") << QString() << QDate();
+}
+
+void TestPosting::dateText()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(ParseDateText(text), date);
+    if (date.isValid())
+        QCOMPARE(DateText(date), text);
+}
+
+QTEST_GUILESS_MAIN(TestPosting)
 #include "tst_posting.moc"
