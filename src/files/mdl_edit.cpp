@@ -1,0 +1,204 @@
+#include "files/mdl_edit.h"
+
+#include "files/file_messages.h"
+#include "files/ledger_file.h"
+#include "ledger/ledger_table.h"
+#include "ledger/ledger_window.h"
+#include "ledger/messages.h"
+#include "ledger/posting.h"
+
+#include <cstdint>
+
+namespace pokori::mdlEdit {
+
+namespace {
+
+// The cursor as the save procedures remember it, 16 bits wide.
+struct Cursor {
+    std::int16_t row;
+    std::int16_t col;
+};
+
+Cursor rememberCursor(const LedgerTable &table)
+{
+    return {static_cast<std::int16_t>(table.Row()), static_cast<std::int16_t>(table.Col())};
+}
+
+// Back to the remembered cell, the selection shrunk onto it.
+void restoreCursor(LedgerTable &table, Cursor c)
+{
+    table.SetRow(c.row);
+    table.SetCol(c.col);
+    table.SetRowSel(c.row);
+    table.SetColSel(c.col);
+}
+
+QString codePointText(char32_t ch)
+{
+    return QStringLiteral("U+") +
+           QStringLiteral("%1").arg(static_cast<uint>(ch), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString writeFailureReason(const LedgerTable &table, const WriteResult &r)
+{
+    switch (r.status) {
+    case WriteResult::Status::Ok:
+        break;
+    case WriteResult::Status::CannotOpen:
+        return msg::SaveCannotCreate.arg(r.errorString);
+    case WriteResult::Status::WriteFailed:
+        return msg::SaveWriteFailed.arg(r.errorString);
+    case WriteResult::Status::Unencodable: {
+        const bool inTable = r.row >= 1 && r.row < table.Rows();
+        const char32_t ch[] = {r.character, 0};
+        return msg::SaveUnencodable.arg(QString::number(r.row),
+                                        inTable ? table.TextMatrix(r.row, ColDate) : QString(),
+                                        inTable ? table.TextMatrix(r.row, ColDetail) : QString(),
+                                        QString::fromUcs4(ch, 1), codePointText(r.character));
+    }
+    }
+    return QString();
+}
+
+// Writes the table to path and tells the user when that failed.
+SaveOutcome writeTable(LedgerWindow &window, const QString &path)
+{
+    const WriteResult result = WriteLedgerRecords(window.Table(), path);
+    if (result.ok())
+        return SaveOutcome::Saved;
+    window.ShowMessage(msg::SaveFailed.arg(path, writeFailureReason(window.Table(), result)),
+                       msg::ErrorTitle, MessageIcon::Warning);
+    return SaveOutcome::Failed;
+}
+
+QString readFailureReason(const ReadResult &r)
+{
+    switch (r.status) {
+    case ReadResult::Status::Complete:
+    case ReadResult::Status::CannotOpen:
+        break;
+    case ReadResult::Status::Empty:
+        return msg::ReadEmpty;
+    case ReadResult::Status::CountOutOfRange:
+        return msg::ReadCountOutOfRange;
+    case ReadResult::Status::EndedInsideRecord:
+        return msg::ReadEndedInside.arg(r.rowsRead);
+    case ReadResult::Status::NotCp932:
+        return msg::ReadNotCp932.arg(r.firstBadRow);
+    }
+    return QString();
+}
+
+bool refuseEmptyTable(LedgerWindow &window)
+{
+    if (window.Table().Rows() != 1)
+        return false;
+    window.ShowMessage(msg::NothingToSave, msg::ErrorTitle, MessageIcon::Warning);
+    return true;
+}
+
+// New and Close: save a table with rows, then start afresh. A failed save
+// stops here so that nothing is lost.
+void startAfresh(LedgerWindow &window)
+{
+    if (window.Table().Rows() != 1 && SaveLedgerFile(window) == SaveOutcome::Failed)
+        return;
+    window.Reload();
+    window.SetCaption(ProgramTitle());
+}
+
+} // namespace
+
+void OpenLedgerFile(LedgerWindow &window)
+{
+    LedgerTable &table = window.Table();
+    if (window.ShowOpenDialog()) {
+        const QString currentFileName = window.FileName();
+        window.SetCaption(currentFileName);
+        const ReadResult result = ReadLedgerRecords(currentFileName, table);
+        if (!result.complete()) {
+            // Never let a later Save overwrite the file with the part that was read.
+            window.SetCaption(ProgramTitle());
+            if (result.status == ReadResult::Status::CannotOpen)
+                window.ShowMessage(msg::OpenFailed.arg(currentFileName, result.errorString),
+                                   msg::ErrorTitle, MessageIcon::Warning);
+            else
+                window.ShowMessage(msg::OpenIncomplete.arg(currentFileName)
+                                       .arg(result.rowsRead)
+                                       .arg(result.rowsAnnounced)
+                                       .arg(readFailureReason(result)),
+                                   msg::ErrorTitle, MessageIcon::Warning);
+        }
+    }
+    table.SetRow(0);
+    table.SetCol(0);
+    table.SetRowSel(0);
+    table.SetColSel(0);
+}
+
+SaveOutcome SaveLedgerFileAs(LedgerWindow &window)
+{
+    LedgerTable &table = window.Table();
+    const Cursor cursor = rememberCursor(table);
+    SelectAllData(table);
+    SaveOutcome outcome = SaveOutcome::Cancelled;
+    if (window.ShowSaveDialog()) {
+        const QString currentFileName = window.FileName();
+        window.SetCaption(currentFileName);
+        outcome = writeTable(window, currentFileName);
+    }
+    restoreCursor(table, cursor);
+    return outcome;
+}
+
+SaveOutcome SaveLedgerFile(LedgerWindow &window)
+{
+    const QString currentFileName = window.FileName();
+    if (window.Caption() == ProgramTitle())
+        return SaveLedgerFileAs(window);
+    LedgerTable &table = window.Table();
+    const Cursor cursor = rememberCursor(table);
+    SelectAllData(table);
+    const SaveOutcome outcome = writeTable(window, currentFileName);
+    restoreCursor(table, cursor);
+    return outcome;
+}
+
+void NewCommand(LedgerWindow &window)
+{
+    startAfresh(window);
+}
+
+void CloseCommand(LedgerWindow &window)
+{
+    startAfresh(window);
+}
+
+void OpenCommand(LedgerWindow &window)
+{
+    // Rows on screen are discarded without a question, as the user expects of Open.
+    if (window.Table().Rows() != 1)
+        window.Reload();
+    OpenLedgerFile(window);
+}
+
+void SaveCommand(LedgerWindow &window)
+{
+    if (!refuseEmptyTable(window))
+        SaveLedgerFile(window);
+}
+
+void SaveAsCommand(LedgerWindow &window)
+{
+    if (!refuseEmptyTable(window))
+        SaveLedgerFileAs(window);
+}
+
+void ExitCommand(LedgerWindow &window)
+{
+    if (window.Table().Rows() != 1 && SaveLedgerFile(window) == SaveOutcome::Failed)
+        return;
+    window.EndProgram();
+}
+
+} // namespace pokori::mdlEdit

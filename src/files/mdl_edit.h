@@ -1,0 +1,34 @@
+#pragma once
+
+namespace pokori {
+
+class LedgerWindow;
+
+// The file procedures and commands of the ledger window. They work on the window
+// they are handed: its table, its caption (the program title, or the full path
+// of the current file) and its file-dialog state.
+namespace mdlEdit {
+
+enum class SaveOutcome {
+    Saved,
+    Cancelled, // the user cancelled the dialog: the calling command goes on
+    Failed,    // the write failed and the user was told; the old file is intact
+};
+
+// Lets the user choose a file and reads it into the table, which must hold no
+// data rows. A read that stops early is reported and leaves no current file.
+void OpenLedgerFile(LedgerWindow &window);
+// Lets the user choose a file and writes the table (at least one data row) to it.
+SaveOutcome SaveLedgerFileAs(LedgerWindow &window);
+// Writes the table to the current file, or asks for one while there is none.
+SaveOutcome SaveLedgerFile(LedgerWindow &window);
+
+void NewCommand(LedgerWindow &window);    // mnuNew_Click
+void CloseCommand(LedgerWindow &window);  // mnuClose_Click
+void OpenCommand(LedgerWindow &window);   // mnuOpen_Click
+void SaveCommand(LedgerWindow &window);   // mnuSave_Click
+void SaveAsCommand(LedgerWindow &window); // mnuUpdate_Click
+void ExitCommand(LedgerWindow &window);   // mnuExit_Click, Command2_Click
+
+} // namespace mdlEdit
+} // namespace pokori
