@@ -1,8 +1,90 @@
 #include "ui/about_box.h"
 
+#include "ui/icons.h"
+#include "ui_about_box.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
 namespace pokori {
 
-void ShowAboutBox() {}
-void CloseAboutBox() {}
+namespace {
+
+QPointer<AboutBox> &TheBox()
+{
+    static QPointer<AboutBox> box;
+    return box;
+}
+
+void CentreOnScreen(QWidget *window)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+} // namespace
+
+AboutBox::AboutBox()
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint),
+      m_ui(new Ui::Ver)
+{
+    InitResources(); // the layout loads the image from the resources
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(size());
+    setWindowIcon(ProgramIcon());
+
+    // Designer keeps whole point sizes only; the labels' font is 9.75 pt.
+    for (QWidget *label : {static_cast<QWidget *>(m_ui->Label1), static_cast<QWidget *>(m_ui->Label2)}) {
+        QFont font = label->font();
+        font.setPointSizeF(9.75);
+        label->setFont(font);
+    }
+
+    connect(m_ui->Command1, &QPushButton::clicked, this, &AboutBox::Command1_Click);
+    m_ui->Command1->setFocus();
+}
+
+AboutBox::~AboutBox() = default;
+
+void AboutBox::Command1_Click()
+{
+    close();
+}
+
+void ShowAboutBox()
+{
+    QPointer<AboutBox> &box = TheBox();
+    if (box) {
+        box->show();
+        box->raise();
+        box->activateWindow();
+        return;
+    }
+    box = new AboutBox;
+    // Without an owner nothing else deletes a box still open when the event loop ends.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, box, &QObject::deleteLater);
+    CentreOnScreen(box);
+    box->show();
+    box->activateWindow();
+}
+
+void CloseAboutBox()
+{
+    delete TheBox().data();
+}
+
+AboutBox *CurrentAboutBox()
+{
+    return TheBox().data();
+}
 
 } // namespace pokori

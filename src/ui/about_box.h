@@ -1,10 +1,35 @@
 #pragma once
 
+#include <QScopedPointer>
+#include <QWidget>
+
+namespace Ui {
+class Ver;
+}
+
 namespace pokori {
 
-// Shows the about box Ver, not modal and without an owner; one box at most.
+// The about box Ver: the program title and its version. A top-level window of
+// its own, not a dialog, so Escape does not close it (it has no cancel button).
+class AboutBox : public QWidget {
+    Q_OBJECT
+
+public:
+    AboutBox();
+    ~AboutBox() override;
+
+private:
+    void Command1_Click();
+
+    QScopedPointer<Ui::Ver> m_ui;
+};
+
+// Shows the about box Ver, not modal and without an owner; one box at most:
+// while it is open, the same box is brought forward.
 void ShowAboutBox();
 // Closes the about box if it is open (Exit ends the program with it).
 void CloseAboutBox();
+// The open about box, or nullptr.
+AboutBox *CurrentAboutBox();
 
 } // namespace pokori
