@@ -1,7 +1,38 @@
 #include "ui/help_topics.h"
 
+#include "ledger/messages.h"
+#include "ui/help_viewer.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
 namespace pokori {
 
-void ShowHelpTopic(QWidget *, const QString &) {}
+namespace {
+
+// %1: the full path of the help file.
+const QString HelpFileMissing = QStringLiteral("ヘルプファイルが見つかりません。\n%1");
+
+} // namespace
+
+QString HelpFilePath(const QString &programFolder, const QString &helpFileName)
+{
+    QString path = programFolder;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path + helpFileName;
+}
+
+void ShowHelpTopic(QWidget *parent, const QString &helpFileName)
+{
+    const QString path = HelpFilePath(QCoreApplication::applicationDirPath(), helpFileName);
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable()) {
+        QMessageBox::warning(parent, msg::ErrorTitle, HelpFileMissing.arg(path));
+        return;
+    }
+    OpenHelpViewer(path);
+}
 
 } // namespace pokori

@@ -10,7 +10,13 @@ inline const QString AddHelpFile = QStringLiteral("ADD.HLP");
 inline const QString DeleteHelpFile = QStringLiteral("DEL.HLP");
 inline const QString CorrectHelpFile = QStringLiteral("REED.HLP");
 
-// Opens the help file of that name from the program's folder in the help viewer.
+// The full path of a help file in the program's folder: one "/" between the
+// two, none added when the folder already ends in one (the root folder).
+QString HelpFilePath(const QString &programFolder, const QString &helpFileName);
+
+// Opens the help file of that name from the program's folder in the help
+// viewer, at its top. A missing file is reported to the user (parent owns the
+// message box); nothing else is kept of the viewer.
 void ShowHelpTopic(QWidget *parent, const QString &helpFileName);
 
 } // namespace pokori

@@ -1,0 +1,89 @@
+#include "ui/help_viewer.h"
+
+#include "ui/icons.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace pokori {
+
+namespace {
+
+QPointer<HelpViewer> &TheViewer()
+{
+    static QPointer<HelpViewer> viewer;
+    return viewer;
+}
+
+} // namespace
+
+HelpViewer::HelpViewer()
+    : QWidget(nullptr, Qt::Window), m_browser(new QTextBrowser(this))
+{
+    setObjectName(QStringLiteral("HelpViewer"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Windows Help ran apart from the program and never held it open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowIcon(ProgramIcon());
+    setWindowTitle(HelpViewerTitle);
+
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setOpenExternalLinks(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser);
+    resize(560, 520);
+
+    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpViewer::UpdateTitle);
+}
+
+void HelpViewer::ShowFile(const QString &path)
+{
+    // The files end in .HLP, so say what they hold rather than let the suffix decide.
+    m_browser->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
+    m_browser->moveCursor(QTextCursor::Start);
+    m_browser->verticalScrollBar()->setValue(0);
+    m_browser->horizontalScrollBar()->setValue(0);
+    UpdateTitle();
+}
+
+void HelpViewer::UpdateTitle()
+{
+    const QString topic = m_browser->documentTitle();
+    setWindowTitle(topic.isEmpty() ? HelpViewerTitle : HelpViewerTitle + QStringLiteral(" - ") + topic);
+}
+
+void OpenHelpViewer(const QString &path)
+{
+    QPointer<HelpViewer> &viewer = TheViewer();
+    const bool fresh = !viewer;
+    if (fresh) {
+        viewer = new HelpViewer;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, viewer, &QObject::deleteLater);
+    }
+    viewer->ShowFile(path);
+    if (fresh) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame = viewer->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            viewer->move(frame.topLeft());
+        }
+    }
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+}
+
+HelpViewer *CurrentHelpViewer()
+{
+    return TheViewer().data();
+}
+
+} // namespace pokori
