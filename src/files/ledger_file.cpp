@@ -1,22 +1,280 @@
 #include "files/ledger_file.h"
 
+#include "files/count_field.h"
+#include "files/cp932.h"
 #include "ledger/ledger_table.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
 
 namespace pokori {
 
-// Placeholder until the reader and writer land.
-WriteResult WriteLedgerRecords(const LedgerTable &, const QString &)
+namespace {
+
+using RowCells = std::array<QString, LedgerTable::ColumnCount>;
+
+constexpr qint64 ChunkSize = 64 * 1024;
+
+// The file, a chunk at a time, with what the field grammar needs.
+class ByteSource {
+public:
+    explicit ByteSource(QIODevice &device) : m_device(device) {}
+
+    bool failed() const { return m_failed; }
+    QString errorString() const { return m_device.errorString(); }
+
+    // The next byte, or -1 at the end of the file (or after a read error).
+    int peek()
+    {
+        if (m_pos == m_end && !fill())
+            return -1;
+        return static_cast<unsigned char>(m_buffer[m_pos]);
+    }
+    void skip() { ++m_pos; }
+
+    // Passes the bytes up to the first one for which isStop holds to sink and
+    // stops in front of it. Returns false when the file ends first.
+    template <typename IsStop, typename Sink>
+    bool readUntil(IsStop isStop, Sink &&sink)
+    {
+        for (;;) {
+            if (m_pos == m_end && !fill())
+                return false;
+            const char *const base = m_buffer.constData();
+            qsizetype i = m_pos;
+            while (i < m_end && !isStop(base[i]))
+                ++i;
+            if (i > m_pos)
+                sink(QByteArrayView(base + m_pos, i - m_pos));
+            m_pos = i;
+            if (i < m_end)
+                return true;
+        }
+    }
+
+private:
+    bool fill()
+    {
+        if (m_atEnd)
+            return false;
+        m_buffer.resize(ChunkSize);
+        const qint64 n = m_device.read(m_buffer.data(), ChunkSize);
+        m_pos = 0;
+        m_end = n > 0 ? static_cast<qsizetype>(n) : 0;
+        if (n <= 0) {
+            m_atEnd = true;
+            m_failed = n < 0;
+            return false;
+        }
+        return true;
+    }
+
+    QIODevice &m_device;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    qsizetype m_end = 0;
+    bool m_atEnd = false;
+    bool m_failed = false;
+};
+
+enum class Field {
+    Read,
+    Missing,      // the file ended before the field began
+    Unterminated, // the file ended inside its quotes
+};
+
+bool isFieldEnd(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+// Consumes the comma or line end (CR LF, LF or CR alone) in front of the source.
+void consumeFieldEnd(ByteSource &in)
 {
-    WriteResult r;
-    r.status = WriteResult::Status::CannotOpen;
-    return r;
+    const int c = in.peek();
+    if (c < 0)
+        return;
+    in.skip();
+    if (c == '\r' && in.peek() == '\n')
+        in.skip();
 }
 
-ReadResult ReadLedgerRecords(const QString &, LedgerTable &)
+// Reads one field and passes its bytes to sink (in one or more pieces).
+template <typename Sink>
+Field readField(ByteSource &in, Sink &&sink)
 {
-    ReadResult r;
-    r.status = ReadResult::Status::CannotOpen;
-    return r;
+    int c = in.peek();
+    while (c == ' ' || c == '\t') {
+        in.skip();
+        c = in.peek();
+    }
+    if (c < 0)
+        return Field::Missing;
+    if (c == '"') {
+        in.skip();
+        if (!in.readUntil([](char b) { return b == '"'; }, sink))
+            return Field::Unterminated;
+        in.skip();
+        // Whatever stands between the closing quote and the field's end is dropped.
+        in.readUntil(isFieldEnd, [](QByteArrayView) {});
+    } else {
+        in.readUntil(isFieldEnd, sink);
+    }
+    consumeFieldEnd(in);
+    return Field::Read;
+}
+
+QString withoutDoubleQuotes(const QString &cell)
+{
+    QString s = cell;
+    // The format cannot hold a double quote: the full-width mark keeps the record readable.
+    s.replace(QLatin1Char('"'), QChar(0xFF02));
+    return s;
+}
+
+} // namespace
+
+ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table)
+{
+    Q_ASSERT(table.Rows() == 1);
+    ReadResult result;
+    ByteSource in(device);
+
+    CountField count;
+    const Field countField = readField(in, [&](QByteArrayView b) { count.feed(b); });
+    if (in.failed()) {
+        result.status = ReadResult::Status::CannotOpen;
+        result.errorString = in.errorString();
+        return result;
+    }
+    if (countField != Field::Read) {
+        result.status = ReadResult::Status::Empty;
+        return result;
+    }
+    const std::int64_t n = count.value();
+    result.rowsAnnounced = static_cast<int>(
+        std::clamp<std::int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max()) {
+        result.status = ReadResult::Status::CountOutOfRange;
+        return result;
+    }
+
+    QList<RowCells> rows;
+    QByteArray bytes;
+    bool ended = false;
+    for (int k = 1; k <= n && !ended; ++k) {
+        RowCells cells;
+        bool invalid = false;
+        for (QString &cell : cells) {
+            bytes.resize(0);
+            if (readField(in, [&](QByteArrayView b) { bytes.append(b); }) != Field::Read) {
+                ended = true;
+                break;
+            }
+            cp932::DecodeInto(bytes, cell, &invalid);
+        }
+        if (ended) {
+            // Row k was inserted before its fields were read; it stays, empty.
+            rows.append(RowCells{});
+            break;
+        }
+        if (invalid && result.firstBadRow == 0)
+            result.firstBadRow = k;
+        rows.append(std::move(cells));
+        ++result.rowsRead;
+    }
+    if (in.failed()) {
+        result = ReadResult{};
+        result.status = ReadResult::Status::CannotOpen;
+        result.errorString = in.errorString();
+        return result;
+    }
+
+    table.AppendRows(rows);
+    if (ended)
+        result.status = ReadResult::Status::EndedInsideRecord;
+    else if (result.firstBadRow != 0)
+        result.status = ReadResult::Status::NotCp932;
+    return result;
+}
+
+ReadResult ReadLedgerRecords(const QString &path, LedgerTable &table)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReadResult result;
+        result.status = ReadResult::Status::CannotOpen;
+        result.errorString = file.errorString();
+        return result;
+    }
+    return ReadLedgerRecords(file, table);
+}
+
+WriteResult EncodeLedgerRecords(const LedgerTable &table, QByteArray &out)
+{
+    WriteResult result;
+    const int n = table.Rows() - 1;
+    out.clear();
+    if (n > std::numeric_limits<qint16>::max()) {
+        result.status = WriteResult::Status::WriteFailed;
+        result.errorString = QStringLiteral("too many rows for a 16-bit count: %1").arg(n);
+        return result;
+    }
+    out.append(QByteArray::number(n));
+    out.append("\r\n");
+    for (int k = 1; k <= n; ++k) {
+        for (int c = 0; c < table.Cols(); ++c) {
+            const QString &text = table.TextMatrix(k, c);
+            out.append(c == 0 ? "\"" : ",\"");
+            char32_t bad = 0;
+            const bool ok = text.contains(QLatin1Char('"')) ? cp932::Append(withoutDoubleQuotes(text), out, &bad)
+                                                            : cp932::Append(text, out, &bad);
+            if (!ok) {
+                out.clear();
+                result.status = WriteResult::Status::Unencodable;
+                result.row = k;
+                result.column = c;
+                result.character = bad;
+                return result;
+            }
+            out.append('"');
+        }
+        out.append("\r\n");
+    }
+    return result;
+}
+
+WriteResult WriteLedgerRecords(const LedgerTable &table, const QString &path)
+{
+    QByteArray bytes;
+    WriteResult result = EncodeLedgerRecords(table, bytes);
+    if (!result.ok())
+        return result;
+
+    // The new content goes to a temporary file beside the old one and replaces
+    // it only once it is complete. Unbuffered, so that a failing write shows in
+    // write() and never first in the flush inside commit(), which would still
+    // rename the cut-off file into place.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        result.status = WriteResult::Status::CannotOpen;
+        result.errorString = file.errorString();
+        return result;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        result.status = WriteResult::Status::WriteFailed;
+        result.errorString = file.errorString();
+        file.cancelWriting();
+        return result;
+    }
+    if (!file.commit()) {
+        result.status = WriteResult::Status::WriteFailed;
+        result.errorString = file.errorString();
+    }
+    return result;
 }
 
 } // namespace pokori

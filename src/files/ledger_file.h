@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+class QIODevice;
 
 namespace pokori {
 
@@ -17,9 +20,15 @@ struct ReadResult {
         NotCp932,          // bytes that are not CP932 (read as U+FFFD), first in `firstBadRow`
     };
     Status status = Status::Complete;
-    int rowsRead = 0;      // rows added to the table
-    int rowsAnnounced = 0; // the count record (0 when it could not be read)
-    int firstBadRow = 0;   // NotCp932: the first data row holding such bytes
+    // Rows read in full. After EndedInsideRecord the table also holds row
+    // rowsRead + 1 with five empty cells.
+    int rowsRead = 0;
+    // The count record (0 when it could not be read or is not a number;
+    // saturated far outside the 16-bit range when CountOutOfRange).
+    int rowsAnnounced = 0;
+    // The first data row holding bytes that are not CP932 (0: none). Set with
+    // any status; NotCp932 when the read was otherwise complete.
+    int firstBadRow = 0;
     QString errorString;   // CannotOpen: the system's reason
 
     bool complete() const { return status == Status::Complete; }
@@ -50,5 +59,13 @@ WriteResult WriteLedgerRecords(const LedgerTable &table, const QString &path);
 // Appends the rows of the .m&m file at path to a table that holds only its
 // header row.
 ReadResult ReadLedgerRecords(const QString &path, LedgerTable &table);
+
+// The same, from a device open for reading. The device is read in chunks and
+// no further than the last announced record.
+ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table);
+
+// The bytes WriteLedgerRecords writes for the table, in out; Ok or Unencodable
+// (or WriteFailed for a table past the 16-bit count).
+WriteResult EncodeLedgerRecords(const LedgerTable &table, QByteArray &out);
 
 } // namespace pokori
