@@ -64,6 +64,7 @@ void ShowAboutBox()
 {
     QPointer<AboutBox> &box = TheBox();
     if (box) {
+        box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
         box->show();
         box->raise();
         box->activateWindow();
@@ -74,12 +75,16 @@ void ShowAboutBox()
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, box, &QObject::deleteLater);
     CentreOnScreen(box);
     box->show();
+    CentreOnScreen(box); // again, now that the frame around it is known
     box->activateWindow();
 }
 
 void CloseAboutBox()
 {
-    delete TheBox().data();
+    if (AboutBox *box = TheBox().data()) {
+        box->close(); // counts as its last window closing, like the close box
+        delete box;
+    }
 }
 
 AboutBox *CurrentAboutBox()

@@ -26,7 +26,11 @@ QString HelpFilePath(const QString &programFolder, const QString &helpFileName)
 
 void ShowHelpTopic(QWidget *parent, const QString &helpFileName)
 {
-    const QString path = HelpFilePath(QCoreApplication::applicationDirPath(), helpFileName);
+    ShowHelpFile(parent, HelpFilePath(QCoreApplication::applicationDirPath(), helpFileName));
+}
+
+void ShowHelpFile(QWidget *parent, const QString &path)
+{
     const QFileInfo file(path);
     if (!file.isFile() || !file.isReadable()) {
         QMessageBox::warning(parent, msg::ErrorTitle, HelpFileMissing.arg(path));

@@ -18,5 +18,7 @@ QString HelpFilePath(const QString &programFolder, const QString &helpFileName);
 // viewer, at its top. A missing file is reported to the user (parent owns the
 // message box); nothing else is kept of the viewer.
 void ShowHelpTopic(QWidget *parent, const QString &helpFileName);
+// The same for a help file given by its full path.
+void ShowHelpFile(QWidget *parent, const QString &path);
 
 } // namespace pokori

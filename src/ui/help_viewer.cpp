@@ -22,6 +22,16 @@ QPointer<HelpViewer> &TheViewer()
     return viewer;
 }
 
+void CentreOnScreen(QWidget *window)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
 } // namespace
 
 HelpViewer::HelpViewer()
@@ -63,21 +73,21 @@ void HelpViewer::UpdateTitle()
 void OpenHelpViewer(const QString &path)
 {
     QPointer<HelpViewer> &viewer = TheViewer();
-    const bool fresh = !viewer;
-    if (fresh) {
-        viewer = new HelpViewer;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, viewer, &QObject::deleteLater);
+    if (viewer) {
+        viewer->ShowFile(path);
+        viewer->setWindowState(viewer->windowState() & ~Qt::WindowMinimized);
+        viewer->show();
+        viewer->raise();
+        viewer->activateWindow();
+        return;
     }
+    viewer = new HelpViewer;
+    // Without an owner nothing else deletes a viewer still open when the event loop ends.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, viewer, &QObject::deleteLater);
     viewer->ShowFile(path);
-    if (fresh) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame = viewer->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            viewer->move(frame.topLeft());
-        }
-    }
+    CentreOnScreen(viewer);
     viewer->show();
-    viewer->raise();
+    CentreOnScreen(viewer); // again, now that the frame around it is known
     viewer->activateWindow();
 }
 
