@@ -1,14 +1,13 @@
-#include "ui/start_window.h"
+#include "ui/application_setup.h"
+#include "ui/ledger_main_window.h"
 
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QWidget *window = pokori::CreateStartWindow();
-    window->show();
-    const int rc = app.exec();
-    delete window;
-    return rc;
+    pokori::PrepareApplication(app);
+    pokori::LedgerMainWindow window;
+    window.ShowCentred();
+    return app.exec();
 }

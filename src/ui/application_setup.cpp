@@ -1,0 +1,37 @@
+#include "ui/application_setup.h"
+
+#include "ui/icons.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace pokori {
+
+namespace {
+
+const QString LayoutFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
+
+} // namespace
+
+void PrepareApplication(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+
+    // Metric-compatible with the proportional Gothic the layouts name.
+    QFont::insertSubstitutions(LayoutFontFamily,
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+    QApplication::setFont(QFont(LayoutFontFamily, 9));
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+} // namespace pokori

@@ -1,0 +1,96 @@
+#include "ui/entry_dialog.h"
+
+#include "ui_entry_dialog.h"
+
+#include "ledger/amount.h"
+#include "ui/icons.h"
+#include "ui/message_box.h"
+#include "ui/window_placement.h"
+
+#include <QDate>
+
+namespace pokori {
+
+namespace {
+
+const QString DialogName = QStringLiteral("編集");
+const QString RefusalTitle = QStringLiteral("エラー");
+const QString NoDescription = QStringLiteral("内容を入力してください！");
+const QString BadAmount = QStringLiteral("金額が正しく入力されていません！");
+
+} // namespace
+
+const QString EntryDialog::AcceptedTag = QStringLiteral("Kinyu");
+
+EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryDialog)
+{
+    m_ui->setupUi(this);
+    setObjectName(DialogName);
+    setWindowIcon(EntryDialogIcon());
+    MakeFixedWindow(this);
+    setFixedSize(size());
+    // Neither option is chosen at load; once one is, the other follows it.
+    m_ui->InOutGroup->setExclusive(true);
+
+    m_ui->DTPicker1->setDate(QDate::currentDate());
+    m_ui->DTPicker1->setFocus();
+
+    connect(m_ui->Kinyu, &QPushButton::clicked, this, &EntryDialog::Kinyu_Click);
+    connect(m_ui->Command2, &QPushButton::clicked, this, &EntryDialog::Command2_Click);
+}
+
+EntryDialog::~EntryDialog() = default;
+
+void EntryDialog::Fill(const EntryDialogFill &fill)
+{
+    if (fill.date)
+        m_ui->DTPicker1->setDate(*fill.date);
+    (fill.income ? m_ui->In : m_ui->Out)->setChecked(true);
+    m_ui->txtMoney->setText(fill.amountText);
+    m_ui->txtExpression->setText(fill.description);
+}
+
+EntryValues EntryDialog::Values() const
+{
+    EntryValues values;
+    values.date = m_ui->DTPicker1->date();
+    values.income = m_ui->In->isChecked();
+    values.amountText = m_ui->txtMoney->text();
+    values.description = m_ui->txtExpression->text();
+    return values;
+}
+
+void EntryDialog::Kinyu_Click()
+{
+    if (m_ui->txtExpression->text().isEmpty()) {
+        ShowMessageBox(this, NoDescription, RefusalTitle, MessageIcon::Error);
+        m_ui->txtExpression->setFocus();
+        return;
+    }
+    if (!IsNumericText(m_ui->txtMoney->text())) {
+        ShowMessageBox(this, BadAmount, RefusalTitle, MessageIcon::Error);
+        m_ui->txtMoney->setFocus();
+        return;
+    }
+    m_tag = AcceptedTag;
+    accept();
+}
+
+void EntryDialog::Command2_Click()
+{
+    reject();
+}
+
+std::optional<EntryValues> RunEntryDialog(QWidget *parent, const std::optional<EntryDialogFill> &fill)
+{
+    EntryDialog dialog(parent);
+    if (fill)
+        dialog.Fill(*fill);
+    CentreOnScreen(&dialog);
+    dialog.exec();
+    if (dialog.Tag() != EntryDialog::AcceptedTag)
+        return std::nullopt;
+    return dialog.Values();
+}
+
+} // namespace pokori

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ledger/ledger_window.h"
+#include "ledger/posting.h"
+
+#include <QDialog>
+#include <QScopedPointer>
+#include <QString>
+
+namespace Ui {
+class EntryDialog;
+}
+
+namespace pokori {
+
+// The entry dialog 編集: one ledger entry typed or corrected. It never touches
+// the table; the command that shows it reads Tag() and Values() afterwards.
+class EntryDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // The result tag of an accepted dialog.
+    static const QString AcceptedTag;
+
+    // Form_Load: the date starts at today.
+    explicit EntryDialog(QWidget *parent = nullptr);
+    ~EntryDialog() override;
+
+    // Puts an entry into the dialog before it is shown.
+    void Fill(const EntryDialogFill &fill);
+
+    // "Kinyu" once the user has accepted the entry, empty otherwise.
+    QString Tag() const { return m_tag; }
+    EntryValues Values() const;
+
+    void Kinyu_Click();
+    void Command2_Click();
+
+private:
+    QScopedPointer<Ui::EntryDialog> m_ui;
+    QString m_tag;
+};
+
+// Loads a fresh dialog, fills it when asked, shows it modally over `parent`
+// centred on the screen, and unloads it. Returns its values when accepted.
+std::optional<EntryValues> RunEntryDialog(QWidget *parent, const std::optional<EntryDialogFill> &fill);
+
+} // namespace pokori

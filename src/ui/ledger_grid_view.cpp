@@ -1,0 +1,185 @@
+#include "ui/ledger_grid_view.h"
+
+#include "ledger/ledger_table.h"
+#include "ui/ledger_grid_delegate.h"
+#include "ui/ledger_grid_model.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace pokori {
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+const QColor BeyondLastRowColour(0x80, 0x80, 0x80);
+const QColor GridLineColour(0xC0, 0xC0, 0xC0);
+
+} // namespace
+
+LedgerGridView::LedgerGridView(QWidget *parent) : QTableView(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSortingEnabled(false);
+    setCornerButtonEnabled(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    verticalHeader()->hide();
+    // Fixed heights: a ledger of 32,767 rows must never be measured row by row.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+
+    setItemDelegate(new LedgerGridDelegate(this));
+    // Cells in the window colour, the area beyond the last row grey, light
+    // grey grid lines; the rest of the grid in the system colours rather than
+    // those of the window around it.
+    setPalette(QApplication::palette(this));
+    setStyleSheet(QStringLiteral("QTableView { background-color: %1; gridline-color: %2; }")
+                      .arg(BeyondLastRowColour.name(), GridLineColour.name()));
+}
+
+void LedgerGridView::setLedgerTable(LedgerTable &table)
+{
+    QItemSelectionModel *oldSelection = selectionModel();
+    LedgerGridModel *oldModel = m_model;
+
+    m_table = &table;
+    m_model = new LedgerGridModel(table, this);
+    setModel(m_model);
+    delete oldSelection;
+    delete oldModel;
+
+    useHalfWidthDigits();
+    verticalHeader()->setDefaultSectionSize(std::max(16, fontMetrics().height() + 4));
+
+    // Connected after the model, so these run once the model has followed the table.
+    connect(&table, &LedgerTable::colWidthChanged, m_model, [this] { applyColumnWidths(); });
+    connect(&table, &LedgerTable::cursorChanged, m_model, [this] { showTableCursor(); });
+    // While rows come and go the view moves its selection on its own; that is
+    // not the user's choice, so it is not written back, and afterwards the view
+    // shows the table's cursor again.
+    const auto beginRowChange = [this] { m_rowsChanging = true; };
+    const auto endRowChange = [this] {
+        m_rowsChanging = false;
+        showTableCursor();
+    };
+    connect(&table, &LedgerTable::rowsAboutToBeInserted, m_model, beginRowChange);
+    connect(&table, &LedgerTable::rowsAboutToBeRemoved, m_model, beginRowChange);
+    connect(&table, &LedgerTable::rowsInserted, m_model, endRowChange);
+    connect(&table, &LedgerTable::rowsRemoved, m_model, endRowChange);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { writeBackSelection(); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { writeBackSelection(); });
+
+    applyColumnWidths();
+    showTableCursor();
+}
+
+void LedgerGridView::useHalfWidthDigits()
+{
+    // The column widths fit dates and amounts in half-width digits. Where the
+    // font standing in for the layout's font has wider digits, its fixed-pitch
+    // sibling, whose digits are half-width, takes its place in the grid.
+    const QFontInfo info(font());
+    if (QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0')) <= info.pixelSize() / 2.0 + 0.5)
+        return;
+    if (info.family() == QLatin1String("IPAPGothic")) {
+        QFont halfWidth = font();
+        halfWidth.setFamilies({QStringLiteral("IPAGothic")});
+        setFont(halfWidth);
+    }
+}
+
+int LedgerGridView::defaultColumnWidth() const
+{
+    // Share what the set columns leave of the grid, keeping room for the
+    // vertical scroll bar a long ledger brings.
+    int available = width() - 2 * frameWidth() -
+                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    int defaults = 0;
+    for (int c = 0; c < LedgerTable::ColumnCount; ++c) {
+        const int twips = m_table ? m_table->ColWidth(c) : LedgerTable::DefaultColWidth;
+        if (twips < 0)
+            ++defaults;
+        else
+            available -= twips / TwipsPerPixel;
+    }
+    if (defaults == 0)
+        return 0;
+    return std::max(available / defaults, fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+}
+
+void LedgerGridView::applyColumnWidths()
+{
+    if (!m_table)
+        return;
+    const int fallback = defaultColumnWidth();
+    for (int c = 0; c < LedgerTable::ColumnCount; ++c) {
+        const int twips = m_table->ColWidth(c);
+        setColumnWidth(c, twips < 0 ? fallback : (twips + TwipsPerPixel / 2) / TwipsPerPixel);
+    }
+}
+
+void LedgerGridView::showTableCursor()
+{
+    if (!m_table || m_syncing || m_rowsChanging)
+        return;
+    m_syncing = true;
+    QItemSelectionModel *selection = selectionModel();
+    if (m_table->Row() < 1 || m_table->RowSel() < 1) {
+        // The cursor on the header row: no data cell is current or selected.
+        selection->clear();
+    } else {
+        const QModelIndex anchor = m_model->index(m_table->Row() - 1, m_table->Col());
+        const QModelIndex corner = m_model->index(m_table->RowSel() - 1, m_table->ColSel());
+        selection->setCurrentIndex(corner, QItemSelectionModel::NoUpdate);
+        selection->select(QItemSelection(anchor, corner), QItemSelectionModel::ClearAndSelect);
+    }
+    m_syncing = false;
+}
+
+void LedgerGridView::writeBackSelection()
+{
+    if (!m_table || m_syncing || m_rowsChanging)
+        return;
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (!current.isValid())
+        return;
+    // The current index is the moving corner; the block's opposite corner is
+    // where the selection started.
+    int anchorRow = current.row(), anchorCol = current.column();
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        if (!range.contains(current))
+            continue;
+        anchorRow = range.top() == current.row() ? range.bottom() : range.top();
+        anchorCol = range.left() == current.column() ? range.right() : range.left();
+        break;
+    }
+    m_syncing = true;
+    m_table->SetSelection(anchorRow + 1, anchorCol, current.row() + 1, current.column());
+    m_syncing = false;
+}
+
+void LedgerGridView::keyPressEvent(QKeyEvent *event)
+{
+    Q_EMIT keyDown(event->key(), event->modifiers());
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace pokori

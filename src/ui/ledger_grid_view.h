@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QTableView>
+
+namespace pokori {
+
+class LedgerGridModel;
+class LedgerTable;
+
+// The grid MSFlexGrid1: shows a LedgerTable through a LedgerGridModel and keeps
+// the table's cursor and the view's selection in step. The user's selection is
+// written to Row/Col (where it started) and RowSel/ColSel (the other corner); a
+// cursor the program sets shows in the view. Every key pressed in the grid is
+// announced through keyDown before the grid handles it itself.
+class LedgerGridView : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit LedgerGridView(QWidget *parent = nullptr);
+
+    void setLedgerTable(LedgerTable &table);
+    LedgerGridModel *ledgerModel() const { return m_model; }
+
+    // Pixel width of a column the table leaves at its default width.
+    int defaultColumnWidth() const;
+
+Q_SIGNALS:
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void useHalfWidthDigits();
+    void applyColumnWidths();
+    void showTableCursor();
+    void writeBackSelection();
+
+    LedgerTable *m_table = nullptr;
+    LedgerGridModel *m_model = nullptr;
+    bool m_syncing = false;
+    bool m_rowsChanging = false;
+};
+
+} // namespace pokori

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ledger/ledger_table.h"
+#include "ledger/ledger_window.h"
+
+#include <QMainWindow>
+#include <QScopedPointer>
+#include <QString>
+
+namespace Ui {
+class LedgerMainWindow;
+}
+
+namespace pokori {
+
+// The ledger window ポコリ帳: the grid MSFlexGrid1 over its table, the menus and
+// the four buttons. Each handler hands its command this window.
+class LedgerMainWindow : public QMainWindow, public LedgerWindow {
+    Q_OBJECT
+
+public:
+    // Form_Load: the table with its header row; the program title as caption.
+    explicit LedgerMainWindow(QWidget *parent = nullptr);
+    ~LedgerMainWindow() override;
+
+    // Shows the window centred on the screen with the focus on "追加".
+    void ShowCentred();
+
+    LedgerTable &Table() override { return m_table; }
+    QString Caption() const override;
+    void SetCaption(const QString &caption) override;
+    QString FileName() const override { return m_fileName; }
+    void SetFileName(const QString &path) override { m_fileName = path; }
+    MessageAnswer ShowMessage(const QString &text, const QString &title, MessageIcon icon,
+                              MessageButtons buttons = MessageButtons::Ok) override;
+    std::optional<EntryValues> RunEntryDialog(const std::optional<EntryDialogFill> &fill) override;
+    std::optional<QString> ShowOpenDialog() override;
+    std::optional<QString> ShowSaveDialog() override;
+    void Reload() override;
+    void EndProgram() override;
+
+    void EditButton_Click();
+    void mnuAdd_Click();
+    void DeleteBtn_Click();
+    void mnuDelete_Click();
+    void Reform_Click();
+    void mnuEdit_Click();
+    void MSFlexGrid1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
+    void mnuNew_Click();
+    void mnuOpen_Click();
+    void mnuClose_Click();
+    void mnuSave_Click();
+    void mnuUpdate_Click();
+    void mnuExit_Click();
+    void Command2_Click();
+    void mnuHowtoAdd_Click();
+    void mnuHowtoDel_Click();
+    void mnuHowtoEdt_Click();
+    void mnuVer_Click();
+
+private:
+    void Form_Load();
+    void connectHandlers();
+
+    QScopedPointer<Ui::LedgerMainWindow> m_ui;
+    LedgerTable m_table;
+    // FileName of CommonDialog1.
+    QString m_fileName;
+};
+
+} // namespace pokori

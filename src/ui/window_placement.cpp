@@ -1,0 +1,47 @@
+#include "ui/window_placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace pokori {
+
+namespace {
+
+// The window manager's frame around a client area. Known for a window that
+// has been shown; before that, another visible window shows its size.
+QMargins frameMargins(const QWidget *window)
+{
+    if (const QWindow *handle = window->windowHandle(); handle && handle->isVisible())
+        return handle->frameMargins();
+    for (const QWindow *other : QGuiApplication::topLevelWindows())
+        if (other->isVisible() && other->type() != Qt::Popup && other->type() != Qt::ToolTip)
+            return other->frameMargins();
+    return {};
+}
+
+} // namespace
+
+void MakeFixedWindow(QWidget *window)
+{
+    const Qt::WindowFlags type = window->windowFlags() & Qt::WindowType_Mask;
+    window->setWindowFlags(type | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void CentreOnScreen(QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins margins = frameMargins(window);
+    const QSize frame = window->size().grownBy(margins);
+    // move() places the frame's top-left corner.
+    window->move(area.x() + (area.width() - frame.width()) / 2,
+                 area.y() + (area.height() - frame.height()) / 2);
+}
+
+} // namespace pokori
