@@ -2,6 +2,7 @@
 
 #include "ui_ledger_window.h"
 
+#include "files/mdl_edit.h"
 #include "ledger/entry_commands.h"
 #include "ledger/posting.h"
 #include "ui/about_box.h"
@@ -172,13 +173,13 @@ void LedgerMainWindow::MSFlexGrid1_KeyDown(int keyCode, Qt::KeyboardModifiers sh
         mnuEdit_Click();
 }
 
-void LedgerMainWindow::mnuNew_Click() {}
-void LedgerMainWindow::mnuOpen_Click() {}
-void LedgerMainWindow::mnuClose_Click() {}
-void LedgerMainWindow::mnuSave_Click() {}
-void LedgerMainWindow::mnuUpdate_Click() {}
-void LedgerMainWindow::mnuExit_Click() { EndProgram(); }
-void LedgerMainWindow::Command2_Click() { EndProgram(); }
+void LedgerMainWindow::mnuNew_Click() { mdlEdit::NewCommand(*this); }
+void LedgerMainWindow::mnuOpen_Click() { mdlEdit::OpenCommand(*this); }
+void LedgerMainWindow::mnuClose_Click() { mdlEdit::CloseCommand(*this); }
+void LedgerMainWindow::mnuSave_Click() { mdlEdit::SaveCommand(*this); }
+void LedgerMainWindow::mnuUpdate_Click() { mdlEdit::SaveAsCommand(*this); }
+void LedgerMainWindow::mnuExit_Click() { mdlEdit::ExitCommand(*this); }
+void LedgerMainWindow::Command2_Click() { mdlEdit::ExitCommand(*this); }
 
 void LedgerMainWindow::mnuHowtoAdd_Click() { ShowHelpTopic(this, AddHelpFile); }
 void LedgerMainWindow::mnuHowtoDel_Click() { ShowHelpTopic(this, DeleteHelpFile); }

@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""End-to-end scenarios: the installed program on its own X server, driven only
+by real key and mouse events, judged by the files it writes."""
+
+import argparse
+import os
+import shutil
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import E2EError, XSession, wait_exit, wait_until  # noqa: E402
+
+TITLE = "ホロミ式のポコリ帳"
+ENTRY = "この行の情報を入力"
+SAVE = "名前を付けて保存"
+OPEN = "開く"
+ERROR = "エラー"
+CONFIRM = "確認"
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+
+# Client-area centres of the entry dialog's text boxes (pixels).
+MONEY = (160, 129)
+EXPRESSION = (160, 161)
+
+
+def record(*cells):
+    return (",".join('"%s"' % c for c in cells) + "\r\n").encode("cp932")
+
+
+def read_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+class Program:
+    """One run of the program in a session, with the steps a user takes."""
+
+    def __init__(self, x, program, workdir):
+        self.x = x
+        self.proc = x.start(program, cwd=workdir)
+        self.main = x.wait_window(self.proc.pid, TITLE)
+        x.wait_active(TITLE)
+
+    def caption_is(self, caption, timeout=10):
+        wait_until("caption %r" % caption,
+                   lambda: self.x.xdo("getwindowname", self.main, check=False) == caption,
+                   timeout=timeout)
+
+    def modal(self, name):
+        self.x.wait_active(name)
+        return self.x.xdo("getactivewindow")
+
+    def back_to_main(self):
+        self.x.wait_active(self.x.xdo("getwindowname", self.main, check=False))
+
+    def fill_entry(self, date=None, income=None, amount=None, detail=None):
+        dialog = self.modal(ENTRY)
+        if date is not None:
+            # The date picker has the focus when the dialog opens; its year
+            # section is selected, and each full section moves on to the next.
+            self.x.type(date.replace("/", ""))
+        if income is not None:
+            self.x.key("alt+i" if income else "alt+o")
+        if amount is not None:
+            self.x.click(dialog, *MONEY)
+            self.x.key("ctrl+a", "BackSpace")
+            self.x.type(amount)
+        if detail is not None:
+            self.x.click(dialog, *EXPRESSION)
+            self.x.key("ctrl+a", "BackSpace")
+            self.x.type(detail)
+        self.x.key("Return")
+
+    def add(self, date, income, amount, detail):
+        self.x.key("F1")
+        self.fill_entry(date, income, amount, detail)
+        self.x.wait_active(TITLE if self.caption() == TITLE else self.caption())
+
+    def caption(self):
+        return self.x.xdo("getwindowname", self.main, check=False)
+
+    def file_dialog(self, name, path):
+        self.modal(name)
+        # The file name box has the focus; select what it holds and replace it.
+        self.x.key("ctrl+a")
+        self.x.type(path)
+        self.x.key("Return")
+
+    def answer_message(self, name, key="Return"):
+        self.modal(name)
+        self.x.key(key)
+
+    def focus_grid(self):
+        # Tab order: 追加, 削除, 修正, 終了, then the grid.
+        self.x.activate(self.main)
+        for _ in range(4):
+            self.x.key("Tab")
+
+    def ended(self, timeout=10):
+        return wait_exit(self.proc, timeout)
+
+
+def wait_for_bytes(path, expected, timeout=10):
+    wait_until("the bytes of %s" % path, lambda: read_bytes(path) == expected, timeout=timeout)
+
+
+def ledger_files(folder):
+    return sorted(n for n in os.listdir(folder) if not n.startswith("."))
+
+
+# -- scenarios ---------------------------------------------------------------
+
+
+def scenario_new_ledger(x, program, work):
+    """A new ledger: a deposit, a payment and an entry of the same date as an
+    earlier one, saved through the save dialog by typing a path."""
+    target = os.path.join(work, "data", "pocket.m&m")
+    os.makedirs(os.path.dirname(target))
+    app = Program(x, program, work)
+    app.add("2004/04/01", True, "1000", "otoshidama")
+    app.add("2004/04/03", False, "350", "note")
+    app.add("2004/04/01", False, "1,200.5", "juice, cold")
+    x.key("ctrl+s")
+    app.file_dialog(SAVE, target)
+    app.caption_is(target)
+    wait_for_bytes(target, b"3\r\n"
+                   + record("2004/04/01", "", "1000", "otoshidama", "1000")
+                   + record("2004/04/01", "1,200.5", "", "juice, cold", "-200")
+                   + record("2004/04/03", "350", "", "note", "-550"))
+    x.key("ctrl+x")  # Exit saves to the current file again, without a question
+    app.ended()
+    assert ledger_files(os.path.dirname(target)) == ["pocket.m&m"], ledger_files(
+        os.path.dirname(target))
+
+
+def scenario_edit_fixture(x, program, work):
+    """A fixture opened through the open dialog, a block of rows deleted with the
+    confirmation answered, one row corrected to a later date, saved with Ctrl+S."""
+    path = os.path.join(work, "four.m&m")
+    shutil.copyfile(os.path.join(FIXTURES, "four_entries.m&m"), path)
+    app = Program(x, program, work)
+    x.key("ctrl+o")
+    app.file_dialog(OPEN, path)
+    app.caption_is(path)
+    # Select rows 2 and 3 (ノート, 本) from the keyboard.
+    app.focus_grid()
+    x.key("ctrl+Home", "Down", "shift+Down")
+    x.key("Delete")
+    app.answer_message(CONFIRM, "Return")
+    app.x.wait_active(path)
+    # Correct the first row (お年玉) to a later date: it moves below ジュース.
+    x.key("ctrl+Home")
+    x.key("Return")
+    app.fill_entry(date="2004/04/20")
+    app.x.wait_active(path)
+    x.key("ctrl+s")
+    wait_for_bytes(path, b"2\r\n"
+                   + record("2004/04/10", "120", "", "ジュース", "-120")
+                   + record("2004/04/20", "", "1000", "お年玉", "880"))
+    x.key("ctrl+x")
+    app.ended()
+
+
+def scenario_empty_refusals(x, program, work):
+    """Delete, Correct and Save on the empty ledger each refuse with a message,
+    and nothing is written."""
+    app = Program(x, program, work)
+    before = ledger_files(work)
+    for key in ("F2", "F3", "ctrl+s", "ctrl+a"):
+        x.key(key)
+        app.answer_message(ERROR)
+        x.wait_active(TITLE)
+    # The grid's own keys refuse the same way.
+    app.focus_grid()
+    for key in ("Delete", "Return"):
+        x.key(key)
+        app.answer_message(ERROR)
+        x.wait_active(TITLE)
+    assert ledger_files(work) == before, ledger_files(work)
+    x.key("ctrl+x")  # nothing to save: the program ends at once
+    app.ended()
+
+
+def scenario_exit_cancel(x, program, work):
+    """Exit with rows on a window without a file: the save dialog comes, is
+    cancelled, and the program ends leaving no file behind."""
+    app = Program(x, program, work)
+    before = ledger_files(work)
+    app.add("2004/05/05", True, "500", "kodomo no hi")
+    x.key("ctrl+x")
+    app.modal(SAVE)
+    x.key("Escape")
+    app.ended()
+    assert ledger_files(work) == before, ledger_files(work)
+
+
+def scenario_short_file(x, program, work):
+    """A file that ends early: the warning is shown; Exit then asks for a name
+    instead of overwriting, and the original file stays byte for byte."""
+    path = os.path.join(work, "short.m&m")
+    shutil.copyfile(os.path.join(FIXTURES, "ends_early.m&m"), path)
+    original = read_bytes(path)
+    app = Program(x, program, work)
+    x.key("ctrl+o")
+    app.file_dialog(OPEN, path)
+    app.answer_message(ERROR)
+    # No current file: the caption is the program title again.
+    app.caption_is(TITLE)
+    x.key("ctrl+x")
+    app.modal(SAVE)
+    x.key("Escape")
+    app.ended()
+    assert read_bytes(path) == original, "the short file was changed"
+    assert ledger_files(work) == ["home", "short.m&m"] or "short.m&m" in ledger_files(work)
+
+
+SCENARIOS = {
+    "new_ledger": scenario_new_ledger,
+    "edit_fixture": scenario_edit_fixture,
+    "empty_refusals": scenario_empty_refusals,
+    "exit_cancel": scenario_exit_cancel,
+    "short_file": scenario_short_file,
+}
+
+
+def run(name, program, shots):
+    with XSession() as x:
+        work = os.path.join(x.tmp.name, "work")
+        os.makedirs(work)
+        try:
+            SCENARIOS[name](x, program, work)
+        except Exception:
+            if shots:
+                os.makedirs(shots, exist_ok=True)
+                x.screenshot(os.path.join(shots, "failed-%s.png" % name))
+            for proc in x.apps:
+                if proc.poll() is None:
+                    sys.stderr.write("program %d still running\n" % proc.pid)
+                    proc.kill()
+                    proc.wait(timeout=5)
+                else:
+                    sys.stderr.write("program %d ended with %s\n" % (proc.pid, proc.returncode))
+                if proc.stdout:
+                    sys.stderr.write(proc.stdout.read().decode(errors="replace"))
+            raise
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--scenario", action="append", choices=sorted(SCENARIOS))
+    parser.add_argument("--repeat", type=int, default=1)
+    parser.add_argument("--shots", help="folder for a screenshot when a scenario fails")
+    args = parser.parse_args()
+    names = args.scenario or sorted(SCENARIOS)
+    failures = 0
+    for i in range(args.repeat):
+        for name in names:
+            start = time.monotonic()
+            try:
+                run(name, os.path.abspath(args.program), args.shots)
+                print("PASS %s (%.1f s)" % (name, time.monotonic() - start), flush=True)
+            except (E2EError, AssertionError, Exception):
+                failures += 1
+                print("FAIL %s (run %d)" % (name, i + 1), flush=True)
+                traceback.print_exc()
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

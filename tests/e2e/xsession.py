@@ -1,0 +1,202 @@
+"""A private X session for driving the real program: Xvfb, a small window
+manager, the program itself, and xdotool for keys and mouse.
+
+Every wait is bounded, and everything started here is killed by its process id
+when the session ends, also when a scenario fails."""
+
+import os
+import signal
+import subprocess
+import tempfile
+import time
+
+
+class E2EError(AssertionError):
+    pass
+
+
+def _kill(proc, grace=2.0):
+    if proc is None or proc.poll() is not None:
+        return
+    try:
+        proc.terminate()
+        proc.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait(timeout=grace)
+    except ProcessLookupError:
+        pass
+
+
+def wait_until(what, predicate, timeout=10.0, interval=0.05):
+    """Polls predicate until it returns something true; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise E2EError("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+class XSession:
+    def __init__(self, width=1024, height=768, window_manager=True):
+        self.tmp = tempfile.TemporaryDirectory(prefix="pokori-e2e-")
+        self.xvfb = None
+        self.wm = None
+        self.apps = []
+        self.display = None
+        self._start_xvfb(width, height)
+        if window_manager:
+            self._start_wm()
+
+    # -- set-up and tear-down -------------------------------------------------
+    def _start_xvfb(self, width, height):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+             "%dx%dx24" % (width, height), "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        deadline = time.monotonic() + 15
+        import select
+        while not number.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or self.xvfb.poll() is not None:
+                os.close(read_fd)
+                self.close()
+                raise E2EError("Xvfb did not start")
+            ready, _, _ = select.select([read_fd], [], [], remaining)
+            if ready:
+                chunk = os.read(read_fd, 16)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(read_fd)
+        self.display = ":" + number.decode().strip()
+
+    def _start_wm(self):
+        home = os.path.join(self.tmp.name, "wm-home")
+        os.makedirs(home, exist_ok=True)
+        env = self.env(HOME=home)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def wm_ready():
+            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env(),
+                               capture_output=True, text=True, timeout=5)
+            return r.returncode == 0 and "window id" in r.stdout
+
+        wait_until("the window manager", wm_ready, timeout=15)
+
+    def env(self, **extra):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "WAYLAND", "XDG_SESSION"))}
+        env["DISPLAY"] = self.display
+        env.update(extra)
+        return env
+
+    def close(self):
+        for app in self.apps:
+            _kill(app)
+        self.apps = []
+        _kill(self.wm)
+        _kill(self.xvfb)
+        self.tmp.cleanup()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # -- the program ------------------------------------------------------------
+    def start(self, program, cwd=None, extra_env=None):
+        home = os.path.join(self.tmp.name, "home")
+        os.makedirs(home, exist_ok=True)
+        env = self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                       XDG_RUNTIME_DIR=self.tmp.name, QT_QPA_PLATFORM="xcb",
+                       LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        if extra_env:
+            env.update(extra_env)
+        proc = subprocess.Popen([program], env=env, cwd=cwd or self.tmp.name,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.apps.append(proc)
+        return proc
+
+    # -- xdotool ------------------------------------------------------------------
+    def xdo(self, *args, check=True, timeout=10):
+        r = subprocess.run(["xdotool", *args], env=self.env(), capture_output=True, text=True,
+                           timeout=timeout)
+        if check and r.returncode != 0:
+            raise E2EError("xdotool %s failed: %s" % (" ".join(args), r.stderr.strip()))
+        return r.stdout.strip()
+
+    def windows(self, pid, name=None):
+        args = ["search", "--onlyvisible", "--pid", str(pid)]
+        if name is not None:
+            args += ["--name", "^" + _regex_escape(name) + "$"]
+        else:
+            args += ["--name", ""]
+        out = self.xdo(*args, check=False)
+        return [w for w in out.split() if w]
+
+    def wait_window(self, pid, name, timeout=15):
+        found = wait_until("window %r" % name, lambda: self.windows(pid, name), timeout=timeout)
+        return found[0]
+
+    def wait_no_window(self, pid, name, timeout=10):
+        wait_until("window %r to close" % name, lambda: not self.windows(pid, name),
+                   timeout=timeout)
+
+    def active_name(self):
+        return self.xdo("getactivewindow", "getwindowname", check=False)
+
+    def wait_active(self, name, timeout=15):
+        wait_until("active window %r (now %r)" % (name, self.active_name()),
+                   lambda: self.active_name() == name, timeout=timeout)
+
+    def activate(self, window):
+        self.xdo("windowactivate", "--sync", window, check=False)
+        self.xdo("windowfocus", "--sync", window, check=False)
+
+    def key(self, *keys, delay=40):
+        self.xdo("key", "--clearmodifiers", "--delay", str(delay), *keys)
+        time.sleep(0.05)
+
+    def type(self, text, delay=15):
+        self.xdo("type", "--clearmodifiers", "--delay", str(delay), text, timeout=30)
+        time.sleep(0.05)
+
+    def click(self, window, x, y, button=1):
+        self.xdo("mousemove", "--window", window, str(x), str(y))
+        self.xdo("click", str(button))
+        time.sleep(0.05)
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", path], env=self.env(), timeout=20,
+                       check=False, capture_output=True)
+
+
+def _regex_escape(text):
+    out = []
+    for ch in text:
+        if ch in ".^$*+?()[]{}|\\":
+            out.append("\\" + ch)
+        else:
+            out.append(ch)
+    return "".join(out)
+
+
+def wait_exit(proc, timeout=10):
+    try:
+        return proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise E2EError("the program did not end within %.0f s" % timeout)
+
+
+def ensure_signals():
+    # Ctrl+C on the test runner still tears the session down.
+    signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(KeyboardInterrupt()))
