@@ -49,7 +49,7 @@ HelpViewer::HelpViewer()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
-    resize(560, 520);
+    resize(600, 640);
 
     connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpViewer::UpdateTitle);
 }
