@@ -8,6 +8,7 @@
 #include "ui/window_placement.h"
 
 #include <QDate>
+#include <QKeyEvent>
 
 namespace pokori {
 
@@ -34,12 +35,45 @@ EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryD
 
     m_ui->DTPicker1->setDate(QDate::currentDate());
     m_ui->DTPicker1->setFocus();
+    // Tab leaves the date picker at once (the arrow keys move between its
+    // parts) and stops at each option, chosen or not, which Qt's own tab
+    // handling of an exclusive group would skip.
+    const QList<QWidget *> tabStops = {m_ui->DTPicker1, m_ui->In,       m_ui->Out,     m_ui->txtMoney,
+                                       m_ui->txtExpression, m_ui->Kinyu, m_ui->Command2};
+    for (QWidget *control : tabStops)
+        control->installEventFilter(this);
 
     connect(m_ui->Kinyu, &QPushButton::clicked, this, &EntryDialog::Kinyu_Click);
     connect(m_ui->Command2, &QPushButton::clicked, this, &EntryDialog::Command2_Click);
 }
 
 EntryDialog::~EntryDialog() = default;
+
+bool EntryDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            moveFocus(static_cast<QWidget *>(watched),
+                      key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void EntryDialog::moveFocus(QWidget *from, bool forward)
+{
+    // Along the tab order of the layout, through every control that takes focus.
+    QWidget *next = from;
+    do {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+    } while (next != from &&
+             !(isAncestorOf(next) && !next->focusProxy() && next->isVisibleTo(this) &&
+               next->isEnabled() && next->focusPolicy() != Qt::NoFocus));
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
 
 void EntryDialog::Fill(const EntryDialogFill &fill)
 {

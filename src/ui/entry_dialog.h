@@ -36,7 +36,12 @@ public:
     void Kinyu_Click();
     void Command2_Click();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void moveFocus(QWidget *from, bool forward);
+
     QScopedPointer<Ui::EntryDialog> m_ui;
     QString m_tag;
 };

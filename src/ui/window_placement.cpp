@@ -9,12 +9,16 @@ namespace pokori {
 
 namespace {
 
-// The window manager's frame around a client area. Known for a window that
-// has been shown; before that, another visible window shows its size.
+// The window manager's frame around a client area. Known once a window has
+// been shown (and kept while it is hidden); before that, another visible
+// window shows its size. Without either the client area is centred.
 QMargins frameMargins(const QWidget *window)
 {
-    if (const QWindow *handle = window->windowHandle(); handle && handle->isVisible())
-        return handle->frameMargins();
+    if (const QWindow *handle = window->windowHandle()) {
+        const QMargins own = handle->frameMargins();
+        if (!own.isNull())
+            return own;
+    }
     for (const QWindow *other : QGuiApplication::topLevelWindows())
         if (other->isVisible() && other->type() != Qt::Popup && other->type() != Qt::ToolTip)
             return other->frameMargins();
