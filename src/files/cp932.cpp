@@ -159,11 +159,12 @@ QByteArray Encode(QStringView text, char32_t *unencodable)
     return out;
 }
 
-void DecodeInto(QByteArrayView bytes, QString &out, bool *invalid)
+namespace {
+
+// Decodes bytes to d, which has room for bytes.size() code units; returns how many it wrote.
+qsizetype decodeTo(QByteArrayView bytes, char16_t *d, bool *invalid)
 {
     const Tables &t = tables();
-    out.resize(bytes.size());
-    auto *d = reinterpret_cast<char16_t *>(out.data());
     auto *const begin = d;
     const auto *s = reinterpret_cast<const std::uint8_t *>(bytes.data());
     const auto *const end = s + bytes.size();
@@ -190,15 +191,27 @@ void DecodeInto(QByteArrayView bytes, QString &out, bool *invalid)
             bad = true;
         }
     }
-    out.resize(d - begin);
     if (bad && invalid)
         *invalid = true;
+    return d - begin;
+}
+
+} // namespace
+
+void DecodeInto(QByteArrayView bytes, QString &out, bool *invalid)
+{
+    out.resize(bytes.size());
+    out.resize(decodeTo(bytes, reinterpret_cast<char16_t *>(out.data()), invalid));
 }
 
 QString Decode(QByteArrayView bytes, bool *invalid)
 {
-    QString out;
-    DecodeInto(bytes, out, invalid);
+    if (bytes.isEmpty())
+        return QString();
+    // Exactly the room the bytes can need, and no growth reserve: a ledger
+    // keeps many short strings.
+    QString out(bytes.size(), Qt::Uninitialized);
+    out.truncate(decodeTo(bytes, reinterpret_cast<char16_t *>(out.data()), invalid));
     return out;
 }
 

@@ -20,6 +20,44 @@ using RowCells = std::array<QString, LedgerTable::ColumnCount>;
 
 constexpr qint64 ChunkSize = 64 * 1024;
 
+// The bytes of one field: a view into the current chunk while the field lies
+// inside it, copied out only when it spans chunks.
+class FieldBytes {
+public:
+    void reset()
+    {
+        m_view = {};
+        m_copy.resize(0);
+        m_copied = false;
+    }
+    void add(QByteArrayView piece)
+    {
+        if (!m_copied && m_view.isEmpty()) {
+            m_view = piece;
+            return;
+        }
+        detach();
+        m_copy.append(piece);
+        m_view = m_copy;
+    }
+    // The chunk the view points into is about to be overwritten.
+    void detach()
+    {
+        if (m_copied)
+            return;
+        m_copy.resize(0);
+        m_copy.append(m_view);
+        m_view = m_copy;
+        m_copied = true;
+    }
+    QByteArrayView bytes() const { return m_view; }
+
+private:
+    QByteArrayView m_view;
+    QByteArray m_copy;
+    bool m_copied = false;
+};
+
 // The file, a chunk at a time, with what the field grammar needs.
 class ByteSource {
 public:
@@ -27,6 +65,8 @@ public:
 
     bool failed() const { return m_failed; }
     QString errorString() const { return m_device.errorString(); }
+    // A field whose bytes may point into the chunk; it is copied out before a refill.
+    void setPendingField(FieldBytes *field) { m_pending = field; }
 
     // The next byte, or -1 at the end of the file (or after a read error).
     int peek()
@@ -57,11 +97,31 @@ public:
         }
     }
 
+    // readUntil for a single stop byte, which memchr finds faster.
+    template <typename Sink>
+    bool readUntilByte(char stop, Sink &&sink)
+    {
+        for (;;) {
+            if (m_pos == m_end && !fill())
+                return false;
+            const char *const base = m_buffer.constData();
+            const void *hit = std::memchr(base + m_pos, stop, static_cast<std::size_t>(m_end - m_pos));
+            const qsizetype i = hit ? static_cast<const char *>(hit) - base : m_end;
+            if (i > m_pos)
+                sink(QByteArrayView(base + m_pos, i - m_pos));
+            m_pos = i;
+            if (hit)
+                return true;
+        }
+    }
+
 private:
     bool fill()
     {
         if (m_atEnd)
             return false;
+        if (m_pending)
+            m_pending->detach();
         m_buffer.resize(ChunkSize);
         const qint64 n = m_device.read(m_buffer.data(), ChunkSize);
         m_pos = 0;
@@ -76,6 +136,7 @@ private:
 
     QIODevice &m_device;
     QByteArray m_buffer;
+    FieldBytes *m_pending = nullptr;
     qsizetype m_pos = 0;
     qsizetype m_end = 0;
     bool m_atEnd = false;
@@ -114,7 +175,7 @@ Field readField(ByteSource &in, Sink &&sink)
         return Field::Missing;
     if (c == '"') {
         in.skip();
-        if (!in.readUntil([](char b) { return b == '"'; }, sink))
+        if (!in.readUntilByte('"', sink))
             return Field::Unterminated;
         in.skip();
         // Whatever stands between the closing quote and the field's end is dropped.
@@ -161,30 +222,35 @@ ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table)
         return result;
     }
 
+    // Room for every row the file can hold (a record takes at least five
+    // bytes), so that the rows are built in place and handed over in one step.
     QList<RowCells> rows;
-    QByteArray bytes;
+    const std::int64_t fits = device.isSequential() ? 1024 : device.size() / 5 + 1;
+    rows.reserve(static_cast<qsizetype>(std::clamp<std::int64_t>(fits, 0, n)));
+    FieldBytes field;
+    in.setPendingField(&field);
     bool ended = false;
-    for (int k = 1; k <= n && !ended; ++k) {
-        RowCells cells;
+    for (int k = 1; k <= n; ++k) {
+        RowCells &cells = rows.emplace_back();
         bool invalid = false;
         for (QString &cell : cells) {
-            bytes.resize(0);
-            if (readField(in, [&](QByteArrayView b) { bytes.append(b); }) != Field::Read) {
+            field.reset();
+            if (readField(in, [&](QByteArrayView b) { field.add(b); }) != Field::Read) {
                 ended = true;
                 break;
             }
-            cp932::DecodeInto(bytes, cell, &invalid);
+            cell = cp932::Decode(field.bytes(), &invalid);
         }
         if (ended) {
             // Row k was inserted before its fields were read; it stays, empty.
-            rows.append(RowCells{});
+            cells = RowCells{};
             break;
         }
         if (invalid && result.firstBadRow == 0)
             result.firstBadRow = k;
-        rows.append(std::move(cells));
         ++result.rowsRead;
     }
+    in.setPendingField(nullptr);
     if (in.failed()) {
         result = ReadResult{};
         result.status = ReadResult::Status::CannotOpen;
@@ -203,7 +269,8 @@ ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table)
 ReadResult ReadLedgerRecords(const QString &path, LedgerTable &table)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read in chunks of our own: QFile's buffer would only add a copy.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         ReadResult result;
         result.status = ReadResult::Status::CannotOpen;
         result.errorString = file.errorString();
