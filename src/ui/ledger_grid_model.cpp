@@ -42,7 +42,7 @@ int LedgerGridModel::columnCount(const QModelIndex &parent) const
 
 QVariant LedgerGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     switch (role) {
     case Qt::DisplayRole:

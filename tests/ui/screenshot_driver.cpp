@@ -1,0 +1,116 @@
+// Shows the program's windows for the screenshots in docs/screenshots: run
+// under a real X server (Xvfb with a window manager) by scripts/screenshots.
+//
+//   pokori_screenshot_driver SCENE OUTPUT.png
+//
+// Each scene brings one window up over the ledger window with a few entries
+// and saves the window with its frame, as the screen shows it.
+
+#include "ledger/ledger_table.h"
+#include "ledger/posting.h"
+#include "ui/application_setup.h"
+#include "ui/ledger_main_window.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QMap>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using Grab = std::function<void(QWidget *)>;
+// A scene gets the ledger window and a function that saves a window; it
+// must call it once and then let the event loop end.
+using Scene = std::function<void(pokori::LedgerMainWindow &, const Grab &)>;
+
+void fillLedger(pokori::LedgerMainWindow &window)
+{
+    struct Row {
+        int month, day;
+        bool income;
+        const char16_t *amount, *detail;
+    };
+    const Row rows[] = {
+        {4, 1, true, u"5000", u"おこづかい"},  {4, 3, false, u"120", u"ジュース"},
+        {4, 6, false, u"450", u"まんが雑誌"},  {4, 10, false, u"1,200", u"友だちの誕生日"},
+        {4, 15, true, u"1000", u"お手伝い"},   {4, 18, false, u"300", u"文房具"},
+        {4, 25, false, u"680", u"映画"},
+    };
+    for (const Row &r : rows)
+        pokori::PostEntry(window.Table(), {QDate(2024, r.month, r.day), r.income,
+                                           QString::fromUtf16(r.amount),
+                                           QString::fromUtf16(r.detail)});
+    window.DataRowCount = static_cast<std::int16_t>(window.Table().Rows() - 1);
+    window.Table().SetSelection(3, 0, 3, 0);
+}
+
+// Waits for the window manager and the first paint, then calls `then`.
+void afterSettling(const std::function<void()> &then)
+{
+    QTimer::singleShot(1500, qApp, then);
+}
+
+QMap<QString, Scene> scenes()
+{
+    QMap<QString, Scene> s;
+    s.insert(QStringLiteral("ledger_window"), [](pokori::LedgerMainWindow &window, const Grab &grab) {
+        afterSettling([&window, grab] { grab(&window); });
+    });
+    s.insert(QStringLiteral("entry_dialog"), [](pokori::LedgerMainWindow &window, const Grab &grab) {
+        afterSettling([&window, grab] {
+            QTimer::singleShot(1500, qApp, [grab] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                grab(dialog);
+                if (dialog)
+                    dialog->close();
+            });
+            pokori::EntryDialogFill fill;
+            fill.date = QDate(2024, 4, 28);
+            fill.income = false;
+            fill.amountText = QStringLiteral("350");
+            fill.description = QStringLiteral("おやつ");
+            window.RunEntryDialog(fill);
+        });
+    });
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    pokori::PrepareApplication(app);
+    const QMap<QString, Scene> all = scenes();
+    if (argc != 3 || !all.contains(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "usage: %s {%s} OUTPUT.png\n", argv[0],
+                     qPrintable(all.keys().join(QLatin1Char('|'))));
+        return 2;
+    }
+    const QString output = QString::fromLocal8Bit(argv[2]);
+
+    pokori::LedgerMainWindow window;
+    fillLedger(window);
+    window.ShowCentred();
+
+    int rc = 1;
+    const Grab grab = [&rc, output](QWidget *w) {
+        if (w) {
+            // The frame as the window manager draws it, taken from the screen.
+            const QRect frame = w->frameGeometry();
+            const QPixmap shot = w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
+                                                         frame.height());
+            rc = shot.save(output) ? 0 : 1;
+        }
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    };
+    all.value(QString::fromLocal8Bit(argv[1]))(window, grab);
+    app.exec();
+    return rc;
+}
