@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the .m&m reader and checks what it reports against
-// what it put in the table; what it read must survive a write and a re-read.
+// what it put in the table; what it read must survive a write and a re-read,
+// and a device that hands out the bytes a few at a time must read the same.
 #include "files/cp932.h"
 #include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 using namespace pokori;
 
@@ -25,6 +27,47 @@ ReadResult readBytes(QByteArray bytes, LedgerTable &table)
     QBuffer buffer(&bytes);
     check(buffer.open(QIODevice::ReadOnly));
     return ReadLedgerRecords(buffer, table);
+}
+
+// Short reads put a chunk boundary at every few bytes.
+class TrickleDevice : public QIODevice {
+public:
+    TrickleDevice(const QByteArray &bytes, qint64 step) : m_bytes(bytes), m_step(step) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 n = std::min({max, m_step, qint64(m_bytes.size()) - m_pos});
+        std::memcpy(data, m_bytes.constData() + m_pos, static_cast<std::size_t>(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_step;
+    qint64 m_pos = 0;
+};
+
+bool sameResult(const ReadResult &a, const ReadResult &b)
+{
+    return a.status == b.status && a.rowsRead == b.rowsRead && a.rowsAnnounced == b.rowsAnnounced &&
+           a.firstBadRow == b.firstBadRow;
+}
+
+bool sameCells(const LedgerTable &a, const LedgerTable &b)
+{
+    if (a.Rows() != b.Rows())
+        return false;
+    for (int row = 1; row < a.Rows(); ++row) {
+        for (int c = 0; c < a.Cols(); ++c) {
+            if (a.TextMatrix(row, c) != b.TextMatrix(row, c))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool holdsReplacement(const LedgerTable &t, int row)
@@ -85,6 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A U+FFFD that the file spelled out as EF BF BD is not CP932 either, so
     // every replacement in the table stems from bad bytes.
     check(firstBad == r.firstBadRow);
+
+    const qint64 step = size > 0 ? 1 + data[0] % 7 : 1;
+    TrickleDevice trickle(input, step);
+    check(trickle.open(QIODevice::ReadOnly));
+    LedgerTable trickled;
+    check(sameResult(ReadLedgerRecords(trickle, trickled), r) && sameCells(trickled, table));
 
     if (r.rowsRead == 0 || r.firstBadRow != 0 || r.status == S::EndedInsideRecord)
         return 0;

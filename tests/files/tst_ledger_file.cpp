@@ -57,6 +57,29 @@ void fill(LedgerTable &t, const Rows &rows)
     }
 }
 
+// Hands out its bytes a few at a time, so that every byte of a file falls on
+// the edge of a read once.
+class TrickleDevice : public QIODevice {
+public:
+    TrickleDevice(const QByteArray &bytes, qint64 step) : m_bytes(bytes), m_step(step) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 n = std::min({max, m_step, qint64(m_bytes.size()) - m_pos});
+        memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_step;
+    qint64 m_pos = 0;
+};
+
 const Rows Example{
     {u"2004/04/01"_s, QString(), u"1000"_s, u"お年玉"_s, u"1000"_s},
     {u"2004/04/03"_s, u"350"_s, QString(), u"ノート"_s, u"650"_s},
@@ -76,6 +99,8 @@ private Q_SLOTS:
     void cannotOpen_data();
     void cannotOpen();
     void stopsAfterLastAnnouncedRecord();
+    void readsAcrossReadBoundaries_data();
+    void readsAcrossReadBoundaries();
     void writesWorkedExampleExactly();
     void writesOneRowAsTwoLines();
     void roundTrips_data();
@@ -242,6 +267,37 @@ void TestLedgerFile::stopsAfterLastAnnouncedRecord()
     QVERIFY(buffer.pos() <= 64 * 1024);
 }
 
+void TestLedgerFile::readsAcrossReadBoundaries_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Rows>("rows");
+    for (const char *name : {"example.m&m", "example_cr.m&m", "example_loose.m&m", "example_broken.m&m"})
+        QTest::newRow(name) << QString::fromLatin1(name) << Example;
+    QTest::newRow("not_cp932.m&m") << u"not_cp932.m&m"_s
+                                   << Rows{Example.at(0), {u"2004/04/03"_s, u"350"_s, QString(), u"\uFFFD\uFFFD"_s, u"650"_s}};
+    QTest::newRow("ends_inside_quotes.m&m")
+        << u"ends_inside_quotes.m&m"_s << Rows{Example.at(0), {QString(), QString(), QString(), QString(), QString()}};
+}
+
+void TestLedgerFile::readsAcrossReadBoundaries()
+{
+    QFETCH(QString, file);
+    QFETCH(Rows, rows);
+    const QByteArray bytes = readBytes(fixture(file));
+    LedgerTable whole;
+    const ReadResult expected = ReadLedgerRecords(fixture(file), whole);
+    for (qint64 step = 1; step <= 5; ++step) {
+        TrickleDevice device(bytes, step);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        LedgerTable table;
+        const ReadResult r = ReadLedgerRecords(device, table);
+        QCOMPARE(r.status, expected.status);
+        QCOMPARE(r.rowsRead, expected.rowsRead);
+        QCOMPARE(r.firstBadRow, expected.firstBadRow);
+        QCOMPARE(dataRows(table), rows);
+    }
+}
+
 void TestLedgerFile::writesWorkedExampleExactly()
 {
     QTemporaryDir dir;
@@ -281,9 +337,9 @@ void TestLedgerFile::roundTrips_data()
     QTest::newRow("line ends inside a cell") << Rows{{u"a\r\nb"_s, u"\n"_s, u"\r"_s, u"x"_s, u"y"_s}};
     QTest::newRow("backslash and tilde") << Rows{{u"C:\\dir"_s, u"~"_s, QString(), u"\\100"_s, u"1"_s}};
     Rows many;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 3000; ++i)
         many << QStringList{u"2004/01/01"_s, QString::number(i), QString(), u"項目%1"_s.arg(i), QString::number(-i)};
-    QTest::newRow("a thousand rows") << many;
+    QTest::newRow("more rows than one read takes") << many;
 }
 
 void TestLedgerFile::roundTrips()
