@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -88,14 +89,31 @@ class TestLedgerFileFailures : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void folderWithoutWritePermission();
+    void withoutWritePermission_data();
+    void withoutWritePermission();
     void fileWithoutReadPermission();
     void fileSizeLimitStopsWrite_data();
     void fileSizeLimitStopsWrite();
 };
 
-void TestLedgerFileFailures::folderWithoutWritePermission()
+void TestLedgerFileFailures::withoutWritePermission_data()
 {
+    constexpr auto All = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                         QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                         QFile::ExeOther;
+    constexpr auto Write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    constexpr auto Exe = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QTest::addColumn<QFile::Permissions>("folderPermissions");
+    QTest::addColumn<QFile::Permissions>("filePermissions");
+    // The file itself may be written; only the folder refuses a new file beside it.
+    QTest::newRow("folder without write permission") << QFile::Permissions(All & ~Write) << QFile::Permissions(All & ~Exe);
+    QTest::newRow("read-only file in a writable folder") << QFile::Permissions(All) << QFile::Permissions(All & ~Exe & ~Write);
+}
+
+void TestLedgerFileFailures::withoutWritePermission()
+{
+    QFETCH(QFile::Permissions, folderPermissions);
+    QFETCH(QFile::Permissions, filePermissions);
     QTemporaryDir dir;
     // The unprivileged child must be able to reach into the temporary folder.
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -106,11 +124,8 @@ void TestLedgerFileFailures::folderWithoutWritePermission()
     const QString path = folder + u"/ledger.m&m"_s;
     const QByteArray old = "1\r\n\"2004/01/01\",\"\",\"5\",\"old\",\"5\"\r\n";
     QVERIFY(writeBytes(path, old));
-    // The file itself may be written; only the folder refuses a new file beside it.
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                            QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(path, filePermissions));
+    QVERIFY(QFile::setPermissions(folder, folderPermissions));
 
     LedgerTable table;
     fillRows(table, 3);
@@ -124,6 +139,8 @@ void TestLedgerFileFailures::folderWithoutWritePermission()
     });
     QCOMPARE(code, exitCode(WriteResult::Status::CannotOpen));
     QCOMPARE(readBytes(path), old);
+    QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             filePermissions & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"ledger.m&m"_s});
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
