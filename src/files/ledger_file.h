@@ -23,8 +23,8 @@ struct ReadResult {
     // Rows read in full. After EndedInsideRecord the table also holds row
     // rowsRead + 1 with five empty cells.
     int rowsRead = 0;
-    // The count record (0 when it could not be read or is not a number;
-    // saturated far outside the 16-bit range when CountOutOfRange).
+    // The count record (0 when it could not be read or is not a number; as
+    // read, clamped to the int range, when CountOutOfRange).
     int rowsAnnounced = 0;
     // The first data row holding bytes that are not CP932 (0: none). Set with
     // any status; NotCp932 when the read was otherwise complete.
