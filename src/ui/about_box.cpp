@@ -1,12 +1,11 @@
 #include "ui/about_box.h"
 
 #include "ui/icons.h"
+#include "ui/window_placement.h"
 #include "ui_about_box.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 
 namespace pokori {
 
@@ -16,16 +15,6 @@ QPointer<AboutBox> &TheBox()
 {
     static QPointer<AboutBox> box;
     return box;
-}
-
-void CentreOnScreen(QWidget *window)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
 }
 
 } // namespace

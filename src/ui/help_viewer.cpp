@@ -1,11 +1,10 @@
 #include "ui/help_viewer.h"
 
 #include "ui/icons.h"
+#include "ui/window_placement.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -20,16 +19,6 @@ QPointer<HelpViewer> &TheViewer()
 {
     static QPointer<HelpViewer> viewer;
     return viewer;
-}
-
-void CentreOnScreen(QWidget *window)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ledger/messages.h"
 
 #include "fake_window.h"
+#include "ledger_samples.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,32 +16,16 @@ using namespace Qt::StringLiterals;
 
 using Rows = QList<QStringList>;
 
+using samples::exampleBytes;
+using samples::readAll;
+
 namespace {
 
-// The three-entry example ledger as its 121 bytes.
-QByteArray exampleBytes()
-{
-    return QByteArray("3\r\n"
-                      "\"2004/04/01\",\"\",\"1000\",\"\x82\xa8\x94\x4e\x8b\xca\",\"1000\"\r\n"
-                      "\"2004/04/03\",\"350\",\"\",\"\x83\x6d\x81\x5b\x83\x67\",\"650\"\r\n"
-                      "\"2004/04/10\",\"120\",\"\",\"\x83\x57\x83\x85\x81\x5b\x83\x58\",\"530\"\r\n");
-}
-
-const Rows exampleRows{{u"2004/04/01"_s, u""_s, u"1000"_s, u"お年玉"_s, u"1000"_s},
-                       {u"2004/04/03"_s, u"350"_s, u""_s, u"ノート"_s, u"650"_s},
-                       {u"2004/04/10"_s, u"120"_s, u""_s, u"ジュース"_s, u"530"_s}};
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+const Rows exampleRows = samples::exampleRows();
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
+    QVERIFY(samples::writeFile(path, bytes));
 }
 
 } // namespace

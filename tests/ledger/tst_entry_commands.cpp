@@ -3,6 +3,7 @@
 #include "ledger/messages.h"
 
 #include "fake_window.h"
+#include "ledger_samples.h"
 
 #include <QtTest>
 
@@ -10,13 +11,9 @@ using namespace pokori;
 using namespace Qt::StringLiterals;
 
 using Rows = QList<QStringList>;
+using samples::entry;
 
 namespace {
-
-EntryValues entry(const QString &date, bool income, const QString &amount, const QString &detail)
-{
-    return {QDate::fromString(date, u"yyyy/MM/dd"), income, amount, detail};
-}
 
 auto accept(const EntryValues &v)
 {

@@ -2,6 +2,7 @@
 #include "ledger/posting.h"
 
 #include "fake_window.h"
+#include "ledger_samples.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -10,13 +11,9 @@ using namespace pokori;
 using namespace Qt::StringLiterals;
 
 using Rows = QList<QStringList>;
+using samples::entry;
 
 namespace {
-
-EntryValues entry(const QString &date, bool income, const QString &amount, const QString &detail)
-{
-    return {QDate::fromString(date, u"yyyy/MM/dd"), income, amount, detail};
-}
 
 QStringList column(const Rows &rows, int col)
 {

@@ -5,6 +5,7 @@
 #include "ui/about_box.h"
 #include "ui/ledger_main_window.h"
 
+#include "ledger_samples.h"
 #include "modal_answer.h"
 
 #include <QAction>
@@ -20,23 +21,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray exampleBytes("3\r\n"
-                              "\"2004/04/01\",\"\",\"1000\",\"\x82\xa8\x94\x4e\x8b\xca\",\"1000\"\r\n"
-                              "\"2004/04/03\",\"350\",\"\",\"\x83\x6d\x81\x5b\x83\x67\",\"650\"\r\n"
-                              "\"2004/04/10\",\"120\",\"\",\"\x83\x57\x83\x85\x81\x5b\x83\x58\","
-                              "\"530\"\r\n");
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+const QByteArray exampleBytes = samples::exampleBytes();
+using samples::readAll;
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    QVERIFY(samples::writeFile(path, bytes));
 }
 
 // Puts path into the file dialog's name box and presses Enter there.
