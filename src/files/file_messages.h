@@ -24,7 +24,7 @@ inline const QString OpenFailed = QStringLiteral("ファイル「%1」を開け�
 // %1: path, %2: rows read, %3: rows announced, %4: the reason.
 inline const QString OpenIncomplete =
     QStringLiteral("ファイル「%1」は最後まで正しく読み込めませんでした。\n"
-                   "ファイルに記録された %3 行のうち、%2 行を表示しています。\n%4\n\n"
+                   "ファイルに記録された %3 行のうち、%2 行を読み込みました。\n%4\n\n"
                    "元のファイルを守るため、このファイルには上書き保存しません。\n"
                    "保存するときは名前を付けて保存してください。");
 inline const QString ReadEmpty = QStringLiteral("ファイルが空です。");

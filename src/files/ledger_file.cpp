@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace pokori {
 
@@ -90,7 +91,7 @@ ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table)
         return result;
     }
 
-    table.AppendRows(rows);
+    table.AppendRows(std::move(rows));
     if (ended)
         result.status = ReadResult::Status::EndedInsideRecord;
     else if (result.firstBadRow != 0)

@@ -82,7 +82,7 @@ QString readFailureReason(const ReadResult &r)
     case ReadResult::Status::CountOutOfRange:
         return msg::ReadCountOutOfRange;
     case ReadResult::Status::EndedInsideRecord:
-        return msg::ReadEndedInside.arg(r.rowsRead);
+        return msg::ReadEndedInside.arg(r.rowsRead + 1);
     case ReadResult::Status::NotCp932:
         return msg::ReadNotCp932.arg(r.firstBadRow);
     }

@@ -54,6 +54,17 @@ void LedgerTable::AppendRows(const QList<RowCells> &rows)
     Q_EMIT rowsInserted(first, last);
 }
 
+void LedgerTable::AppendRows(QList<RowCells> &&rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int first = Rows();
+    const int last = first + static_cast<int>(rows.size()) - 1;
+    Q_EMIT rowsAboutToBeInserted(first, last);
+    m_rows.append(std::move(rows));
+    Q_EMIT rowsInserted(first, last);
+}
+
 void LedgerTable::RemoveRows(int first, int count)
 {
     Q_ASSERT(first >= 1 && count >= 1 && first + count - 1 <= Rows() - 1);

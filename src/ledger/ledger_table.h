@@ -48,6 +48,7 @@ public:
 
     // Appends whole rows at the end in one step (one announcement).
     void AppendRows(const QList<std::array<QString, ColumnCount>> &rows);
+    void AppendRows(QList<std::array<QString, ColumnCount>> &&rows);
     // Removes data rows first .. first + count - 1 in one step.
     void RemoveRows(int first, int count);
     // Replaces one column of data rows first .. first + texts.size() - 1,

@@ -228,7 +228,7 @@ void TestFileCommands::openShortFileWarnsAndLeavesNoFile()
     QCOMPARE(w.messages.size(), 1);
     const QString text = w.messages.at(0).text;
     QVERIFY2(text.contains(source), qPrintable(text));
-    QVERIFY2(text.contains(u"5 行のうち、3 行"_s) || text.contains(u"5 行のうち、4 行"_s),
+    QVERIFY2(text.contains(u"5 行のうち、3 行"_s) && text.contains(u"4 行目"_s),
              qPrintable(text));
     QCOMPARE(w.messages.at(0).icon, MessageIcon::Warning);
 

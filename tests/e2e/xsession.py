@@ -84,12 +84,17 @@ class XSession:
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+        # openbox claims the screen (_NET_SUPPORTING_WM_CHECK) before it is ready
+        # to manage windows; a window mapped in between may never be shown. It
+        # is ready once it has published its desktops and its theme.
         def wm_ready():
-            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env(),
+            r = subprocess.run(["xprop", "-root", "_NET_WORKAREA", "_OB_THEME",
+                                "_NET_CLIENT_LIST"], env=self.env(),
                                capture_output=True, text=True, timeout=5)
-            return r.returncode == 0 and "window id" in r.stdout
+            return r.returncode == 0 and "not found" not in r.stdout and "no such" not in r.stdout
 
         wait_until("the window manager", wm_ready, timeout=15)
+        time.sleep(0.1)
 
     def env(self, **extra):
         env = {k: v for k, v in os.environ.items()
