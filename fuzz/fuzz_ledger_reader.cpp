@@ -5,6 +5,8 @@
 #include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
 
+#include "trickle_device.h"
+
 #include <QBuffer>
 
 #include <algorithm>
@@ -28,28 +30,6 @@ ReadResult readBytes(QByteArray bytes, LedgerTable &table)
     check(buffer.open(QIODevice::ReadOnly));
     return ReadLedgerRecords(buffer, table);
 }
-
-// Short reads put a chunk boundary at every few bytes.
-class TrickleDevice : public QIODevice {
-public:
-    TrickleDevice(const QByteArray &bytes, qint64 step) : m_bytes(bytes), m_step(step) {}
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 max) override
-    {
-        const qint64 n = std::min({max, m_step, qint64(m_bytes.size()) - m_pos});
-        std::memcpy(data, m_bytes.constData() + m_pos, static_cast<std::size_t>(n));
-        m_pos += n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_step;
-    qint64 m_pos = 0;
-};
 
 bool sameResult(const ReadResult &a, const ReadResult &b)
 {

@@ -1,6 +1,8 @@
 #include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
 
+#include "trickle_device.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -56,29 +58,6 @@ void fill(LedgerTable &t, const Rows &rows)
             t.SetTextMatrix(r, c, cells.at(c));
     }
 }
-
-// Hands out its bytes a few at a time, so that every byte of a file falls on
-// the edge of a read once.
-class TrickleDevice : public QIODevice {
-public:
-    TrickleDevice(const QByteArray &bytes, qint64 step) : m_bytes(bytes), m_step(step) {}
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 max) override
-    {
-        const qint64 n = std::min({max, m_step, qint64(m_bytes.size()) - m_pos});
-        memcpy(data, m_bytes.constData() + m_pos, size_t(n));
-        m_pos += n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_step;
-    qint64 m_pos = 0;
-};
 
 const Rows Example{
     {u"2004/04/01"_s, QString(), u"1000"_s, u"お年玉"_s, u"1000"_s},
