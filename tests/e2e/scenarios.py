@@ -56,7 +56,7 @@ class Program:
         return self.x.xdo("getactivewindow")
 
     def back_to_main(self):
-        self.x.wait_active(self.x.xdo("getwindowname", self.main, check=False))
+        self.x.wait_active(self.caption())
 
     def fill_entry(self, date=None, income=None, amount=None, detail=None):
         dialog = self.modal(ENTRY)
@@ -79,7 +79,7 @@ class Program:
     def add(self, date, income, amount, detail):
         self.x.key("F1")
         self.fill_entry(date, income, amount, detail)
-        self.x.wait_active(TITLE if self.caption() == TITLE else self.caption())
+        self.back_to_main()
 
     def caption(self):
         return self.x.xdo("getwindowname", self.main, check=False)
@@ -152,12 +152,12 @@ def scenario_edit_fixture(x, program, work):
     x.key("ctrl+Home", "Down", "shift+Down")
     x.key("Delete")
     app.answer_message(CONFIRM, "Return")
-    app.x.wait_active(path)
+    app.back_to_main()
     # Correct the first row (お年玉) to a later date: it moves below ジュース.
     x.key("ctrl+Home")
     x.key("Return")
     app.fill_entry(date="2004/04/20")
-    app.x.wait_active(path)
+    app.back_to_main()
     x.key("ctrl+s")
     wait_for_bytes(path, b"2\r\n"
                    + record("2004/04/10", "120", "", "ジュース", "-120")
@@ -216,7 +216,7 @@ def scenario_short_file(x, program, work):
     x.key("Escape")
     app.ended()
     assert read_bytes(path) == original, "the short file was changed"
-    assert ledger_files(work) == ["home", "short.m&m"] or "short.m&m" in ledger_files(work)
+    assert ledger_files(work) == ["short.m&m"], ledger_files(work)
 
 
 SCENARIOS = {

@@ -5,7 +5,7 @@ Every wait is bounded, and everything started here is killed by its process id
 when the session ends, also when a scenario fails."""
 
 import os
-import signal
+import select
 import subprocess
 import tempfile
 import time
@@ -61,7 +61,6 @@ class XSession:
         os.close(write_fd)
         number = b""
         deadline = time.monotonic() + 15
-        import select
         while not number.endswith(b"\n"):
             remaining = deadline - time.monotonic()
             if remaining <= 0 or self.xvfb.poll() is not None:
@@ -201,7 +200,3 @@ def wait_exit(proc, timeout=10):
     except subprocess.TimeoutExpired:
         raise E2EError("the program did not end within %.0f s" % timeout)
 
-
-def ensure_signals():
-    # Ctrl+C on the test runner still tears the session down.
-    signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(KeyboardInterrupt()))
