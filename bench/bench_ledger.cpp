@@ -67,26 +67,32 @@ int main(int argc, char *argv[])
     const double baseline = medianMicros(full, [](LedgerTable &t) {
         double sum = 0;
         for (int r = 1; r < t.Rows(); ++r)
-            sum += ParseAmount(t.TextMatrix(r, ColPayment)) + ParseAmount(t.TextMatrix(r, ColDeposit));
+            sum +=
+                ParseAmount(t.TextMatrix(r, ColPayment)) + ParseAmount(t.TextMatrix(r, ColDeposit));
         if (sum == 42.0)
             std::puts("");
     });
     std::printf("rows: %d; baseline (parse every amount once): %.1f us\n", full, baseline);
 
-    report("RecomputeBalances", medianMicros(full, [](LedgerTable &t) {
-               RecomputeBalances(t, t.Rows() - 1);
-           }), baseline);
-    report("PostEntry into 32,766 rows (middle date)", medianMicros(full - 1, [](LedgerTable &t) {
-               PostEntry(t, {QDate(2008, 6, 1), false, u"500"_s, u"本"_s});
-           }), baseline);
-    report("RemoveEntryRow (first row)", medianMicros(full, [](LedgerTable &t) {
-               RemoveEntryRow(t, 1);
-           }), baseline);
-    report("RemoveEntryRows (every row, one Delete)", medianMicros(full, [](LedgerTable &t) {
-               RemoveEntryRows(t, 1, t.Rows() - 1);
-           }), baseline);
-    report("ReplaceEntry (Correct of the first row)", medianMicros(full, [](LedgerTable &t) {
-               ReplaceEntry(t, 1, {QDate(2009, 1, 1), true, u"100"_s, u"訂正"_s});
-           }), baseline);
+    report("RecomputeBalances",
+           medianMicros(full, [](LedgerTable &t) { RecomputeBalances(t, t.Rows() - 1); }),
+           baseline);
+    report("PostEntry into 32,766 rows (middle date)",
+           medianMicros(full - 1,
+                        [](LedgerTable &t) {
+                            PostEntry(t, {QDate(2008, 6, 1), false, u"500"_s, u"本"_s});
+                        }),
+           baseline);
+    report("RemoveEntryRow (first row)",
+           medianMicros(full, [](LedgerTable &t) { RemoveEntryRow(t, 1); }), baseline);
+    report("RemoveEntryRows (every row, one Delete)",
+           medianMicros(full, [](LedgerTable &t) { RemoveEntryRows(t, 1, t.Rows() - 1); }),
+           baseline);
+    report("ReplaceEntry (Correct of the first row)",
+           medianMicros(full,
+                        [](LedgerTable &t) {
+                            ReplaceEntry(t, 1, {QDate(2009, 1, 1), true, u"100"_s, u"訂正"_s});
+                        }),
+           baseline);
     return 0;
 }

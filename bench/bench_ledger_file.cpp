@@ -64,24 +64,25 @@ double medianFillMs(const std::function<void(LedgerTable &)> &op)
 
 void fillLedger(LedgerTable &t)
 {
-    const QStringList details{u"おこづかい"_s, u"ノート"_s, u"ジュース"_s, u"お年玉"_s, u"文房具（えんぴつ・消しゴム）"_s};
+    const QStringList details{u"おこづかい"_s, u"ノート"_s, u"ジュース"_s, u"お年玉"_s,
+                              u"文房具（えんぴつ・消しゴム）"_s};
     QList<std::array<QString, LedgerTable::ColumnCount>> rows;
     int balance = 0;
     for (int i = 0; i < Rows; ++i) {
         const bool deposit = i % 4 == 0;
         const int amount = deposit ? 1000 + i % 500 : 120 + i % 300;
         balance += deposit ? amount : -amount;
-        const QString date = u"%1/%2/%3"_s.arg(2004 + i / 4000).arg(1 + i / 330 % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
-        rows.append({date, deposit ? QString() : QString::number(amount), deposit ? QString::number(amount) : QString(),
-                     details.at(i % details.size()), QString::number(balance)});
+        const QString date = u"%1/%2/%3"_s.arg(2004 + i / 4000)
+                                 .arg(1 + i / 330 % 12, 2, 10, QLatin1Char('0'))
+                                 .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        rows.append({date, deposit ? QString() : QString::number(amount),
+                     deposit ? QString::number(amount) : QString(), details.at(i % details.size()),
+                     QString::number(balance)});
     }
     t.AppendRows(rows);
 }
 
-void print(const char *what, double ms)
-{
-    std::printf("  %-44s %9.2f ms\n", what, ms);
-}
+void print(const char *what, double ms) { std::printf("  %-44s %9.2f ms\n", what, ms); }
 
 } // namespace
 
@@ -102,7 +103,8 @@ int main(int argc, char **argv)
     if (!EncodeLedgerRecords(ledger, bytes).ok() || !WriteLedgerRecords(ledger, path).ok())
         return 1;
     const QString text = cp932::Decode(bytes);
-    std::printf("%d rows, %lld bytes; medians of %d runs\n", Rows, static_cast<long long>(bytes.size()), Runs);
+    std::printf("%d rows, %lld bytes; medians of %d runs\n", Rows,
+                static_cast<long long>(bytes.size()), Runs);
 
     const double decode = medianMs([&] {
         bool invalid = false;
@@ -167,7 +169,8 @@ int main(int argc, char **argv)
     print("table fill by AddItem + TextMatrix (reference)", addItem);
     const double ratio = read / decode;
     std::printf("  read / raw decode = %.2f (limit 3.00)%s\n", ratio, ratio <= 3.0 ? "" : "  OVER");
-    std::printf("  read / (raw decode + allocating the cells) = %.2f\n", read / (decode + allocate));
+    std::printf("  read / (raw decode + allocating the cells) = %.2f\n",
+                read / (decode + allocate));
     std::printf("  read / ICU decode = %.2f\n", read / icuDecode);
     std::printf("  encode records / raw encode = %.2f\n", encodeRecords / encode);
     return 0;

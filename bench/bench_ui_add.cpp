@@ -67,8 +67,8 @@ int main(int argc, char *argv[])
     LedgerTable bare;
     SetUpLedgerTable(bare);
     fillTable(bare);
-    const double baseline = medianMicros([&] { PostEntry(bare, NewEntry); },
-                                         [&] { RemoveEntryRow(bare, 11); });
+    const double baseline =
+        medianMicros([&] { PostEntry(bare, NewEntry); }, [&] { RemoveEntryRow(bare, 11); });
 
     LedgerMainWindow window;
     fillTable(window.Table());
@@ -93,8 +93,8 @@ int main(int argc, char *argv[])
 
     std::printf("Add into a window of %d rows (median of %d)\n", Rows, Runs);
     std::printf("%-44s %10.1f us\n", "PostEntry, table without a view (baseline)", baseline);
-    std::printf("%-44s %10.1f us  (%.1f x baseline)\n", "Add in the window, view updated and painted",
-                inWindow, inWindow / baseline);
+    std::printf("%-44s %10.1f us  (%.1f x baseline)\n",
+                "Add in the window, view updated and painted", inWindow, inWindow / baseline);
     std::printf("%-44s %10d\n", "model resets", resets);
     return resets == 0 ? 0 : 1;
 }

@@ -35,8 +35,7 @@ bool writeFullLedger(const QString &path)
         const bool deposit = i % 7 == 0;
         rows.append({DateText(QDate(2000, 1, 1).addDays(i / 3)),
                      deposit ? QString() : QString::number(100 + i % 900),
-                     deposit ? u"5,000"_s : QString(), u"お菓子とジュース %1"_s.arg(i),
-                     QString()});
+                     deposit ? u"5,000"_s : QString(), u"お菓子とジュース %1"_s.arg(i), QString()});
     }
     table.AppendRows(rows);
     RecomputeBalances(table, table.Rows() - 1);

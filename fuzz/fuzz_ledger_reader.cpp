@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     using S = ReadResult::Status;
     switch (r.status) {
     case S::Complete:
-        check(r.rowsRead == std::max(0, r.rowsAnnounced) && added == r.rowsRead && r.firstBadRow == 0);
+        check(r.rowsRead == std::max(0, r.rowsAnnounced) && added == r.rowsRead &&
+              r.firstBadRow == 0);
         break;
     case S::NotCp932:
         check(r.rowsRead == r.rowsAnnounced && added == r.rowsRead);

@@ -86,7 +86,8 @@ std::int64_t CountField::value() const
     if (!isNumber())
         return 0;
     std::int64_t v = m_integer;
-    const bool above = m_firstFractionDigit > 5 || (m_firstFractionDigit == 5 && m_fractionRestNonZero);
+    const bool above =
+        m_firstFractionDigit > 5 || (m_firstFractionDigit == 5 && m_fractionRestNonZero);
     const bool half = m_firstFractionDigit == 5 && !m_fractionRestNonZero;
     if (above || (half && v % 2 != 0))
         ++v;

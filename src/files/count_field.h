@@ -30,7 +30,7 @@ private:
     bool m_negative = false;
     bool m_hasDigits = false;
     std::int64_t m_integer = 0;
-    int m_firstFractionDigit = -1;  // -1: no fraction digit yet
+    int m_firstFractionDigit = -1;      // -1: no fraction digit yet
     bool m_fractionRestNonZero = false; // a non-zero digit after the first one
 };
 

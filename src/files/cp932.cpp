@@ -15,10 +15,16 @@ constexpr int LeadCount = 60; // 0x81-0x9F and 0xE0-0xFC
 constexpr std::uint16_t NoCode = 0xFFFF;
 constexpr char16_t Replacement = u'\uFFFD';
 
-constexpr bool isLead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool isLead(std::uint8_t b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 constexpr bool isTrail(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 constexpr int leadIndex(std::uint8_t b) { return b <= 0x9F ? b - 0x81 : b - 0xE0 + 31; }
-constexpr std::uint8_t leadByte(int index) { return static_cast<std::uint8_t>(index < 31 ? 0x81 + index : 0xE0 + index - 31); }
+constexpr std::uint8_t leadByte(int index)
+{
+    return static_cast<std::uint8_t>(index < 31 ? 0x81 + index : 0xE0 + index - 31);
+}
 // The NEC-selected copies of the IBM extensions; Windows writes the FA-FC codes instead.
 constexpr bool isNecSelected(std::uint16_t code) { return code >= 0xED40 && code <= 0xEEFC; }
 

@@ -71,8 +71,7 @@ public:
 
     // Passes the bytes up to the first one for which isStop holds to sink and
     // stops in front of it. Returns false when the file ends first.
-    template <typename IsStop, typename Sink>
-    bool readUntil(IsStop isStop, Sink &&sink)
+    template <typename IsStop, typename Sink> bool readUntil(IsStop isStop, Sink &&sink)
     {
         for (;;) {
             if (m_pos == m_end && !fill())
@@ -90,14 +89,14 @@ public:
     }
 
     // readUntil for a single stop byte, which memchr finds faster.
-    template <typename Sink>
-    bool readUntilByte(char stop, Sink &&sink)
+    template <typename Sink> bool readUntilByte(char stop, Sink &&sink)
     {
         for (;;) {
             if (m_pos == m_end && !fill())
                 return false;
             const char *const base = m_buffer.constData();
-            const void *hit = std::memchr(base + m_pos, stop, static_cast<std::size_t>(m_end - m_pos));
+            const void *hit =
+                std::memchr(base + m_pos, stop, static_cast<std::size_t>(m_end - m_pos));
             const qsizetype i = hit ? static_cast<const char *>(hit) - base : m_end;
             if (i > m_pos)
                 sink(QByteArrayView(base + m_pos, i - m_pos));
@@ -131,8 +130,7 @@ inline bool isFieldEnd(char c) { return c == ',' || c == '\r' || c == '\n'; }
 void consumeFieldEnd(ByteSource &in);
 
 // Reads one field and passes its bytes to sink (in one or more pieces).
-template <typename Sink>
-Field readField(ByteSource &in, Sink &&sink)
+template <typename Sink> Field readField(ByteSource &in, Sink &&sink)
 {
     int c = in.peek();
     while (c == ' ' || c == '\t') {

@@ -48,8 +48,8 @@ ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table)
         return result;
     }
     const std::int64_t n = count.value();
-    result.rowsAnnounced = static_cast<int>(
-        std::clamp<std::int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    result.rowsAnnounced = static_cast<int>(std::clamp<std::int64_t>(
+        n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max()) {
         result.status = ReadResult::Status::CountOutOfRange;
         return result;
@@ -129,8 +129,9 @@ WriteResult EncodeLedgerRecords(const LedgerTable &table, QByteArray &out)
             const QString &text = table.TextMatrix(k, c);
             out.append(c == 0 ? "\"" : ",\"");
             char32_t bad = 0;
-            const bool ok = text.contains(QLatin1Char('"')) ? cp932::Append(withoutDoubleQuotes(text), out, &bad)
-                                                            : cp932::Append(text, out, &bad);
+            const bool ok = text.contains(QLatin1Char('"'))
+                                ? cp932::Append(withoutDoubleQuotes(text), out, &bad)
+                                : cp932::Append(text, out, &bad);
             if (!ok) {
                 out.clear();
                 result.status = WriteResult::Status::Unencodable;

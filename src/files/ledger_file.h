@@ -29,7 +29,7 @@ struct ReadResult {
     // The first data row holding bytes that are not CP932 (0: none). Set with
     // any status; NotCp932 when the read was otherwise complete.
     int firstBadRow = 0;
-    QString errorString;   // CannotOpen: the system's reason
+    QString errorString; // CannotOpen: the system's reason
 
     bool complete() const { return status == Status::Complete; }
 };
@@ -39,15 +39,15 @@ struct ReadResult {
 struct WriteResult {
     enum class Status {
         Ok,
-        CannotOpen,   // the file (or its temporary sibling) could not be created
-        WriteFailed,  // a write or the final replace failed
-        Unencodable,  // a cell holds a character CP932 cannot store; nothing written
+        CannotOpen,  // the file (or its temporary sibling) could not be created
+        WriteFailed, // a write or the final replace failed
+        Unencodable, // a cell holds a character CP932 cannot store; nothing written
     };
     Status status = Status::Ok;
-    int row = 0;         // Unencodable: the data row
-    int column = 0;      // Unencodable: the column
+    int row = 0;            // Unencodable: the data row
+    int column = 0;         // Unencodable: the column
     char32_t character = 0; // Unencodable: the character
-    QString errorString; // CannotOpen, WriteFailed: the system's reason
+    QString errorString;    // CannotOpen, WriteFailed: the system's reason
 
     bool ok() const { return status == Status::Ok; }
 };

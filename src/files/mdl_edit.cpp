@@ -164,15 +164,9 @@ SaveOutcome SaveLedgerFile(LedgerWindow &window)
     return outcome;
 }
 
-void NewCommand(LedgerWindow &window)
-{
-    startAfresh(window);
-}
+void NewCommand(LedgerWindow &window) { startAfresh(window); }
 
-void CloseCommand(LedgerWindow &window)
-{
-    startAfresh(window);
-}
+void CloseCommand(LedgerWindow &window) { startAfresh(window); }
 
 void OpenCommand(LedgerWindow &window)
 {

@@ -48,10 +48,7 @@ QStringView numericCore(QStringView text)
 
 } // namespace
 
-bool IsNumericText(QStringView text)
-{
-    return !numericCore(text).isEmpty();
-}
+bool IsNumericText(QStringView text) { return !numericCore(text).isEmpty(); }
 
 double ParseAmount(QStringView text)
 {

@@ -38,10 +38,7 @@ void LedgerTable::AddItem(const QString &text, int index)
     Q_EMIT rowsInserted(index, index);
 }
 
-void LedgerTable::RemoveItem(int index)
-{
-    RemoveRows(index, 1);
-}
+void LedgerTable::RemoveItem(int index) { RemoveRows(index, 1); }
 
 void LedgerTable::AppendRows(const QList<RowCells> &rows)
 {

@@ -59,7 +59,8 @@ public:
     // Loads the entry dialog (date = today), fills it when asked, shows it
     // modally and unloads it. Returns its values when the user accepted it
     // (Tag "Kinyu"), nothing when it was cancelled or closed.
-    virtual std::optional<EntryValues> RunEntryDialog(const std::optional<EntryDialogFill> &fill) = 0;
+    virtual std::optional<EntryValues>
+    RunEntryDialog(const std::optional<EntryDialogFill> &fill) = 0;
 
     // Modal file dialogs with the filter "ﾃﾞｰﾀﾌｧｲﾙ(*.m&m)", starting at FileName().
     // On confirmation they set FileName() and return the full path; a cancel

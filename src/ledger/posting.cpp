@@ -80,10 +80,7 @@ std::int16_t SetUpLedgerTable(LedgerTable &table)
     return static_cast<std::int16_t>(table.Rows() - 1);
 }
 
-QString DateText(const QDate &date)
-{
-    return date.toString(u"yyyy/MM/dd");
-}
+QString DateText(const QDate &date) { return date.toString(u"yyyy/MM/dd"); }
 
 QDate ParseDateText(const QString &text)
 {
@@ -104,10 +101,7 @@ EditResult PostEntry(LedgerTable &table, const EntryValues &values)
     return applyEdit(table, 1, 0, &values);
 }
 
-EditResult RemoveEntryRow(LedgerTable &table, int row)
-{
-    return applyEdit(table, row, 1, nullptr);
-}
+EditResult RemoveEntryRow(LedgerTable &table, int row) { return applyEdit(table, row, 1, nullptr); }
 
 EditResult RemoveEntryRows(LedgerTable &table, int first, int last)
 {

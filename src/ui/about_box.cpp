@@ -20,9 +20,9 @@ QPointer<AboutBox> &TheBox()
 } // namespace
 
 AboutBox::AboutBox()
-    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
       m_ui(new Ui::Ver)
 {
     InitResources(); // the layout loads the image from the resources
@@ -32,7 +32,8 @@ AboutBox::AboutBox()
     setWindowIcon(ProgramIcon());
 
     // Designer keeps whole point sizes only; the labels' font is 9.75 pt.
-    for (QWidget *label : {static_cast<QWidget *>(m_ui->Label1), static_cast<QWidget *>(m_ui->Label2)}) {
+    for (QWidget *label :
+         {static_cast<QWidget *>(m_ui->Label1), static_cast<QWidget *>(m_ui->Label2)}) {
         QFont font = label->font();
         font.setPointSizeF(9.75);
         label->setFont(font);
@@ -44,10 +45,7 @@ AboutBox::AboutBox()
 
 AboutBox::~AboutBox() = default;
 
-void AboutBox::Command1_Click()
-{
-    close();
-}
+void AboutBox::Command1_Click() { close(); }
 
 void ShowAboutBox()
 {
@@ -76,9 +74,6 @@ void CloseAboutBox()
     }
 }
 
-AboutBox *CurrentAboutBox()
-{
-    return TheBox().data();
-}
+AboutBox *CurrentAboutBox() { return TheBox().data(); }
 
 } // namespace pokori

@@ -38,8 +38,9 @@ EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryD
     // Tab leaves the date picker at once (the arrow keys move between its
     // parts) and stops at each option, chosen or not, which Qt's own tab
     // handling of an exclusive group would skip.
-    const QList<QWidget *> tabStops = {m_ui->DTPicker1, m_ui->In,       m_ui->Out,     m_ui->txtMoney,
-                                       m_ui->txtExpression, m_ui->Kinyu, m_ui->Command2};
+    const QList<QWidget *> tabStops = {
+        m_ui->DTPicker1,     m_ui->In,    m_ui->Out,     m_ui->txtMoney,
+        m_ui->txtExpression, m_ui->Kinyu, m_ui->Command2};
     for (QWidget *control : tabStops)
         control->installEventFilter(this);
 
@@ -110,12 +111,10 @@ void EntryDialog::Kinyu_Click()
     accept();
 }
 
-void EntryDialog::Command2_Click()
-{
-    reject();
-}
+void EntryDialog::Command2_Click() { reject(); }
 
-std::optional<EntryValues> RunEntryDialog(QWidget *parent, const std::optional<EntryDialogFill> &fill)
+std::optional<EntryValues> RunEntryDialog(QWidget *parent,
+                                          const std::optional<EntryDialogFill> &fill)
 {
     EntryDialog dialog(parent);
     if (fill)

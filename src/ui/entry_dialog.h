@@ -48,6 +48,7 @@ private:
 
 // Loads a fresh dialog, fills it when asked, shows it modally over `parent`
 // centred on the screen, and unloads it. Returns its values when accepted.
-std::optional<EntryValues> RunEntryDialog(QWidget *parent, const std::optional<EntryDialogFill> &fill);
+std::optional<EntryValues> RunEntryDialog(QWidget *parent,
+                                          const std::optional<EntryDialogFill> &fill);
 
 } // namespace pokori

@@ -23,8 +23,7 @@ QPointer<HelpViewer> &TheViewer()
 
 } // namespace
 
-HelpViewer::HelpViewer()
-    : QWidget(nullptr, Qt::Window), m_browser(new QTextBrowser(this))
+HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window), m_browser(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("HelpViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -56,7 +55,8 @@ void HelpViewer::ShowFile(const QString &path)
 void HelpViewer::UpdateTitle()
 {
     const QString topic = m_browser->documentTitle();
-    setWindowTitle(topic.isEmpty() ? HelpViewerTitle : HelpViewerTitle + QStringLiteral(" - ") + topic);
+    setWindowTitle(topic.isEmpty() ? HelpViewerTitle
+                                   : HelpViewerTitle + QStringLiteral(" - ") + topic);
 }
 
 void OpenHelpViewer(const QString &path)
@@ -80,9 +80,6 @@ void OpenHelpViewer(const QString &path)
     viewer->activateWindow();
 }
 
-HelpViewer *CurrentHelpViewer()
-{
-    return TheViewer().data();
-}
+HelpViewer *CurrentHelpViewer() { return TheViewer().data(); }
 
 } // namespace pokori

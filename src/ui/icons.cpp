@@ -3,10 +3,7 @@
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void InitPokoriResources()
-{
-    Q_INIT_RESOURCE(pokori);
-}
+static void InitPokoriResources() { Q_INIT_RESOURCE(pokori); }
 
 namespace pokori {
 

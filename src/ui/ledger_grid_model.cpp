@@ -11,10 +11,7 @@ namespace pokori {
 
 namespace {
 
-bool isAmountColumn(int col)
-{
-    return col == ColPayment || col == ColDeposit || col == ColBalance;
-}
+bool isAmountColumn(int col) { return col == ColPayment || col == ColDeposit || col == ColBalance; }
 
 } // namespace
 
@@ -48,8 +45,8 @@ QVariant LedgerGridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return m_table->TextMatrix(index.row() + 1, index.column());
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::AlignVCenter |
-                                   (isAmountColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(
+            Qt::AlignVCenter | (isAmountColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
     case Qt::BackgroundRole:
         // Cells in the system window colour; the view's own background (the
         // area beyond the last row) is grey.

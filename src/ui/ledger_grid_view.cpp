@@ -4,11 +4,11 @@
 #include "ui/ledger_grid_delegate.h"
 #include "ui/ledger_grid_model.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -122,7 +122,8 @@ int LedgerGridView::defaultColumnWidth() const
     }
     if (defaults == 0)
         return 0;
-    return std::max(available / defaults, fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    return std::max(available / defaults,
+                    fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
 }
 
 void LedgerGridView::applyColumnWidths()

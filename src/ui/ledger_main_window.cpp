@@ -101,15 +101,9 @@ void LedgerMainWindow::ShowCentred()
     m_ui->EditButton->setFocus();
 }
 
-QString LedgerMainWindow::Caption() const
-{
-    return windowTitle();
-}
+QString LedgerMainWindow::Caption() const { return windowTitle(); }
 
-void LedgerMainWindow::SetCaption(const QString &caption)
-{
-    setWindowTitle(caption);
-}
+void LedgerMainWindow::SetCaption(const QString &caption) { setWindowTitle(caption); }
 
 MessageAnswer LedgerMainWindow::ShowMessage(const QString &text, const QString &title,
                                             MessageIcon icon, MessageButtons buttons)
@@ -117,7 +111,8 @@ MessageAnswer LedgerMainWindow::ShowMessage(const QString &text, const QString &
     return ShowMessageBox(this, text, title, icon, buttons);
 }
 
-std::optional<EntryValues> LedgerMainWindow::RunEntryDialog(const std::optional<EntryDialogFill> &fill)
+std::optional<EntryValues>
+LedgerMainWindow::RunEntryDialog(const std::optional<EntryDialogFill> &fill)
 {
     return pokori::RunEntryDialog(this, fill);
 }

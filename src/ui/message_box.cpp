@@ -36,7 +36,7 @@ MessageAnswer ShowMessageBox(QWidget *parent, const QString &text, const QString
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
     return box.clickedButton() == box.button(QMessageBox::Ok) ? MessageAnswer::Ok
-                                                               : MessageAnswer::Cancel;
+                                                              : MessageAnswer::Cancel;
 }
 
 } // namespace pokori

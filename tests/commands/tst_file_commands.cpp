@@ -68,10 +68,7 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 };
 
-void TestFileCommands::init()
-{
-    QVERIFY(m_dir.isValid());
-}
+void TestFileCommands::init() { QVERIFY(m_dir.isValid()); }
 
 void TestFileCommands::newOrCloseWithoutFileAsksForName_data()
 {
@@ -228,8 +225,7 @@ void TestFileCommands::openShortFileWarnsAndLeavesNoFile()
     QCOMPARE(w.messages.size(), 1);
     const QString text = w.messages.at(0).text;
     QVERIFY2(text.contains(source), qPrintable(text));
-    QVERIFY2(text.contains(u"5 行のうち、3 行"_s) && text.contains(u"4 行目"_s),
-             qPrintable(text));
+    QVERIFY2(text.contains(u"5 行のうち、3 行"_s) && text.contains(u"4 行目"_s), qPrintable(text));
     QCOMPARE(w.messages.at(0).icon, MessageIcon::Warning);
 
     // A later Save asks for a name, starting at the file that was read, and the

@@ -24,10 +24,7 @@ private Q_SLOTS:
     void asciiAndHalfWidthKanaAreFixed();
 };
 
-static QString ucs(char32_t c)
-{
-    return QString::fromUcs4(&c, 1);
-}
+static QString ucs(char32_t c) { return QString::fromUcs4(&c, 1); }
 
 void TestCp932::encodesAsWindows_data()
 {
@@ -53,7 +50,8 @@ void TestCp932::encodesAsWindows_data()
     QTest::newRow("〜 wave dash as typed on Linux") << ucs(0x301C) << QByteArray::fromHex("8160");
     QTest::newRow("− minus sign as typed on Linux") << ucs(0x2212) << QByteArray::fromHex("817C");
     QTest::newRow("— em dash as typed on Linux") << ucs(0x2014) << QByteArray::fromHex("815C");
-    QTest::newRow("‖ double vertical line as typed on Linux") << ucs(0x2016) << QByteArray::fromHex("8161");
+    QTest::newRow("‖ double vertical line as typed on Linux")
+        << ucs(0x2016) << QByteArray::fromHex("8161");
     QTest::newRow("half-width katakana") << u"ｱｲｳ"_s << QByteArray::fromHex("B1B2B3");
     QTest::newRow("backslash stays 5C") << u"\\"_s << QByteArray::fromHex("5C");
     QTest::newRow("empty") << QString() << QByteArray("");
@@ -76,7 +74,8 @@ void TestCp932::decodesAsWindows_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("お年玉") << QByteArray::fromHex("82A8944E8BCA") << u"お年玉"_s;
     QTest::newRow("81 60 is the fullwidth tilde") << QByteArray::fromHex("8160") << ucs(0xFF5E);
-    QTest::newRow("81 7C is the fullwidth hyphen-minus") << QByteArray::fromHex("817C") << ucs(0xFF0D);
+    QTest::newRow("81 7C is the fullwidth hyphen-minus")
+        << QByteArray::fromHex("817C") << ucs(0xFF0D);
     QTest::newRow("81 5C is the horizontal bar") << QByteArray::fromHex("815C") << ucs(0x2015);
     QTest::newRow("81 61 is parallel to") << QByteArray::fromHex("8161") << ucs(0x2225);
     QTest::newRow("5C is the backslash") << QByteArray::fromHex("5C") << u"\\"_s;
@@ -133,7 +132,8 @@ void TestCp932::invalidBytesBecomeReplacement_data()
     QTest::newRow("A0") << QByteArray::fromHex("A0") << u"\uFFFD"_s;
     QTest::newRow("FD FE FF") << QByteArray::fromHex("FDFEFF") << u"\uFFFD\uFFFD\uFFFD"_s;
     QTest::newRow("lead byte at the end") << QByteArray::fromHex("82A882") << u"お\uFFFD"_s;
-    QTest::newRow("lead byte before a non-trail byte") << QByteArray::fromHex("812041") << u"\uFFFD A"_s;
+    QTest::newRow("lead byte before a non-trail byte")
+        << QByteArray::fromHex("812041") << u"\uFFFD A"_s;
     QTest::newRow("lead byte before 7F") << QByteArray::fromHex("817F") << u"\uFFFD\u007F"_s;
     QTest::newRow("unassigned pair 85 40") << QByteArray::fromHex("8540") << u"\uFFFD"_s;
     QTest::newRow("unassigned pair EB 40") << QByteArray::fromHex("EB40") << u"\uFFFD"_s;
@@ -174,12 +174,14 @@ void TestCp932::everyCharacterMatchesWindowsTable()
         // fallbacks, which Windows does not have.
         if (icu.hasError() || QStringDecoder("windows-31j").decode(expected) != s) {
             if (!ours.isNull())
-                QFAIL(qPrintable(u"U+%1 encoded as %2 but Windows has no code"_s.arg(uint(u), 4, 16, QLatin1Char('0'))
+                QFAIL(qPrintable(u"U+%1 encoded as %2 but Windows has no code"_s
+                                     .arg(uint(u), 4, 16, QLatin1Char('0'))
                                      .arg(QString::fromLatin1(ours.toHex(' ')))));
             QCOMPARE(uint(bad), uint(u));
         } else if (ours != expected) {
             QFAIL(qPrintable(u"U+%1: %2, Windows writes %3"_s.arg(uint(u), 4, 16, QLatin1Char('0'))
-                                 .arg(QString::fromLatin1(ours.toHex(' ')), QString::fromLatin1(expected.toHex(' ')))));
+                                 .arg(QString::fromLatin1(ours.toHex(' ')),
+                                      QString::fromLatin1(expected.toHex(' ')))));
         }
         ++compared;
     }

@@ -18,10 +18,7 @@ Q_DECLARE_METATYPE(ReadResult::Status)
 
 namespace {
 
-QString fixture(const QString &name)
-{
-    return QStringLiteral(POKORI_FIXTURES "/") + name;
-}
+QString fixture(const QString &name) { return QStringLiteral(POKORI_FIXTURES "/") + name; }
 
 QByteArray readBytes(const QString &path)
 {
@@ -104,23 +101,28 @@ void TestLedgerFile::readsFixture_data()
     using S = ReadResult::Status;
 
     QTest::newRow("worked example") << u"example.m&m"_s << S::Complete << 3 << 3 << 0 << Example;
-    QTest::newRow("records joined on one line") << u"example_joined.m&m"_s << S::Complete << 3 << 3 << 0 << Example;
-    QTest::newRow("every field on its own line") << u"example_broken.m&m"_s << S::Complete << 3 << 3 << 0 << Example;
+    QTest::newRow("records joined on one line")
+        << u"example_joined.m&m"_s << S::Complete << 3 << 3 << 0 << Example;
+    QTest::newRow("every field on its own line")
+        << u"example_broken.m&m"_s << S::Complete << 3 << 3 << 0 << Example;
     QTest::newRow("LF line ends") << u"example_lf.m&m"_s << S::Complete << 3 << 3 << 0 << Example;
     QTest::newRow("CR line ends") << u"example_cr.m&m"_s << S::Complete << 3 << 3 << 0 << Example;
     QTest::newRow("no line end after the last record")
         << u"example_no_final_line_end.m&m"_s << S::Complete << 3 << 3 << 0 << Example;
     QTest::newRow("blanks before fields, junk after quotes, quoted count")
         << u"example_loose.m&m"_s << S::Complete << 3 << 3 << 0 << Example;
-    QTest::newRow("count 2 of four records") << u"count2_four_records.m&m"_s << S::Complete << 2 << 2 << 0
-                                             << Rows{Example.at(0), Example.at(1)};
+    QTest::newRow("count 2 of four records") << u"count2_four_records.m&m"_s << S::Complete << 2
+                                             << 2 << 0 << Rows{Example.at(0), Example.at(1)};
     QTest::newRow("count 5 of three records")
         << u"count5_three_records.m&m"_s << S::EndedInsideRecord << 3 << 5 << 0
         << (Rows(Example) << QStringList{QString(), QString(), QString(), QString(), QString()});
     QTest::newRow("count 0") << u"count0.m&m"_s << S::Complete << 0 << 0 << 0 << Rows{};
-    QTest::newRow("negative count") << u"count_negative.m&m"_s << S::Complete << 0 << -3 << 0 << Rows{};
-    QTest::newRow("count not a number") << u"count_not_number.m&m"_s << S::Complete << 0 << 0 << 0 << Rows{};
-    QTest::newRow("count 40000") << u"count40000.m&m"_s << S::CountOutOfRange << 0 << 40000 << 0 << Rows{};
+    QTest::newRow("negative count")
+        << u"count_negative.m&m"_s << S::Complete << 0 << -3 << 0 << Rows{};
+    QTest::newRow("count not a number")
+        << u"count_not_number.m&m"_s << S::Complete << 0 << 0 << 0 << Rows{};
+    QTest::newRow("count 40000") << u"count40000.m&m"_s << S::CountOutOfRange << 0 << 40000 << 0
+                                 << Rows{};
     QTest::newRow("empty file") << u"empty.m&m"_s << S::Empty << 0 << 0 << 0 << Rows{};
     QTest::newRow("unordered rows, wrong balances kept")
         << u"unordered_wrong_balances.m&m"_s << S::Complete << 2 << 2 << 0
@@ -174,11 +176,13 @@ void TestLedgerFile::readsCount_data()
     QTest::newRow("1. is 1") << QByteArray("1.") << S::Complete << 1;
     QTest::newRow("-1.5 rounds to -2") << QByteArray("-1.5") << S::Complete << -2;
     QTest::newRow("32767") << QByteArray("32767") << S::EndedInsideRecord << 32767;
-    QTest::newRow("32767.5 rounds out of range") << QByteArray("32767.5") << S::CountOutOfRange << 32768;
+    QTest::newRow("32767.5 rounds out of range")
+        << QByteArray("32767.5") << S::CountOutOfRange << 32768;
     QTest::newRow("-32768") << QByteArray("-32768") << S::Complete << -32768;
     QTest::newRow("-32768.5 rounds to -32768") << QByteArray("-32768.5") << S::Complete << -32768;
     QTest::newRow("-32769") << QByteArray("-32769") << S::CountOutOfRange << -32769;
-    QTest::newRow("huge") << QByteArray(400, '9') << S::CountOutOfRange << std::numeric_limits<int>::max();
+    QTest::newRow("huge") << QByteArray(400, '9') << S::CountOutOfRange
+                          << std::numeric_limits<int>::max();
     QTest::newRow("many leading zeros") << QByteArray(5000, '0') + "1" << S::Complete << 1;
     QTest::newRow("empty field") << QByteArray("") << S::Complete << 0;
     QTest::newRow("group separator ends the field") << QByteArray("1,0") << S::Complete << 1;
@@ -250,12 +254,15 @@ void TestLedgerFile::readsAcrossReadBoundaries_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<Rows>("rows");
-    for (const char *name : {"example.m&m", "example_cr.m&m", "example_loose.m&m", "example_broken.m&m"})
+    for (const char *name :
+         {"example.m&m", "example_cr.m&m", "example_loose.m&m", "example_broken.m&m"})
         QTest::newRow(name) << QString::fromLatin1(name) << Example;
-    QTest::newRow("not_cp932.m&m") << u"not_cp932.m&m"_s
-                                   << Rows{Example.at(0), {u"2004/04/03"_s, u"350"_s, QString(), u"\uFFFD\uFFFD"_s, u"650"_s}};
+    QTest::newRow("not_cp932.m&m")
+        << u"not_cp932.m&m"_s
+        << Rows{Example.at(0), {u"2004/04/03"_s, u"350"_s, QString(), u"\uFFFD\uFFFD"_s, u"650"_s}};
     QTest::newRow("ends_inside_quotes.m&m")
-        << u"ends_inside_quotes.m&m"_s << Rows{Example.at(0), {QString(), QString(), QString(), QString(), QString()}};
+        << u"ends_inside_quotes.m&m"_s
+        << Rows{Example.at(0), {QString(), QString(), QString(), QString(), QString()}};
 }
 
 void TestLedgerFile::readsAcrossReadBoundaries()
@@ -306,18 +313,22 @@ void TestLedgerFile::roundTrips_data()
 {
     QTest::addColumn<Rows>("rows");
     QTest::newRow("worked example") << Example;
-    QTest::newRow("empty cells") << Rows{{QString(), QString(), QString(), QString(), QString()},
-                                         {u"2004/01/01"_s, QString(), QString(), QString(), u"0"_s}};
+    QTest::newRow("empty cells") << Rows{
+        {QString(), QString(), QString(), QString(), QString()},
+        {u"2004/01/01"_s, QString(), QString(), QString(), u"0"_s}};
     QTest::newRow("commas") << Rows{{u"2004/01/01"_s, u"1,000"_s, QString(), u"a,b,,c"_s, u","_s}};
     QTest::newRow("leading and trailing blanks")
         << Rows{{u" 2004/01/01"_s, u" 250.75"_s, QString(), u"  ノート  "_s, u"\t"_s}};
-    QTest::newRow("Japanese and Windows extensions")
-        << Rows{{u"2004/01/01"_s, u"１２３"_s, QString(), u"髙橋さんへ①㈱ⅰ～－≒\uE000ｶﾅ"_s, u"-3"_s}};
-    QTest::newRow("line ends inside a cell") << Rows{{u"a\r\nb"_s, u"\n"_s, u"\r"_s, u"x"_s, u"y"_s}};
-    QTest::newRow("backslash and tilde") << Rows{{u"C:\\dir"_s, u"~"_s, QString(), u"\\100"_s, u"1"_s}};
+    QTest::newRow("Japanese and Windows extensions") << Rows{
+        {u"2004/01/01"_s, u"１２３"_s, QString(), u"髙橋さんへ①㈱ⅰ～－≒\uE000ｶﾅ"_s, u"-3"_s}};
+    QTest::newRow("line ends inside a cell")
+        << Rows{{u"a\r\nb"_s, u"\n"_s, u"\r"_s, u"x"_s, u"y"_s}};
+    QTest::newRow("backslash and tilde")
+        << Rows{{u"C:\\dir"_s, u"~"_s, QString(), u"\\100"_s, u"1"_s}};
     Rows many;
     for (int i = 0; i < 3000; ++i)
-        many << QStringList{u"2004/01/01"_s, QString::number(i), QString(), u"項目%1"_s.arg(i), QString::number(-i)};
+        many << QStringList{u"2004/01/01"_s, QString::number(i), QString(), u"項目%1"_s.arg(i),
+                            QString::number(-i)};
     QTest::newRow("more rows than one read takes") << many;
 }
 
@@ -358,9 +369,11 @@ void TestLedgerFile::marksAreStoredAsWindowsWritesThem()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"m.m&m"_s);
     LedgerTable out;
-    fill(out, {{u"\u301C\u2212\u2014\u2016"_s, u"\u00A5"_s, u"\u00A2\u00AC"_s, QString(), QString()}});
+    fill(out,
+         {{u"\u301C\u2212\u2014\u2016"_s, u"\u00A5"_s, u"\u00A2\u00AC"_s, QString(), QString()}});
     QVERIFY(WriteLedgerRecords(out, path).ok());
-    QCOMPARE(readBytes(path), QByteArray("1\r\n\"\x81\x60\x81\x7C\x81\x5C\x81\x61\",\"\x5C\",\"\x81\x91\x81\xCA\",\"\",\"\"\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("1\r\n\"\x81\x60\x81\x7C\x81\x5C\x81\x61\",\"\x5C\","
+                                         "\"\x81\x91\x81\xCA\",\"\",\"\"\r\n"));
     LedgerTable in;
     QVERIFY(ReadLedgerRecords(path, in).complete());
     QCOMPARE(in.TextMatrix(1, 0), u"\uFF5E\uFF0D\u2015\u2225"_s);
@@ -432,7 +445,8 @@ void TestLedgerFile::keepsPermissionsOfExistingFile()
     LedgerTable table;
     fill(table, Example);
     QVERIFY(WriteLedgerRecords(table, path).ok());
-    QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), perms);
+    QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             perms);
 }
 
 QTEST_GUILESS_MAIN(TestLedgerFile)

@@ -78,10 +78,7 @@ int dropPrivileges()
     return geteuid() == 0 ? StillPrivileged : 0;
 }
 
-int exitCode(WriteResult::Status status)
-{
-    return 10 + static_cast<int>(status);
-}
+int exitCode(WriteResult::Status status) { return 10 + static_cast<int>(status); }
 
 } // namespace
 
@@ -99,15 +96,17 @@ private Q_SLOTS:
 void TestLedgerFileFailures::withoutWritePermission_data()
 {
     constexpr auto All = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                         QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
-                         QFile::ExeOther;
+                         QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                         QFile::WriteOther | QFile::ExeOther;
     constexpr auto Write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     constexpr auto Exe = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     QTest::addColumn<QFile::Permissions>("folderPermissions");
     QTest::addColumn<QFile::Permissions>("filePermissions");
     // The file itself may be written; only the folder refuses a new file beside it.
-    QTest::newRow("folder without write permission") << QFile::Permissions(All & ~Write) << QFile::Permissions(All & ~Exe);
-    QTest::newRow("read-only file in a writable folder") << QFile::Permissions(All) << QFile::Permissions(All & ~Exe & ~Write);
+    QTest::newRow("folder without write permission")
+        << QFile::Permissions(All & ~Write) << QFile::Permissions(All & ~Exe);
+    QTest::newRow("read-only file in a writable folder")
+        << QFile::Permissions(All) << QFile::Permissions(All & ~Exe & ~Write);
 }
 
 void TestLedgerFileFailures::withoutWritePermission()
@@ -116,9 +115,9 @@ void TestLedgerFileFailures::withoutWritePermission()
     QFETCH(QFile::Permissions, filePermissions);
     QTemporaryDir dir;
     // The unprivileged child must be able to reach into the temporary folder.
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                  QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(
+        dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     const QString folder = dir.filePath(u"locked"_s);
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + u"/ledger.m&m"_s;
@@ -141,15 +140,17 @@ void TestLedgerFileFailures::withoutWritePermission()
     QCOMPARE(readBytes(path), old);
     QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              filePermissions & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"ledger.m&m"_s});
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{u"ledger.m&m"_s});
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 void TestLedgerFileFailures::fileWithoutReadPermission()
 {
     QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                  QFile::ExeGroup | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ExeGroup |
+                                                  QFile::ExeOther));
     const QString path = dir.filePath(u"secret.m&m"_s);
     QVERIFY(writeBytes(path, "1\r\n\"a\",\"b\",\"c\",\"d\",\"e\"\r\n"));
     QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
@@ -210,7 +211,8 @@ void TestLedgerFileFailures::fileSizeLimitStopsWrite()
             return 1;
         return exitCode(w.status);
     });
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"ledger.m&m"_s});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{u"ledger.m&m"_s});
     if (fits) {
         QCOMPARE(code, exitCode(WriteResult::Status::Ok));
         QCOMPARE(readBytes(path).size(), limit);

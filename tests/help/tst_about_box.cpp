@@ -16,10 +16,7 @@ using namespace pokori;
 namespace {
 
 // Deletes what close() handed to deleteLater.
-void FlushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 int CountAboutBoxes()
 {
@@ -168,9 +165,11 @@ void TestAboutBox::texts()
     AboutBox *box = CurrentAboutBox();
     QCOMPARE(box->objectName(), QStringLiteral("Ver"));
     QCOMPARE(box->windowTitle(), QStringLiteral("ヴァージョン情報"));
-    QCOMPARE(box->findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("ホロミ式のポコリ帳"));
+    QCOMPARE(box->findChild<QLabel *>(QStringLiteral("Label1"))->text(),
+             QStringLiteral("ホロミ式のポコリ帳"));
     QCOMPARE(box->findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("Ver 1.8"));
-    QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("Command1"))->text(), QStringLiteral("閉じる"));
+    QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("Command1"))->text(),
+             QStringLiteral("閉じる"));
     QVERIFY(!box->windowIcon().isNull());
 }
 
@@ -253,7 +252,9 @@ void TestAboutBox::coloursAndFont()
     QCOMPARE(shot.pixelColor(32 + 5, 16 + 11), QColor(255, 255, 255));
     QCOMPARE(shot.pixelColor(32 + 5, 16 + 12), QColor(0, 0, 128));
     // Command1 keeps the standard colours.
-    QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("Command1"))->palette().color(QPalette::Button),
+    QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("Command1"))
+                 ->palette()
+                 .color(QPalette::Button),
              QApplication::palette().color(QPalette::Button));
 }
 

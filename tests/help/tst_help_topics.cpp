@@ -1,11 +1,11 @@
 #include "ui/help_topics.h"
 #include "ui/help_viewer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QStringDecoder>
@@ -64,22 +64,21 @@ private Q_SLOTS:
     void missingFileGivesMessage();
 };
 
-void TestHelpTopics::cleanup()
-{
-    delete CurrentHelpViewer();
-}
+void TestHelpTopics::cleanup() { delete CurrentHelpViewer(); }
 
 void TestHelpTopics::helpFilePath_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("path");
-    QTest::newRow("folder") << QStringLiteral("/opt/pokori") << AddHelpFile << QStringLiteral("/opt/pokori/ADD.HLP");
-    QTest::newRow("trailing separator")
-        << QStringLiteral("/opt/pokori/") << DeleteHelpFile << QStringLiteral("/opt/pokori/DEL.HLP");
-    QTest::newRow("root folder") << QStringLiteral("/") << CorrectHelpFile << QStringLiteral("/REED.HLP");
-    QTest::newRow("Japanese folder")
-        << QStringLiteral("/home/花子/ポコリ帳") << AddHelpFile << QStringLiteral("/home/花子/ポコリ帳/ADD.HLP");
+    QTest::newRow("folder") << QStringLiteral("/opt/pokori") << AddHelpFile
+                            << QStringLiteral("/opt/pokori/ADD.HLP");
+    QTest::newRow("trailing separator") << QStringLiteral("/opt/pokori/") << DeleteHelpFile
+                                        << QStringLiteral("/opt/pokori/DEL.HLP");
+    QTest::newRow("root folder") << QStringLiteral("/") << CorrectHelpFile
+                                 << QStringLiteral("/REED.HLP");
+    QTest::newRow("Japanese folder") << QStringLiteral("/home/花子/ポコリ帳") << AddHelpFile
+                                     << QStringLiteral("/home/花子/ポコリ帳/ADD.HLP");
 }
 
 void TestHelpTopics::helpFilePath()
@@ -114,10 +113,7 @@ void TestHelpTopics::helpFilesLieNextToProgram()
     QVERIFY(text.contains(QStringLiteral("<title>") + topic + QStringLiteral("</title>")));
 }
 
-void TestHelpTopics::showsTopicAtItsTop_data()
-{
-    helpFilesLieNextToProgram_data();
-}
+void TestHelpTopics::showsTopicAtItsTop_data() { helpFilesLieNextToProgram_data(); }
 
 void TestHelpTopics::showsTopicAtItsTop()
 {
@@ -174,7 +170,8 @@ void TestHelpTopics::linksLeadToOtherTopics()
     QTest::keyClick(browser, Qt::Key_Return);
     QCOMPARE(browser->source(), QUrl::fromLocalFile(HelpFilePath(BinDir, DeleteHelpFile)));
     QVERIFY(browser->toPlainText().startsWith(QStringLiteral("削除の仕方と注意点")));
-    QCOMPARE(CurrentHelpViewer()->windowTitle(), QStringLiteral("ポコリ帳 ヘルプ - 削除の仕方と注意点"));
+    QCOMPARE(CurrentHelpViewer()->windowTitle(),
+             QStringLiteral("ポコリ帳 ヘルプ - 削除の仕方と注意点"));
 }
 
 void TestHelpTopics::missingFileGivesMessage_data()

@@ -51,7 +51,9 @@ void TestAmount::numeric_data()
     QTest::newRow("exponent") << u"1e3"_s << false << 0.0;
     QTest::newRow("hex") << u"0x10"_s << false << 0.0;
     QTest::newRow("full-width digits") << u"１２３"_s << false << 0.0;
-    QTest::newRow("full-width blank") << u"\u3000" u"5"_s << false << 0.0;
+    QTest::newRow("full-width blank") << u"\u3000"
+                                         u"5"_s
+                                      << false << 0.0;
     QTest::newRow("tab") << u"\t5"_s << false << 0.0;
     QTest::newRow("newline") << u"5\n"_s << false << 0.0;
     QTest::newRow("currency") << u"¥100"_s << false << 0.0;

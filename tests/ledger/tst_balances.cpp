@@ -55,8 +55,7 @@ void TestBalances::pass_data()
         << Amounts{{u""_s, u"100.5"_s}, {u""_s, u"0.5"_s}} << QStringList{u"100"_s, u"100"_s};
     QTest::newRow("101.5 rounds to even 102")
         << Amounts{{u""_s, u"101.5"_s}} << QStringList{u"102"_s};
-    QTest::newRow("-2.5 rounds to even -2")
-        << Amounts{{u""_s, u"-2.5"_s}} << QStringList{u"-2"_s};
+    QTest::newRow("-2.5 rounds to even -2") << Amounts{{u""_s, u"-2.5"_s}} << QStringList{u"-2"_s};
     QTest::newRow("payments 2.5 then 1 give -2 then -3")
         << Amounts{{u"2.5"_s, u""_s}, {u"1"_s, u""_s}} << QStringList{u"-2"_s, u"-3"_s};
     QTest::newRow("negative deposit lowers, negative payment raises")
@@ -96,8 +95,7 @@ void TestBalances::overflowWritesNothing_data()
     QTest::newRow("balance beyond range with sums inside")
         << Amounts{{u""_s, u"2147483647"_s}, {u"-1"_s, u""_s}};
     QTest::newRow("amount too large for a double") << Amounts{{u""_s, QString(400, u'9')}};
-    QTest::newRow("rounding pushes over the edge")
-        << Amounts{{u""_s, u"2147483647.5"_s}};
+    QTest::newRow("rounding pushes over the edge") << Amounts{{u""_s, u"2147483647.5"_s}};
 }
 
 void TestBalances::overflowWritesNothing()

@@ -174,12 +174,12 @@ void TestEntryCommands::deleteBlock_data()
     QTest::addColumn<int>("colSel");
     QTest::addColumn<QStringList>("left");
     QTest::addColumn<QStringList>("balances");
-    QTest::newRow("one cell deletes its row") << 2 << 3 << 2 << 3 << QStringList{u"a"_s, u"c"_s}
-                                              << QStringList{u"500"_s, u"300"_s};
-    QTest::newRow("downwards 2..3") << 2 << 0 << 3 << 0 << QStringList{u"a"_s}
-                                    << QStringList{u"500"_s};
-    QTest::newRow("upwards 3..2, other columns") << 3 << 4 << 2 << 1 << QStringList{u"a"_s}
-                                                 << QStringList{u"500"_s};
+    QTest::newRow("one cell deletes its row")
+        << 2 << 3 << 2 << 3 << QStringList{u"a"_s, u"c"_s} << QStringList{u"500"_s, u"300"_s};
+    QTest::newRow("downwards 2..3")
+        << 2 << 0 << 3 << 0 << QStringList{u"a"_s} << QStringList{u"500"_s};
+    QTest::newRow("upwards 3..2, other columns")
+        << 3 << 4 << 2 << 1 << QStringList{u"a"_s} << QStringList{u"500"_s};
     QTest::newRow("whole table") << 1 << 0 << 3 << 4 << QStringList{} << QStringList{};
 }
 

@@ -62,8 +62,7 @@ void TestPosting::insertionPlace_data()
     QTest::newRow("unsorted table: before first later row")
         << QStringList{u"2003/09/01"_s, u"2003/08/01"_s} << u"2003/08/15"_s << 1;
     QTest::newRow("several rows of one day: after the last of them")
-        << QStringList{u"2003/08/15"_s, u"2003/08/15"_s, u"2003/08/15"_s} << u"2003/08/15"_s
-        << 4;
+        << QStringList{u"2003/08/15"_s, u"2003/08/15"_s, u"2003/08/15"_s} << u"2003/08/15"_s << 4;
     QTest::newRow("text that is no date compares as text")
         << QStringList{u"2003/08/01"_s, u"日付"_s} << u"2003/09/01"_s << 2;
 }
@@ -125,8 +124,7 @@ void TestPosting::postingRewritesLoadedBalances()
                {u"2004/04/03"_s, u"350"_s, u""_s, u"b"_s, u"8"_s},
                {u"2004/04/10"_s, u"120"_s, u""_s, u"c"_s, u"9"_s}});
     PostEntry(w.Table(), entry(u"2004/04/02"_s, true, u"100"_s, u"d"_s));
-    QCOMPARE(column(w.rows(), ColBalance),
-             (QStringList{u"1000"_s, u"1100"_s, u"750"_s, u"630"_s}));
+    QCOMPARE(column(w.rows(), ColBalance), (QStringList{u"1000"_s, u"1100"_s, u"750"_s, u"630"_s}));
 }
 
 void TestPosting::fullLedgerIsRefused()

@@ -8,8 +8,8 @@
 #include <QString>
 
 #include <deque>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // A scripted stand-in for the ledger window: it records what the commands show

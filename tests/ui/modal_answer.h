@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QApplication>
-#include <QTest>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 

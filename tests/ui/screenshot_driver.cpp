@@ -37,47 +37,46 @@ void fillLedger(pokori::LedgerMainWindow &window)
         const char16_t *amount, *detail;
     };
     const Row rows[] = {
-        {4, 1, true, u"5000", u"おこづかい"},  {4, 3, false, u"120", u"ジュース"},
-        {4, 6, false, u"450", u"まんが雑誌"},  {4, 10, false, u"1,200", u"友だちの誕生日"},
-        {4, 15, true, u"1000", u"お手伝い"},   {4, 18, false, u"300", u"文房具"},
+        {4, 1, true, u"5000", u"おこづかい"}, {4, 3, false, u"120", u"ジュース"},
+        {4, 6, false, u"450", u"まんが雑誌"}, {4, 10, false, u"1,200", u"友だちの誕生日"},
+        {4, 15, true, u"1000", u"お手伝い"},  {4, 18, false, u"300", u"文房具"},
         {4, 25, false, u"680", u"映画"},
     };
     for (const Row &r : rows)
-        pokori::PostEntry(window.Table(), {QDate(2024, r.month, r.day), r.income,
-                                           QString::fromUtf16(r.amount),
-                                           QString::fromUtf16(r.detail)});
+        pokori::PostEntry(window.Table(),
+                          {QDate(2024, r.month, r.day), r.income, QString::fromUtf16(r.amount),
+                           QString::fromUtf16(r.detail)});
     window.DataRowCount = static_cast<std::int16_t>(window.Table().Rows() - 1);
     window.Table().SetSelection(3, 0, 3, 0);
 }
 
 // Waits for the window manager and the first paint, then calls `then`.
-void afterSettling(const std::function<void()> &then)
-{
-    QTimer::singleShot(1500, qApp, then);
-}
+void afterSettling(const std::function<void()> &then) { QTimer::singleShot(1500, qApp, then); }
 
 QMap<QString, Scene> scenes()
 {
     QMap<QString, Scene> s;
-    s.insert(QStringLiteral("ledger_window"), [](pokori::LedgerMainWindow &window, const Grab &grab) {
-        afterSettling([&window, grab] { grab(&window); });
-    });
-    s.insert(QStringLiteral("entry_dialog"), [](pokori::LedgerMainWindow &window, const Grab &grab) {
-        afterSettling([&window, grab] {
-            QTimer::singleShot(1500, qApp, [grab] {
-                QWidget *dialog = QApplication::activeModalWidget();
-                grab(dialog);
-                if (dialog)
-                    dialog->close();
-            });
-            pokori::EntryDialogFill fill;
-            fill.date = QDate(2024, 4, 28);
-            fill.income = false;
-            fill.amountText = QStringLiteral("350");
-            fill.description = QStringLiteral("おやつ");
-            window.RunEntryDialog(fill);
-        });
-    });
+    s.insert(QStringLiteral("ledger_window"),
+             [](pokori::LedgerMainWindow &window, const Grab &grab) {
+                 afterSettling([&window, grab] { grab(&window); });
+             });
+    s.insert(QStringLiteral("entry_dialog"),
+             [](pokori::LedgerMainWindow &window, const Grab &grab) {
+                 afterSettling([&window, grab] {
+                     QTimer::singleShot(1500, qApp, [grab] {
+                         QWidget *dialog = QApplication::activeModalWidget();
+                         grab(dialog);
+                         if (dialog)
+                             dialog->close();
+                     });
+                     pokori::EntryDialogFill fill;
+                     fill.date = QDate(2024, 4, 28);
+                     fill.income = false;
+                     fill.amountText = QStringLiteral("350");
+                     fill.description = QStringLiteral("おやつ");
+                     window.RunEntryDialog(fill);
+                 });
+             });
     return s;
 }
 
@@ -104,8 +103,8 @@ int main(int argc, char *argv[])
         if (w) {
             // The frame as the window manager draws it, taken from the screen.
             const QRect frame = w->frameGeometry();
-            const QPixmap shot = w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
-                                                         frame.height());
+            const QPixmap shot =
+                w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
             rc = shot.save(output) ? 0 : 1;
         }
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);

@@ -21,8 +21,7 @@ class TestEntryDialog : public QObject {
     Q_OBJECT
 
 private:
-    template <typename T>
-    static T *child(QWidget *dialog, const char *name)
+    template <typename T> static T *child(QWidget *dialog, const char *name)
     {
         T *w = dialog->findChild<T *>(QString::fromLatin1(name));
         if (!w)
@@ -46,10 +45,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        PrepareApplication(*qApp);
-    }
+    void initTestCase() { PrepareApplication(*qApp); }
 
     void loadsEmptyWithTodaysDate()
     {
@@ -73,7 +69,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Label1") << u"Label1"_s << QRect(40, 8, 193, 17) << u"日付(&D)：入力形態(yyyy/mm/dd)"_s;
+        QTest::newRow("Label1") << u"Label1"_s << QRect(40, 8, 193, 17)
+                                << u"日付(&D)：入力形態(yyyy/mm/dd)"_s;
         QTest::newRow("DTPicker1") << u"DTPicker1"_s << QRect(80, 32, 97, 17) << QString();
         QTest::newRow("InOut") << u"InOut"_s << QRect(56, 64, 169, 41) << u"入出選択"_s;
         QTest::newRow("In") << u"In"_s << QRect(16, 16, 65, 17) << u"収入(&I)"_s;
@@ -81,7 +78,8 @@ private Q_SLOTS:
         QTest::newRow("Label2") << u"Label2"_s << QRect(72, 120, 33, 17) << u"金額"_s;
         QTest::newRow("txtMoney") << u"txtMoney"_s << QRect(112, 120, 97, 18) << QString();
         QTest::newRow("Label3") << u"Label3"_s << QRect(72, 152, 41, 17) << u"内訳"_s;
-        QTest::newRow("txtExpression") << u"txtExpression"_s << QRect(112, 152, 97, 18) << QString();
+        QTest::newRow("txtExpression")
+            << u"txtExpression"_s << QRect(112, 152, 97, 18) << QString();
         QTest::newRow("Kinyu") << u"Kinyu"_s << QRect(248, 8, 97, 25) << u"モクロ記入"_s;
         QTest::newRow("Command2") << u"Command2"_s << QRect(248, 48, 97, 25) << u"キャンセル"_s;
     }
@@ -118,8 +116,10 @@ private Q_SLOTS:
             QVERIFY2(w->font().bold(), name);
         }
         QVERIFY(!child<QLineEdit>(&dialog, "txtMoney")->font().bold());
-        QCOMPARE(child<QLineEdit>(&dialog, "txtMoney")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-        QCOMPARE(child<QLineEdit>(&dialog, "txtExpression")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        QCOMPARE(child<QLineEdit>(&dialog, "txtMoney")->alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
+        QCOMPARE(child<QLineEdit>(&dialog, "txtExpression")->alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignLeft);
         QVERIFY(child<QPushButton>(&dialog, "Kinyu")->isDefault());
     }
 
@@ -139,7 +139,7 @@ private Q_SLOTS:
     {
         EntryDialog dialog;
         showActive(dialog);
-        const QStringList order = {u"In"_s, u"Out"_s, u"txtMoney"_s, u"txtExpression"_s,
+        const QStringList order = {u"In"_s,    u"Out"_s,      u"txtMoney"_s, u"txtExpression"_s,
                                    u"Kinyu"_s, u"Command2"_s, u"DTPicker1"_s};
         for (const QString &name : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -172,13 +172,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("message"); // empty: accepted
         QTest::addColumn<QString>("focus");
-        QTest::newRow("both empty: description first") << QString() << QString()
-                                                       << u"内容を入力してください！"_s << u"txtExpression"_s;
-        QTest::newRow("amount abc") << u"abc"_s << u"おやつ"_s << u"金額が正しく入力されていません！"_s
-                                    << u"txtMoney"_s;
-        QTest::newRow("amount empty") << QString() << u"おやつ"_s << u"金額が正しく入力されていません！"_s
-                                      << u"txtMoney"_s;
-        QTest::newRow("blank description, grouped amount") << u"1,500"_s << u" "_s << QString() << QString();
+        QTest::newRow("both empty: description first")
+            << QString() << QString() << u"内容を入力してください！"_s << u"txtExpression"_s;
+        QTest::newRow("amount abc")
+            << u"abc"_s << u"おやつ"_s << u"金額が正しく入力されていません！"_s << u"txtMoney"_s;
+        QTest::newRow("amount empty")
+            << QString() << u"おやつ"_s << u"金額が正しく入力されていません！"_s << u"txtMoney"_s;
+        QTest::newRow("blank description, grouped amount")
+            << u"1,500"_s << u" "_s << QString() << QString();
         QTest::newRow("negative") << u"-300"_s << u"x"_s << QString() << QString();
         QTest::newRow("zero") << u"0"_s << u"x"_s << QString() << QString();
         QTest::newRow("fraction") << u"12.5"_s << u"x"_s << QString() << QString();
@@ -196,8 +197,9 @@ private Q_SLOTS:
         child<QDateEdit>(&dialog, "DTPicker1")->setFocus();
 
         SeenBox box;
-        const auto answer1 = message.isEmpty() ? ModalAnswer(nullptr)
-                                               : answerNextMessageBox(box, QMessageBox::Ok, &dialog);
+        const auto answer1 = message.isEmpty()
+                                 ? ModalAnswer(nullptr)
+                                 : answerNextMessageBox(box, QMessageBox::Ok, &dialog);
         QTest::mouseClick(child<QPushButton>(&dialog, "Kinyu"), Qt::LeftButton);
 
         if (message.isEmpty()) {
@@ -231,7 +233,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("Enter in amount") << u"txtMoney"_s << int(Qt::Key_Return) << true;
-        QTest::newRow("keypad Enter in description") << u"txtExpression"_s << int(Qt::Key_Enter) << true;
+        QTest::newRow("keypad Enter in description")
+            << u"txtExpression"_s << int(Qt::Key_Enter) << true;
         QTest::newRow("Enter on date") << u"DTPicker1"_s << int(Qt::Key_Return) << true;
         QTest::newRow("Enter on option") << u"In"_s << int(Qt::Key_Return) << true;
         QTest::newRow("Enter on cancel") << u"Command2"_s << int(Qt::Key_Return) << false;

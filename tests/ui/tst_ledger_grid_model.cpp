@@ -23,14 +23,16 @@ private Q_SLOTS:
     {
         LedgerTable table;
         LedgerGridModel model(table);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy headerSpy(&model, &QAbstractItemModel::headerDataChanged);
         SetUpLedgerTable(table);
 
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.columnCount(), 5);
         QVERIFY(headerSpy.count() >= 1);
-        const QStringList expected = {u"日付"_s, u"支払金額"_s, u"入金金額"_s, u"内訳"_s, u"差引残高"_s};
+        const QStringList expected = {u"日付"_s, u"支払金額"_s, u"入金金額"_s, u"内訳"_s,
+                                      u"差引残高"_s};
         for (int c = 0; c < 5; ++c)
             QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), expected.at(c));
         QVERIFY(!model.headerData(0, Qt::Vertical).isValid());
@@ -41,7 +43,8 @@ private Q_SLOTS:
         LedgerTable table;
         SetUpLedgerTable(table);
         LedgerGridModel model(table);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -71,7 +74,8 @@ private Q_SLOTS:
         LedgerTable table;
         SetUpLedgerTable(table);
         LedgerGridModel model(table);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QList<std::array<QString, 5>> rows(3, {u"2003/08/01"_s, u"1"_s, {}, u"x"_s, u"-1"_s});
         table.AppendRows(rows);

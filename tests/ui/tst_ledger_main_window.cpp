@@ -43,7 +43,10 @@ class TestLedgerMainWindow : public QObject {
 
     LedgerGridView *grid() const { return window->findChild<LedgerGridView *>(u"MSFlexGrid1"_s); }
     QAction *action(const QString &name) const { return window->findChild<QAction *>(name); }
-    QPushButton *button(const QString &name) const { return window->findChild<QPushButton *>(name); }
+    QPushButton *button(const QString &name) const
+    {
+        return window->findChild<QPushButton *>(name);
+    }
 
     void addRows(const QList<EntryValues> &entries)
     {
@@ -92,7 +95,8 @@ private Q_SLOTS:
         QCOMPARE(window->Table().Rows(), 1);
         QCOMPARE(window->DataRowCount, 0);
         QCOMPARE(grid()->model()->rowCount(), 0);
-        const QStringList header = {u"日付"_s, u"支払金額"_s, u"入金金額"_s, u"内訳"_s, u"差引残高"_s};
+        const QStringList header = {u"日付"_s, u"支払金額"_s, u"入金金額"_s, u"内訳"_s,
+                                    u"差引残高"_s};
         for (int c = 0; c < 5; ++c)
             QCOMPARE(grid()->model()->headerData(c, Qt::Horizontal).toString(), header.at(c));
         QVERIFY(grid()->horizontalHeader()->isVisible());
@@ -174,18 +178,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("menuTitle");
         QTest::addColumn<QStringList>("items"); // objectName|text|shortcut
         QTest::newRow("file") << u"mnuFile"_s << u"ﾌｧｲﾙ(&F)"_s
-                              << QStringList{u"mnuNew|新規作成(&N)|Ctrl+N"_s, u"mnuOpen|開く(&O)|Ctrl+O"_s,
-                                             u"mnuClose|閉じる(&C)|Ctrl+C"_s, u"mnuBar|-|"_s,
+                              << QStringList{u"mnuNew|新規作成(&N)|Ctrl+N"_s,
+                                             u"mnuOpen|開く(&O)|Ctrl+O"_s,
+                                             u"mnuClose|閉じる(&C)|Ctrl+C"_s,
+                                             u"mnuBar|-|"_s,
                                              u"mnuSave|上書き保存(&S)|Ctrl+S"_s,
-                                             u"mnuUpdate|名前を付けて保存(&A)|Ctrl+A"_s, u"mnuBar2|-|"_s,
+                                             u"mnuUpdate|名前を付けて保存(&A)|Ctrl+A"_s,
+                                             u"mnuBar2|-|"_s,
                                              u"mnuExit|終了(&X)|Ctrl+X"_s};
         QTest::newRow("data") << u"mnuData"_s << u"データ編集(&D)"_s
-                              << QStringList{u"mnuAdd|追加|F1"_s, u"mnuDelete|削除|F2"_s, u"mnuEdit|修正|F3"_s};
+                              << QStringList{u"mnuAdd|追加|F1"_s, u"mnuDelete|削除|F2"_s,
+                                             u"mnuEdit|修正|F3"_s};
         QTest::newRow("help") << u"mnuHelp"_s << u"ﾍﾙﾌﾟ(&H)"_s
                               << QStringList{u"mnuHowtoAdd|追加に関する注意点|F4"_s,
                                              u"mnuHowtoDel|削除の仕方と注意点|F5"_s,
-                                             u"mnuHowtoEdt|修正の仕方と注意点|F6"_s, u"mnuBar3|-|"_s,
-                                             u"mnuVer|ﾊﾞｰｼﾞｮﾝ情報(&A)|"_s};
+                                             u"mnuHowtoEdt|修正の仕方と注意点|F6"_s,
+                                             u"mnuBar3|-|"_s, u"mnuVer|ﾊﾞｰｼﾞｮﾝ情報(&A)|"_s};
     }
     void menus()
     {
@@ -291,8 +299,8 @@ private Q_SLOTS:
             QTest::addRow("Return %s", qPrintable(label))
                 << int(Qt::Key_Return) << m << u"修正できる行がありません"_s;
         }
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
-                                      << u"修正できる行がありません"_s;
+        QTest::newRow("keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << u"修正できる行がありません"_s;
         QTest::newRow("Space runs nothing") << int(Qt::Key_Space) << 0 << QString();
         QTest::newRow("F7 runs nothing") << int(Qt::Key_F7) << 0 << QString();
     }
@@ -319,7 +327,8 @@ private Q_SLOTS:
 
     void addAcceptedThroughTheRealDialog()
     {
-        addRows({{QDate(2003, 8, 1), false, u"100"_s, u"a"_s}, {QDate(2003, 8, 20), false, u"100"_s, u"c"_s}});
+        addRows({{QDate(2003, 8, 1), false, u"100"_s, u"a"_s},
+                 {QDate(2003, 8, 20), false, u"100"_s, u"c"_s}});
         const auto answer5 = answerNextModal([](QWidget *modal) {
             QCOMPARE(modal->objectName(), u"編集"_s);
             QCOMPARE(modal->findChild<QDateEdit *>(u"DTPicker1"_s)->date(), QDate::currentDate());
@@ -410,8 +419,9 @@ private Q_SLOTS:
             cancel = box->button(QMessageBox::Cancel)->text();
             box->button(QMessageBox::Ok)->click();
         });
-        QCOMPARE(window->ShowMessage(u"t"_s, u"確認"_s, MessageIcon::Question, MessageButtons::OkCancel),
-                 MessageAnswer::Ok);
+        QCOMPARE(
+            window->ShowMessage(u"t"_s, u"確認"_s, MessageIcon::Question, MessageButtons::OkCancel),
+            MessageAnswer::Ok);
         QCOMPARE(ok, u"OK"_s);
         QVERIFY2(cancel.contains(u"キャンセル"_s), qPrintable(cancel));
     }
@@ -471,7 +481,8 @@ private Q_SLOTS:
             rows.append({u"2003/08/01"_s, u"1"_s, QString(), u"x"_s, QString::number(-(i + 1))});
         window->Table().AppendRows(rows);
         QCOMPARE(grid()->model()->rowCount(), MaxDataRows - 1);
-        QAbstractItemModelTester tester(grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(grid()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy reset(grid()->model(), &QAbstractItemModel::modelReset);
         QSignalSpy inserted(grid()->model(), &QAbstractItemModel::rowsInserted);
 
@@ -480,7 +491,8 @@ private Q_SLOTS:
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(grid()->model()->rowCount(), MaxDataRows);
         QCOMPARE(grid()->model()->index(0, ColDetail).data().toString(), u"new"_s);
-        QCOMPARE(grid()->model()->index(MaxDataRows - 1, ColBalance).data().toString(), u"-32756"_s);
+        QCOMPARE(grid()->model()->index(MaxDataRows - 1, ColBalance).data().toString(),
+                 u"-32756"_s);
         grid()->scrollToBottom();
         QCoreApplication::processEvents();
         QCOMPARE(grid()->rowAt(grid()->viewport()->height() - 2), MaxDataRows - 1);
@@ -548,7 +560,8 @@ private Q_SLOTS:
         QCOMPARE(path, std::optional<QString>(expected));
         QCOMPARE(window->FileName(), expected);
 
-        const auto answer12 = answerNextModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+        const auto answer12 =
+            answerNextModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
         QVERIFY(!(save ? window->ShowSaveDialog() : window->ShowOpenDialog()));
         QCOMPARE(window->FileName(), expected);
     }
