@@ -24,8 +24,8 @@ Cursor rememberCursor(const LedgerTable &table)
     return {static_cast<std::int16_t>(table.Row()), static_cast<std::int16_t>(table.Col())};
 }
 
-// Back to the remembered cell, the selection shrunk onto it.
-void restoreCursor(LedgerTable &table, Cursor c)
+// The cursor to that cell, the selection shrunk onto it.
+void placeCursor(LedgerTable &table, Cursor c)
 {
     table.SetRow(c.row);
     table.SetCol(c.col);
@@ -35,8 +35,8 @@ void restoreCursor(LedgerTable &table, Cursor c)
 
 QString codePointText(char32_t ch)
 {
-    return QStringLiteral("U+") +
-           QStringLiteral("%1").arg(static_cast<uint>(ch), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("U+%1").arg(QString::number(static_cast<uint>(ch), 16).toUpper(), 4,
+                                      QLatin1Char('0'));
 }
 
 QString writeFailureReason(const LedgerTable &table, const WriteResult &r)
@@ -97,11 +97,17 @@ bool refuseEmptyTable(LedgerWindow &window)
     return true;
 }
 
-// New and Close: save a table with rows, then start afresh. A failed save
-// stops here so that nothing is lost.
+// The automatic save of New, Close and Exit, for a table with rows. False when
+// the save failed: the command stops there so that nothing is lost.
+bool saveBeforeLeaving(LedgerWindow &window)
+{
+    return window.Table().Rows() == 1 || SaveLedgerFile(window) != SaveOutcome::Failed;
+}
+
+// New and Close: save, then start afresh.
 void startAfresh(LedgerWindow &window)
 {
-    if (window.Table().Rows() != 1 && SaveLedgerFile(window) == SaveOutcome::Failed)
+    if (!saveBeforeLeaving(window))
         return;
     window.Reload();
     window.SetCaption(ProgramTitle());
@@ -130,10 +136,7 @@ void OpenLedgerFile(LedgerWindow &window)
                                    msg::ErrorTitle, MessageIcon::Warning);
         }
     }
-    table.SetRow(0);
-    table.SetCol(0);
-    table.SetRowSel(0);
-    table.SetColSel(0);
+    placeCursor(table, {0, 0}); // the first cell of the header row
 }
 
 SaveOutcome SaveLedgerFileAs(LedgerWindow &window)
@@ -147,7 +150,7 @@ SaveOutcome SaveLedgerFileAs(LedgerWindow &window)
         window.SetCaption(currentFileName);
         outcome = writeTable(window, currentFileName);
     }
-    restoreCursor(table, cursor);
+    placeCursor(table, cursor);
     return outcome;
 }
 
@@ -160,7 +163,7 @@ SaveOutcome SaveLedgerFile(LedgerWindow &window)
     const Cursor cursor = rememberCursor(table);
     SelectAllData(table);
     const SaveOutcome outcome = writeTable(window, currentFileName);
-    restoreCursor(table, cursor);
+    placeCursor(table, cursor);
     return outcome;
 }
 
@@ -190,9 +193,8 @@ void SaveAsCommand(LedgerWindow &window)
 
 void ExitCommand(LedgerWindow &window)
 {
-    if (window.Table().Rows() != 1 && SaveLedgerFile(window) == SaveOutcome::Failed)
-        return;
-    window.EndProgram();
+    if (saveBeforeLeaving(window))
+        window.EndProgram();
 }
 
 } // namespace pokori::mdlEdit

@@ -50,11 +50,13 @@ QStringView numericCore(QStringView text)
 
 bool IsNumericText(QStringView text) { return !numericCore(text).isEmpty(); }
 
-double ParseAmount(QStringView text)
+double ParseAmount(QStringView text) { return ReadAmount(text).value_or(0.0); }
+
+std::optional<double> ReadAmount(QStringView text)
 {
     const QStringView core = numericCore(text);
     if (core.isEmpty())
-        return 0.0;
+        return std::nullopt;
     std::string plain;
     plain.reserve(static_cast<std::size_t>(core.size()) + 1);
     bool negative = false;
@@ -69,7 +71,7 @@ double ParseAmount(QStringView text)
     double value = 0.0;
     // from_chars reads the C format whatever the locale; a value beyond double's
     // range gives result_out_of_range and leaves value untouched, so take infinity.
-    const auto [ptr, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    const auto ec = std::from_chars(plain.data(), plain.data() + plain.size(), value).ec;
     if (ec == std::errc::result_out_of_range) {
         // Without an exponent only a number below one can underflow (towards zero);
         // anything else overflows, to infinity.
@@ -77,7 +79,6 @@ double ParseAmount(QStringView text)
         const bool belowOne = whole.find_first_not_of('0') == std::string::npos;
         value = belowOne ? 0.0 : std::numeric_limits<double>::infinity();
     }
-    (void)ptr;
     return negative ? -value : value;
 }
 

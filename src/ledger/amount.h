@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <optional>
+
 namespace pokori {
 
 // The one reading of amount texts. True when the whole text is a decimal number:
@@ -13,5 +15,9 @@ bool IsNumericText(QStringView text);
 // The value of a text that passes IsNumericText, group separators ignored.
 // Independent of the locale. Returns 0 for a text that does not pass.
 double ParseAmount(QStringView text);
+
+// Both at once, reading the text a single time: the value when the text is
+// numeric, nothing otherwise.
+std::optional<double> ReadAmount(QStringView text);
 
 } // namespace pokori

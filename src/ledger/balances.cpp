@@ -30,8 +30,8 @@ std::optional<std::int32_t> addRounded(std::int32_t sum, double amount)
 
 RowAmount ReadRowAmount(const QString &payment, const QString &deposit)
 {
-    if (IsNumericText(deposit))
-        return {true, ParseAmount(deposit)};
+    if (const auto amount = ReadAmount(deposit))
+        return {true, *amount};
     // A row with neither amount readable (only a data file brings one) counts as
     // a payment of 0; ParseAmount gives 0 for it.
     return {false, ParseAmount(payment)};

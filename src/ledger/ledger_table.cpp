@@ -40,16 +40,7 @@ void LedgerTable::AddItem(const QString &text, int index)
 
 void LedgerTable::RemoveItem(int index) { RemoveRows(index, 1); }
 
-void LedgerTable::AppendRows(const QList<RowCells> &rows)
-{
-    if (rows.isEmpty())
-        return;
-    const int first = Rows();
-    const int last = first + static_cast<int>(rows.size()) - 1;
-    Q_EMIT rowsAboutToBeInserted(first, last);
-    m_rows.append(rows);
-    Q_EMIT rowsInserted(first, last);
-}
+void LedgerTable::AppendRows(const QList<RowCells> &rows) { AppendRows(QList<RowCells>(rows)); }
 
 void LedgerTable::AppendRows(QList<RowCells> &&rows)
 {

@@ -4,7 +4,6 @@
 #include "ui/window_placement.h"
 #include "ui_about_box.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace pokori {
@@ -51,19 +50,11 @@ void ShowAboutBox()
 {
     QPointer<AboutBox> &box = TheBox();
     if (box) {
-        box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
-        box->show();
-        box->raise();
-        box->activateWindow();
+        BringForward(box);
         return;
     }
     box = new AboutBox;
-    // Without an owner nothing else deletes a box still open when the event loop ends.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, box, &QObject::deleteLater);
-    CentreOnScreen(box);
-    box->show();
-    CentreOnScreen(box); // again, now that the frame around it is known
-    box->activateWindow();
+    ShowFirstTimeCentred(box);
 }
 
 void CloseAboutBox()

@@ -3,6 +3,7 @@
 #include "ui_entry_dialog.h"
 
 #include "ledger/amount.h"
+#include "ledger/messages.h"
 #include "ui/icons.h"
 #include "ui/message_box.h"
 #include "ui/window_placement.h"
@@ -15,7 +16,6 @@ namespace pokori {
 namespace {
 
 const QString DialogName = QStringLiteral("編集");
-const QString RefusalTitle = QStringLiteral("エラー");
 const QString NoDescription = QStringLiteral("内容を入力してください！");
 const QString BadAmount = QStringLiteral("金額が正しく入力されていません！");
 
@@ -98,12 +98,12 @@ EntryValues EntryDialog::Values() const
 void EntryDialog::Kinyu_Click()
 {
     if (m_ui->txtExpression->text().isEmpty()) {
-        ShowMessageBox(this, NoDescription, RefusalTitle, MessageIcon::Error);
+        ShowMessageBox(this, NoDescription, msg::ErrorTitle, MessageIcon::Error);
         m_ui->txtExpression->setFocus();
         return;
     }
     if (!IsNumericText(m_ui->txtMoney->text())) {
-        ShowMessageBox(this, BadAmount, RefusalTitle, MessageIcon::Error);
+        ShowMessageBox(this, BadAmount, msg::ErrorTitle, MessageIcon::Error);
         m_ui->txtMoney->setFocus();
         return;
     }

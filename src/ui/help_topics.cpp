@@ -2,10 +2,10 @@
 
 #include "ledger/messages.h"
 #include "ui/help_viewer.h"
+#include "ui/message_box.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace pokori {
 
@@ -33,7 +33,7 @@ void ShowHelpFile(QWidget *parent, const QString &path)
 {
     const QFileInfo file(path);
     if (!file.isFile() || !file.isReadable()) {
-        QMessageBox::warning(parent, msg::ErrorTitle, HelpFileMissing.arg(path));
+        ShowMessageBox(parent, HelpFileMissing.arg(path), msg::ErrorTitle, MessageIcon::Warning);
         return;
     }
     OpenHelpViewer(path);

@@ -3,7 +3,6 @@
 #include "ui/icons.h"
 #include "ui/window_placement.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -64,20 +63,12 @@ void OpenHelpViewer(const QString &path)
     QPointer<HelpViewer> &viewer = TheViewer();
     if (viewer) {
         viewer->ShowFile(path);
-        viewer->setWindowState(viewer->windowState() & ~Qt::WindowMinimized);
-        viewer->show();
-        viewer->raise();
-        viewer->activateWindow();
+        BringForward(viewer);
         return;
     }
     viewer = new HelpViewer;
-    // Without an owner nothing else deletes a viewer still open when the event loop ends.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, viewer, &QObject::deleteLater);
     viewer->ShowFile(path);
-    CentreOnScreen(viewer);
-    viewer->show();
-    CentreOnScreen(viewer); // again, now that the frame around it is known
-    viewer->activateWindow();
+    ShowFirstTimeCentred(viewer);
 }
 
 HelpViewer *CurrentHelpViewer() { return TheViewer().data(); }

@@ -13,14 +13,21 @@ void InitResources()
     Q_UNUSED(done);
 }
 
-QIcon ProgramIcon()
+namespace {
+
+// An icon of its two images, :/icons/<name>_32.xpm and <name>_16.xpm.
+QIcon iconOfTwoSizes(const QString &name)
 {
     InitResources();
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/program_32.xpm"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/program_16.xpm"), QSize(16, 16));
+    for (const int size : {32, 16})
+        icon.addFile(QStringLiteral(":/icons/%1_%2.xpm").arg(name).arg(size), QSize(size, size));
     return icon;
 }
+
+} // namespace
+
+QIcon ProgramIcon() { return iconOfTwoSizes(QStringLiteral("program")); }
 
 QPixmap ProgramImage()
 {
@@ -28,13 +35,6 @@ QPixmap ProgramImage()
     return QPixmap(QStringLiteral(":/icons/program_32.xpm"));
 }
 
-QIcon EntryDialogIcon()
-{
-    InitResources();
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/entry_32.xpm"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/entry_16.xpm"), QSize(16, 16));
-    return icon;
-}
+QIcon EntryDialogIcon() { return iconOfTwoSizes(QStringLiteral("entry")); }
 
 } // namespace pokori

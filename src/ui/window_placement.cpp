@@ -1,5 +1,6 @@
 #include "ui/window_placement.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -46,6 +47,23 @@ void CentreOnScreen(QWidget *window)
     // move() places the frame's top-left corner.
     window->move(area.x() + (area.width() - frame.width()) / 2,
                  area.y() + (area.height() - frame.height()) / 2);
+}
+
+void ShowFirstTimeCentred(QWidget *window)
+{
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+    CentreOnScreen(window);
+    window->show();
+    CentreOnScreen(window); // again, now that the frame around it is known
+    window->activateWindow();
+}
+
+void BringForward(QWidget *window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace pokori

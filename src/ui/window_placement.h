@@ -12,4 +12,11 @@ void MakeFixedWindow(QWidget *window);
 // available area.
 void CentreOnScreen(QWidget *window);
 
+// Shows a window without an owner for the first time, centred, and has it
+// deleted when the event loop ends, since nothing else would.
+void ShowFirstTimeCentred(QWidget *window);
+
+// Brings an open window forward again, restored if it was minimized.
+void BringForward(QWidget *window);
+
 } // namespace pokori

@@ -68,8 +68,11 @@ void TestAmount::numeric()
     QFETCH(bool, numeric);
     QFETCH(double, value);
     QCOMPARE(IsNumericText(text), numeric);
-    if (numeric)
+    QCOMPARE(ReadAmount(text).has_value(), numeric);
+    if (numeric) {
         QCOMPARE(ParseAmount(text), value);
+        QCOMPARE(*ReadAmount(text), value);
+    }
 }
 
 void TestAmount::germanLocaleDoesNotChangeTheReading()
