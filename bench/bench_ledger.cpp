@@ -28,10 +28,10 @@ void fillTable(LedgerTable &table, int rows)
     for (int i = 0; i < rows; ++i) {
         const QDate d = QDate(2004, 1, 1).addDays(i / 10);
         const bool deposit = i % 7 == 0;
-        data.append({DateText(d), deposit ? QString() : QString::number(100 + i % 900),
+        data.append({dateText(d), deposit ? QString() : QString::number(100 + i % 900),
                      deposit ? u"5,000"_s : QString(), u"おこづかい"_s, QString()});
     }
-    table.AppendRows(data);
+    table.appendRows(data);
     RecomputeBalances(table, table.Rows() - 1);
 }
 
@@ -41,7 +41,7 @@ double medianMicros(int rows, const std::function<void(LedgerTable &)> &body)
     std::vector<double> times;
     for (int run = 0; run < Runs; ++run) {
         LedgerTable table;
-        SetUpLedgerTable(table);
+        setUpLedgerTable(table);
         fillTable(table, rows);
         QElapsedTimer timer;
         timer.start();
@@ -85,13 +85,13 @@ int main(int argc, char *argv[])
            baseline);
     report("RemoveEntryRow (first row)",
            medianMicros(full, [](LedgerTable &t) { RemoveEntryRow(t, 1); }), baseline);
-    report("RemoveEntryRows (every row, one Delete)",
-           medianMicros(full, [](LedgerTable &t) { RemoveEntryRows(t, 1, t.Rows() - 1); }),
+    report("removeEntryRows (every row, one Delete)",
+           medianMicros(full, [](LedgerTable &t) { removeEntryRows(t, 1, t.Rows() - 1); }),
            baseline);
-    report("ReplaceEntry (Correct of the first row)",
+    report("replaceEntry (Correct of the first row)",
            medianMicros(full,
                         [](LedgerTable &t) {
-                            ReplaceEntry(t, 1, {QDate(2009, 1, 1), true, u"100"_s, u"訂正"_s});
+                            replaceEntry(t, 1, {QDate(2009, 1, 1), true, u"100"_s, u"訂正"_s});
                         }),
            baseline);
     return 0;

@@ -79,7 +79,7 @@ void fillLedger(LedgerTable &t)
                      deposit ? QString::number(amount) : QString(), details.at(i % details.size()),
                      QString::number(balance)});
     }
-    t.AppendRows(rows);
+    t.appendRows(rows);
 }
 
 void print(const char *what, double ms) { std::printf("  %-44s %9.2f ms\n", what, ms); }
@@ -100,25 +100,25 @@ int main(int argc, char **argv)
     LedgerTable ledger;
     fillLedger(ledger);
     QByteArray bytes;
-    if (!EncodeLedgerRecords(ledger, bytes).ok() || !WriteLedgerRecords(ledger, path).ok())
+    if (!encodeLedgerRecords(ledger, bytes).ok() || !WriteLedgerRecords(ledger, path).ok())
         return 1;
-    const QString text = cp932::Decode(bytes);
+    const QString text = cp932::decode(bytes);
     std::printf("%d rows, %lld bytes; medians of %d runs\n", Rows,
                 static_cast<long long>(bytes.size()), Runs);
 
     const double decode = medianMs([&] {
         bool invalid = false;
-        const QString s = cp932::Decode(bytes, &invalid);
+        const QString s = cp932::decode(bytes, &invalid);
         if (s.size() != text.size() || invalid)
             std::abort();
     });
     const double encode = medianMs([&] {
-        if (cp932::Encode(text).size() != bytes.size())
+        if (cp932::encode(text).size() != bytes.size())
             std::abort();
     });
     const double encodeRecords = medianMs([&] {
         QByteArray out;
-        if (!EncodeLedgerRecords(ledger, out).ok())
+        if (!encodeLedgerRecords(ledger, out).ok())
             std::abort();
     });
     const double write = medianMs([&] {
@@ -151,7 +151,7 @@ int main(int argc, char **argv)
                     cells[static_cast<std::size_t>(c)] = QString(n, Qt::Uninitialized);
             }
         }
-        t.AppendRows(rows);
+        t.appendRows(rows);
     });
     const double icuDecode = medianMs([&] {
         QStringDecoder icu("windows-31j");
@@ -164,7 +164,7 @@ int main(int argc, char **argv)
     print("allocating the table's cells (reference)", allocate);
     print("ReadLedgerRecords", read);
     print("raw CP932 encode of the same text", encode);
-    print("EncodeLedgerRecords (memory)", encodeRecords);
+    print("encodeLedgerRecords (memory)", encodeRecords);
     print("WriteLedgerRecords (temporary file, sync, rename)", write);
     print("table fill by AddItem + TextMatrix (reference)", addItem);
     const double ratio = read / decode;

@@ -7,7 +7,7 @@
 #include "ledger/posting.h"
 #include "ui/application_setup.h"
 #include "ui/ledger_grid_view.h"
-#include "ui/ledger_main_window.h"
+#include "ui/ledger_window.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -32,11 +32,11 @@ void fillTable(LedgerTable &table)
     data.reserve(Rows);
     for (int i = 0; i < Rows; ++i) {
         const bool deposit = i % 7 == 0;
-        data.append({DateText(QDate(2004, 1, 1).addDays(i / 10)),
+        data.append({dateText(QDate(2004, 1, 1).addDays(i / 10)),
                      deposit ? QString() : QString::number(100 + i % 900),
                      deposit ? u"5,000"_s : QString(), u"おこづかい"_s, QString()});
     }
-    table.AppendRows(data);
+    table.appendRows(data);
 }
 
 // The new entry goes in near the top, so every row below it moves.
@@ -62,17 +62,17 @@ double medianMicros(const std::function<void()> &add, const std::function<void()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    PrepareApplication(app);
+    prepareApplication(app);
 
     LedgerTable bare;
-    SetUpLedgerTable(bare);
+    setUpLedgerTable(bare);
     fillTable(bare);
     const double baseline =
         medianMicros([&] { PostEntry(bare, NewEntry); }, [&] { RemoveEntryRow(bare, 11); });
 
-    LedgerMainWindow window;
-    fillTable(window.Table());
-    window.ShowCentred();
+    LedgerWindow window;
+    fillTable(window.table());
+    window.showCentred();
     auto *grid = window.findChild<LedgerGridView *>(u"MSFlexGrid1"_s);
     QCoreApplication::processEvents();
     int resets = 0;
@@ -80,14 +80,14 @@ int main(int argc, char *argv[])
 
     const double inWindow = medianMicros(
         [&] {
-            window.DataRowCount = static_cast<std::int16_t>(window.Table().Rows() - 1);
-            PostEntry(window.Table(), NewEntry);
+            window.DataRowCount = static_cast<std::int16_t>(window.table().Rows() - 1);
+            PostEntry(window.table(), NewEntry);
             // The view brings itself up to date and paints, as the event loop would.
             QCoreApplication::processEvents();
             grid->viewport()->repaint();
         },
         [&] {
-            RemoveEntryRow(window.Table(), 11);
+            RemoveEntryRow(window.table(), 11);
             QCoreApplication::processEvents();
         });
 

@@ -7,7 +7,7 @@
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ui/application_setup.h"
-#include "ui/ledger_main_window.h"
+#include "ui/ledger_window.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -33,11 +33,11 @@ bool writeFullLedger(const QString &path)
     rows.reserve(MaxDataRows);
     for (int i = 0; i < MaxDataRows; ++i) {
         const bool deposit = i % 7 == 0;
-        rows.append({DateText(QDate(2000, 1, 1).addDays(i / 3)),
+        rows.append({dateText(QDate(2000, 1, 1).addDays(i / 3)),
                      deposit ? QString() : QString::number(100 + i % 900),
                      deposit ? u"5,000"_s : QString(), u"お菓子とジュース %1"_s.arg(i), QString()});
     }
-    table.AppendRows(rows);
+    table.appendRows(rows);
     RecomputeBalances(table, table.Rows() - 1);
     return WriteLedgerRecords(table, path).ok();
 }
@@ -53,7 +53,7 @@ double median(std::vector<double> v)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    PrepareApplication(app);
+    prepareApplication(app);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"full.m&m"_s);
     if (!writeFullLedger(path)) {
@@ -66,20 +66,20 @@ int main(int argc, char *argv[])
     for (int run = 0; run < Runs; ++run) {
         {
             LedgerTable table;
-            SetUpLedgerTable(table);
+            setUpLedgerTable(table);
             QElapsedTimer timer;
             timer.start();
             ReadLedgerRecords(path, table);
             bare.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000.0);
         }
-        LedgerMainWindow window;
-        window.ShowCentred();
+        LedgerWindow window;
+        window.showCentred();
         auto *grid = window.findChild<QTableView *>(u"MSFlexGrid1"_s);
         QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
         QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        const ReadResult result = ReadLedgerRecords(path, window.Table());
+        const ReadResult result = ReadLedgerRecords(path, window.table());
         grid->viewport()->repaint();
         QCoreApplication::processEvents();
         windowed.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000.0);

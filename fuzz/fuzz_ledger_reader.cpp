@@ -67,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Decoding never yields what encoding refuses, except U+FFFD for bad bytes.
     bool invalid = false;
-    const QString decoded = cp932::Decode(input, &invalid);
+    const QString decoded = cp932::decode(input, &invalid);
     check(decoded.size() <= input.size());
     check(invalid == decoded.contains(QChar(0xFFFD)));
     if (!invalid) {
-        const QByteArray again = cp932::Encode(decoded);
+        const QByteArray again = cp932::encode(decoded);
         check(!again.isNull() && again.size() == input.size());
-        check(cp932::Decode(again) == decoded);
+        check(cp932::decode(again) == decoded);
     }
 
     LedgerTable table;
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (r.rowsRead == 0 || r.firstBadRow != 0 || r.status == S::EndedInsideRecord)
         return 0;
     QByteArray written;
-    check(EncodeLedgerRecords(table, written).ok());
+    check(encodeLedgerRecords(table, written).ok());
     LedgerTable back;
     const ReadResult r2 = readBytes(written, back);
     check(r2.status == S::Complete && back.Rows() == table.Rows());

@@ -1,13 +1,13 @@
 #include "ui/application_setup.h"
-#include "ui/ledger_main_window.h"
+#include "ui/ledger_window.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    pokori::PrepareApplication(app);
-    pokori::LedgerMainWindow window;
-    window.ShowCentred();
+    pokori::prepareApplication(app);
+    pokori::LedgerWindow window;
+    window.showCentred();
     return app.exec();
 }

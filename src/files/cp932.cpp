@@ -124,7 +124,7 @@ const Tables &tables()
 
 } // namespace
 
-bool Append(QStringView text, QByteArray &out, char32_t *unencodable)
+bool append(QStringView text, QByteArray &out, char32_t *unencodable)
 {
     const Tables &t = tables();
     const qsizetype start = out.size();
@@ -155,10 +155,10 @@ bool Append(QStringView text, QByteArray &out, char32_t *unencodable)
     return true;
 }
 
-QByteArray Encode(QStringView text, char32_t *unencodable)
+QByteArray encode(QStringView text, char32_t *unencodable)
 {
     QByteArray out;
-    if (!Append(text, out, unencodable))
+    if (!append(text, out, unencodable))
         return {};
     if (out.isNull())
         out = QByteArray("");
@@ -204,13 +204,13 @@ qsizetype decodeTo(QByteArrayView bytes, char16_t *d, bool *invalid)
 
 } // namespace
 
-void DecodeInto(QByteArrayView bytes, QString &out, bool *invalid)
+void decodeInto(QByteArrayView bytes, QString &out, bool *invalid)
 {
     out.resize(bytes.size());
     out.resize(decodeTo(bytes, reinterpret_cast<char16_t *>(out.data()), invalid));
 }
 
-QString Decode(QByteArrayView bytes, bool *invalid)
+QString decode(QByteArrayView bytes, bool *invalid)
 {
     if (bytes.isEmpty())
         return QString();

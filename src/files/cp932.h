@@ -21,19 +21,19 @@ namespace cp932 {
 // stops there (out keeps the bytes of the characters before it), stores the
 // character in *unencodable and returns false. A lone surrogate counts as
 // such a character.
-bool Append(QStringView text, QByteArray &out, char32_t *unencodable = nullptr);
+bool append(QStringView text, QByteArray &out, char32_t *unencodable = nullptr);
 
 // The bytes of text, or a null QByteArray with *unencodable set.
-QByteArray Encode(QStringView text, char32_t *unencodable = nullptr);
+QByteArray encode(QStringView text, char32_t *unencodable = nullptr);
 
 // Decodes bytes. A byte or byte pair that is not CP932 (0x80, 0xA0, 0xFD-0xFF,
 // a lead byte without a valid trail byte, an unassigned pair) becomes U+FFFD
 // and sets *invalid; it is never taken as some other character. *invalid is
 // only ever set to true, so one flag can gather a whole run of calls.
-QString Decode(QByteArrayView bytes, bool *invalid = nullptr);
+QString decode(QByteArrayView bytes, bool *invalid = nullptr);
 
 // Decodes bytes into out, replacing its content; reuses out's storage.
-void DecodeInto(QByteArrayView bytes, QString &out, bool *invalid = nullptr);
+void decodeInto(QByteArrayView bytes, QString &out, bool *invalid = nullptr);
 
 } // namespace cp932
 } // namespace pokori

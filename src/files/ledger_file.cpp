@@ -72,7 +72,7 @@ ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table)
                 ended = true;
                 break;
             }
-            cell = cp932::Decode(field.bytes(), &invalid);
+            cell = cp932::decode(field.bytes(), &invalid);
         }
         if (ended) {
             // Row k was inserted before its fields were read; it stays, empty.
@@ -91,7 +91,7 @@ ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table)
         return result;
     }
 
-    table.AppendRows(std::move(rows));
+    table.appendRows(std::move(rows));
     if (ended)
         result.status = ReadResult::Status::EndedInsideRecord;
     else if (result.firstBadRow != 0)
@@ -112,7 +112,7 @@ ReadResult ReadLedgerRecords(const QString &path, LedgerTable &table)
     return ReadLedgerRecords(file, table);
 }
 
-WriteResult EncodeLedgerRecords(const LedgerTable &table, QByteArray &out)
+WriteResult encodeLedgerRecords(const LedgerTable &table, QByteArray &out)
 {
     WriteResult result;
     const int n = table.Rows() - 1;
@@ -130,8 +130,8 @@ WriteResult EncodeLedgerRecords(const LedgerTable &table, QByteArray &out)
             out.append(c == 0 ? "\"" : ",\"");
             char32_t bad = 0;
             const bool ok = text.contains(QLatin1Char('"'))
-                                ? cp932::Append(withoutDoubleQuotes(text), out, &bad)
-                                : cp932::Append(text, out, &bad);
+                                ? cp932::append(withoutDoubleQuotes(text), out, &bad)
+                                : cp932::append(text, out, &bad);
             if (!ok) {
                 out.clear();
                 result.status = WriteResult::Status::Unencodable;
@@ -150,7 +150,7 @@ WriteResult EncodeLedgerRecords(const LedgerTable &table, QByteArray &out)
 WriteResult WriteLedgerRecords(const LedgerTable &table, const QString &path)
 {
     QByteArray bytes;
-    WriteResult result = EncodeLedgerRecords(table, bytes);
+    WriteResult result = encodeLedgerRecords(table, bytes);
     if (!result.ok())
         return result;
 

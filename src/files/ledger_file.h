@@ -66,6 +66,6 @@ ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table);
 
 // The bytes WriteLedgerRecords writes for the table, in out; Ok or Unencodable
 // (or WriteFailed for a table past the 16-bit count).
-WriteResult EncodeLedgerRecords(const LedgerTable &table, QByteArray &out);
+WriteResult encodeLedgerRecords(const LedgerTable &table, QByteArray &out);
 
 } // namespace pokori

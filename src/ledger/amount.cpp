@@ -50,9 +50,9 @@ QStringView numericCore(QStringView text)
 
 bool IsNumericText(QStringView text) { return !numericCore(text).isEmpty(); }
 
-double ParseAmount(QStringView text) { return ReadAmount(text).value_or(0.0); }
+double ParseAmount(QStringView text) { return readAmount(text).value_or(0.0); }
 
-std::optional<double> ReadAmount(QStringView text)
+std::optional<double> readAmount(QStringView text)
 {
     const QStringView core = numericCore(text);
     if (core.isEmpty())

@@ -18,6 +18,6 @@ double ParseAmount(QStringView text);
 
 // Both at once, reading the text a single time: the value when the text is
 // numeric, nothing otherwise.
-std::optional<double> ReadAmount(QStringView text);
+std::optional<double> readAmount(QStringView text);
 
 } // namespace pokori

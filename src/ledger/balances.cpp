@@ -28,16 +28,16 @@ std::optional<std::int32_t> addRounded(std::int32_t sum, double amount)
 
 } // namespace
 
-RowAmount ReadRowAmount(const QString &payment, const QString &deposit)
+RowAmount readRowAmount(const QString &payment, const QString &deposit)
 {
-    if (const auto amount = ReadAmount(deposit))
+    if (const auto amount = readAmount(deposit))
         return {true, *amount};
     // A row with neither amount readable (only a data file brings one) counts as
     // a payment of 0; ParseAmount gives 0 for it.
     return {false, ParseAmount(payment)};
 }
 
-std::optional<QStringList> ComputeBalanceTexts(int n, const std::function<RowAmount(int)> &rowAt)
+std::optional<QStringList> computeBalanceTexts(int n, const std::function<RowAmount(int)> &rowAt)
 {
     Q_ASSERT(std::fegetround() == FE_TONEAREST);
     QStringList texts;
@@ -64,12 +64,12 @@ bool RecomputeBalances(LedgerTable &table, int n)
 {
     if (n <= 0)
         return true;
-    const auto texts = ComputeBalanceTexts(n, [&table](int r) {
-        return ReadRowAmount(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
+    const auto texts = computeBalanceTexts(n, [&table](int r) {
+        return readRowAmount(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
     });
     if (!texts)
         return false;
-    table.SetColumnTexts(ColBalance, 1, *texts);
+    table.setColumnTexts(ColBalance, 1, *texts);
     return true;
 }
 

@@ -15,12 +15,12 @@ struct RowAmount {
     bool deposit = false;
     double amount = 0.0;
 };
-RowAmount ReadRowAmount(const QString &payment, const QString &deposit);
+RowAmount readRowAmount(const QString &payment, const QString &deposit);
 
 // Running balances of rows 1 .. n, each read through rowAt(r). The two running
 // sums are rounded half to even after every addition and, like the balance, must
 // stay within 32-bit signed range; otherwise nothing is returned.
-std::optional<QStringList> ComputeBalanceTexts(int n, const std::function<RowAmount(int)> &rowAt);
+std::optional<QStringList> computeBalanceTexts(int n, const std::function<RowAmount(int)> &rowAt);
 
 // Rewrites ColBalance of data rows 1 .. n. When a sum or a balance would leave
 // the 32-bit range it writes nothing and returns false.

@@ -38,11 +38,11 @@ void LedgerTable::AddItem(const QString &text, int index)
     Q_EMIT rowsInserted(index, index);
 }
 
-void LedgerTable::RemoveItem(int index) { RemoveRows(index, 1); }
+void LedgerTable::RemoveItem(int index) { removeRows(index, 1); }
 
-void LedgerTable::AppendRows(const QList<RowCells> &rows) { AppendRows(QList<RowCells>(rows)); }
+void LedgerTable::appendRows(const QList<RowCells> &rows) { appendRows(QList<RowCells>(rows)); }
 
-void LedgerTable::AppendRows(QList<RowCells> &&rows)
+void LedgerTable::appendRows(QList<RowCells> &&rows)
 {
     if (rows.isEmpty())
         return;
@@ -53,7 +53,7 @@ void LedgerTable::AppendRows(QList<RowCells> &&rows)
     Q_EMIT rowsInserted(first, last);
 }
 
-void LedgerTable::RemoveRows(int first, int count)
+void LedgerTable::removeRows(int first, int count)
 {
     Q_ASSERT(first >= 1 && count >= 1 && first + count - 1 <= Rows() - 1);
     const int last = first + count - 1;
@@ -67,7 +67,7 @@ void LedgerTable::RemoveRows(int first, int count)
         Q_EMIT cursorChanged();
 }
 
-void LedgerTable::SetColumnTexts(int col, int first, const QStringList &texts)
+void LedgerTable::setColumnTexts(int col, int first, const QStringList &texts)
 {
     if (texts.isEmpty())
         return;
@@ -119,7 +119,7 @@ void LedgerTable::SetColSel(int col)
     Q_EMIT cursorChanged();
 }
 
-void LedgerTable::SetSelection(int row, int col, int rowSel, int colSel)
+void LedgerTable::setSelection(int row, int col, int rowSel, int colSel)
 {
     const int r = clampTo(row, 0, Rows() - 1), c = clampTo(col, 0, ColumnCount - 1);
     const int rs = clampTo(rowSel, 0, Rows() - 1), cs = clampTo(colSel, 0, ColumnCount - 1);

@@ -47,13 +47,13 @@ public:
     void RemoveItem(int index);
 
     // Appends whole rows at the end in one step (one announcement).
-    void AppendRows(const QList<std::array<QString, ColumnCount>> &rows);
-    void AppendRows(QList<std::array<QString, ColumnCount>> &&rows);
+    void appendRows(const QList<std::array<QString, ColumnCount>> &rows);
+    void appendRows(QList<std::array<QString, ColumnCount>> &&rows);
     // Removes data rows first .. first + count - 1 in one step.
-    void RemoveRows(int first, int count);
+    void removeRows(int first, int count);
     // Replaces one column of data rows first .. first + texts.size() - 1,
     // announcing one block change.
-    void SetColumnTexts(int col, int first, const QStringList &texts);
+    void setColumnTexts(int col, int first, const QStringList &texts);
 
     int Row() const { return m_row; }
     int Col() const { return m_col; }
@@ -66,7 +66,7 @@ public:
     void SetRowSel(int row);
     void SetColSel(int col);
     // Sets cursor and corner at once (what a view reports after a user selection).
-    void SetSelection(int row, int col, int rowSel, int colSel);
+    void setSelection(int row, int col, int rowSel, int colSel);
 
     int ColWidth(int col) const { return m_colWidth.at(col); }
     void SetColWidth(int col, int twips);

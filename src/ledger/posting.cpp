@@ -34,12 +34,12 @@ EditResult applyEdit(LedgerTable &table, int removeFirst, int removeCount, const
     const auto keptRow = [&](int j) { return j < removeFirst ? j : j + removeCount; };
 
     int insertAt = remaining + 1;
-    QString dateText;
+    QString newDate;
     if (entry) {
-        dateText = DateText(entry->date);
+        newDate = dateText(entry->date);
         for (int j = 1; j <= remaining; ++j) {
             // Ordinal comparison, code unit by code unit: strictly greater stops.
-            if (QStringView(table.TextMatrix(keptRow(j), ColDate)).compare(dateText) > 0) {
+            if (QStringView(table.TextMatrix(keptRow(j), ColDate)).compare(newDate) > 0) {
                 insertAt = j;
                 break;
             }
@@ -48,30 +48,30 @@ EditResult applyEdit(LedgerTable &table, int removeFirst, int removeCount, const
 
     const int total = remaining + (entry ? 1 : 0);
     const QString empty;
-    const auto balances = ComputeBalanceTexts(total, [&](int k) {
+    const auto balances = computeBalanceTexts(total, [&](int k) {
         if (entry && k == insertAt)
-            return entry->income ? ReadRowAmount(empty, entry->amountText)
-                                 : ReadRowAmount(entry->amountText, empty);
+            return entry->income ? readRowAmount(empty, entry->amountText)
+                                 : readRowAmount(entry->amountText, empty);
         const int r = keptRow(entry && k > insertAt ? k - 1 : k);
-        return ReadRowAmount(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
+        return readRowAmount(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
     });
     if (!balances)
         return EditResult::AmountsTooLarge;
 
     if (removeCount > 0)
-        table.RemoveRows(removeFirst, removeCount);
+        table.removeRows(removeFirst, removeCount);
     if (entry) {
-        table.AddItem(dateText, insertAt);
+        table.AddItem(newDate, insertAt);
         table.SetTextMatrix(insertAt, ColDetail, entry->description);
         table.SetTextMatrix(insertAt, entry->income ? ColDeposit : ColPayment, entry->amountText);
     }
-    table.SetColumnTexts(ColBalance, 1, *balances);
+    table.setColumnTexts(ColBalance, 1, *balances);
     return EditResult::Done;
 }
 
 } // namespace
 
-std::int16_t SetUpLedgerTable(LedgerTable &table)
+std::int16_t setUpLedgerTable(LedgerTable &table)
 {
     table.SetColWidth(ColDate, DateColWidth);
     table.SetColWidth(ColDetail, DetailColWidth);
@@ -80,9 +80,19 @@ std::int16_t SetUpLedgerTable(LedgerTable &table)
     return static_cast<std::int16_t>(table.Rows() - 1);
 }
 
-QString DateText(const QDate &date) { return date.toString(u"yyyy/MM/dd"); }
+std::int16_t resetLedgerTable(LedgerTable &table)
+{
+    if (table.Rows() > 1)
+        table.removeRows(1, table.Rows() - 1);
+    table.setSelection(0, 0, 0, 0);
+    for (int c = 0; c < table.Cols(); ++c)
+        table.SetColWidth(c, LedgerTable::DefaultColWidth);
+    return setUpLedgerTable(table);
+}
 
-QDate ParseDateText(const QString &text)
+QString dateText(const QDate &date) { return date.toString(u"yyyy/MM/dd"); }
+
+QDate parseDateText(const QString &text)
 {
     // Exactly four, two and two ASCII digits with slashes between them.
     if (text.size() != 10 || text[4] != u'/' || text[7] != u'/')
@@ -103,13 +113,13 @@ EditResult PostEntry(LedgerTable &table, const EntryValues &values)
 
 EditResult RemoveEntryRow(LedgerTable &table, int row) { return applyEdit(table, row, 1, nullptr); }
 
-EditResult RemoveEntryRows(LedgerTable &table, int first, int last)
+EditResult removeEntryRows(LedgerTable &table, int first, int last)
 {
     Q_ASSERT(first >= 1 && first <= last && last <= table.Rows() - 1);
     return applyEdit(table, first, last - first + 1, nullptr);
 }
 
-EditResult ReplaceEntry(LedgerTable &table, int row, const EntryValues &values)
+EditResult replaceEntry(LedgerTable &table, int row, const EntryValues &values)
 {
     return applyEdit(table, row, 1, &values);
 }

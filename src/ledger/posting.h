@@ -29,13 +29,18 @@ inline constexpr int DetailColWidth = 1030;
 
 // The ledger window's load step for its table: header texts and two column
 // widths. Returns the DataRowCount to keep (Rows - 1).
-std::int16_t SetUpLedgerTable(LedgerTable &table);
+std::int16_t setUpLedgerTable(LedgerTable &table);
+
+// Empties the same table object back to the state of a new one (no data rows,
+// cursor on the header row, default column widths), then sets it up again as
+// setUpLedgerTable does. Returns the DataRowCount to keep (0).
+std::int16_t resetLedgerTable(LedgerTable &table);
 
 // "yyyy/mm/dd", the stored form of a date.
-QString DateText(const QDate &date);
+QString dateText(const QDate &date);
 // The date of a stored "yyyy/mm/dd" text, or an invalid QDate when the text is
 // not a calendar date between 1601/01/01 and 9999/12/31.
-QDate ParseDateText(const QString &text);
+QDate parseDateText(const QString &text);
 
 // Inserts the entry after every row with the same or an earlier date text and
 // recomputes every balance. Refused, with the table unchanged, when it is full
@@ -48,11 +53,11 @@ EditResult RemoveEntryRow(LedgerTable &table, int row);
 
 // Removes data rows first .. last in one step: the same table as RemoveEntryRow
 // (first) called last - first + 1 times, with one balance pass at the end.
-EditResult RemoveEntryRows(LedgerTable &table, int first, int last);
+EditResult removeEntryRows(LedgerTable &table, int first, int last);
 
 // Removes data row `row` and posts the entry in its place in date order, as one
 // step that is either done whole or refused with the table unchanged.
-EditResult ReplaceEntry(LedgerTable &table, int row, const EntryValues &values);
+EditResult replaceEntry(LedgerTable &table, int row, const EntryValues &values);
 
 // Selects every data cell: Row 1, Col 0, RowSel Rows - 1, ColSel Cols - 1.
 void SelectAllData(LedgerTable &table);

@@ -10,7 +10,7 @@ namespace pokori {
 
 namespace {
 
-QPointer<AboutBox> &TheBox()
+QPointer<AboutBox> &theBox()
 {
     static QPointer<AboutBox> box;
     return box;
@@ -22,13 +22,12 @@ AboutBox::AboutBox()
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
-      m_ui(new Ui::Ver)
+      m_ui(new Ui::AboutBox)
 {
-    InitResources(); // the layout loads the image from the resources
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(size());
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(programIcon());
 
     // Designer keeps whole point sizes only; the labels' font is 9.75 pt.
     for (QWidget *label :
@@ -46,25 +45,25 @@ AboutBox::~AboutBox() = default;
 
 void AboutBox::Command1_Click() { close(); }
 
-void ShowAboutBox()
+void showAboutBox()
 {
-    QPointer<AboutBox> &box = TheBox();
+    QPointer<AboutBox> &box = theBox();
     if (box) {
-        BringForward(box);
+        bringForward(box);
         return;
     }
     box = new AboutBox;
-    ShowFirstTimeCentred(box);
+    showFirstTimeCentred(box);
 }
 
-void CloseAboutBox()
+void closeAboutBox()
 {
-    if (AboutBox *box = TheBox().data()) {
+    if (AboutBox *box = theBox().data()) {
         box->close(); // counts as its last window closing, like the close box
         delete box;
     }
 }
 
-AboutBox *CurrentAboutBox() { return TheBox().data(); }
+AboutBox *currentAboutBox() { return theBox().data(); }
 
 } // namespace pokori

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 namespace Ui {
-class Ver;
+class AboutBox;
 }
 
 namespace pokori {
@@ -21,15 +21,15 @@ public:
 private:
     void Command1_Click();
 
-    QScopedPointer<Ui::Ver> m_ui;
+    QScopedPointer<Ui::AboutBox> m_ui;
 };
 
 // Shows the about box Ver, not modal and without an owner; one box at most:
 // while it is open, the same box is brought forward.
-void ShowAboutBox();
+void showAboutBox();
 // Closes the about box if it is open (Exit ends the program with it).
-void CloseAboutBox();
+void closeAboutBox();
 // The open about box, or nullptr.
-AboutBox *CurrentAboutBox();
+AboutBox *currentAboutBox();
 
 } // namespace pokori

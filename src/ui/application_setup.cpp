@@ -16,7 +16,7 @@ const QString LayoutFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
 
 } // namespace
 
-void PrepareApplication(QApplication &app)
+void prepareApplication(QApplication &app)
 {
     auto *translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_ja"),
@@ -31,7 +31,7 @@ void PrepareApplication(QApplication &app)
     QFont::insertSubstitutions(LayoutFontFamily,
                                {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
     QApplication::setFont(QFont(LayoutFontFamily, 9));
-    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(programIcon());
 }
 
 } // namespace pokori

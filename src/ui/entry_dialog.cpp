@@ -2,8 +2,8 @@
 
 #include "ui_entry_dialog.h"
 
+#include "commands/messages.h"
 #include "ledger/amount.h"
-#include "ledger/messages.h"
 #include "ui/icons.h"
 #include "ui/message_box.h"
 #include "ui/window_placement.h"
@@ -27,8 +27,8 @@ EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryD
 {
     m_ui->setupUi(this);
     setObjectName(DialogName);
-    setWindowIcon(EntryDialogIcon());
-    MakeFixedWindow(this);
+    setWindowIcon(entryDialogIcon());
+    makeFixedWindow(this);
     setFixedSize(size());
     // Neither option is chosen at load; once one is, the other follows it.
     m_ui->InOutGroup->setExclusive(true);
@@ -76,7 +76,7 @@ void EntryDialog::moveFocus(QWidget *from, bool forward)
     next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
-void EntryDialog::Fill(const EntryDialogFill &fill)
+void EntryDialog::fill(const EntryDialogFill &fill)
 {
     if (fill.date)
         m_ui->DTPicker1->setDate(*fill.date);
@@ -85,7 +85,7 @@ void EntryDialog::Fill(const EntryDialogFill &fill)
     m_ui->txtExpression->setText(fill.description);
 }
 
-EntryValues EntryDialog::Values() const
+EntryValues EntryDialog::values() const
 {
     EntryValues values;
     values.date = m_ui->DTPicker1->date();
@@ -98,12 +98,12 @@ EntryValues EntryDialog::Values() const
 void EntryDialog::Kinyu_Click()
 {
     if (m_ui->txtExpression->text().isEmpty()) {
-        ShowMessageBox(this, NoDescription, msg::ErrorTitle, MessageIcon::Error);
+        showMessageBox(this, NoDescription, msg::ErrorTitle, MessageIcon::Error);
         m_ui->txtExpression->setFocus();
         return;
     }
     if (!IsNumericText(m_ui->txtMoney->text())) {
-        ShowMessageBox(this, BadAmount, msg::ErrorTitle, MessageIcon::Error);
+        showMessageBox(this, BadAmount, msg::ErrorTitle, MessageIcon::Error);
         m_ui->txtMoney->setFocus();
         return;
     }
@@ -113,17 +113,17 @@ void EntryDialog::Kinyu_Click()
 
 void EntryDialog::Command2_Click() { reject(); }
 
-std::optional<EntryValues> RunEntryDialog(QWidget *parent,
+std::optional<EntryValues> runEntryDialog(QWidget *parent,
                                           const std::optional<EntryDialogFill> &fill)
 {
     EntryDialog dialog(parent);
     if (fill)
-        dialog.Fill(*fill);
-    CentreOnScreen(&dialog);
+        dialog.fill(*fill);
+    centreOnScreen(&dialog);
     dialog.exec();
     if (dialog.Tag() != EntryDialog::AcceptedTag)
         return std::nullopt;
-    return dialog.Values();
+    return dialog.values();
 }
 
 } // namespace pokori

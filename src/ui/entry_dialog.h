@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledger/ledger_window.h"
+#include "commands/ledger_window_port.h"
 #include "ledger/posting.h"
 
 #include <QDialog>
@@ -14,7 +14,7 @@ class EntryDialog;
 namespace pokori {
 
 // The entry dialog 編集: one ledger entry typed or corrected. It never touches
-// the table; the command that shows it reads Tag() and Values() afterwards.
+// the table; the command that shows it reads Tag() and values() afterwards.
 class EntryDialog : public QDialog {
     Q_OBJECT
 
@@ -27,11 +27,11 @@ public:
     ~EntryDialog() override;
 
     // Puts an entry into the dialog before it is shown.
-    void Fill(const EntryDialogFill &fill);
+    void fill(const EntryDialogFill &fill);
 
     // "Kinyu" once the user has accepted the entry, empty otherwise.
     QString Tag() const { return m_tag; }
-    EntryValues Values() const;
+    EntryValues values() const;
 
     void Kinyu_Click();
     void Command2_Click();
@@ -48,7 +48,7 @@ private:
 
 // Loads a fresh dialog, fills it when asked, shows it modally over `parent`
 // centred on the screen, and unloads it. Returns its values when accepted.
-std::optional<EntryValues> RunEntryDialog(QWidget *parent,
+std::optional<EntryValues> runEntryDialog(QWidget *parent,
                                           const std::optional<EntryDialogFill> &fill);
 
 } // namespace pokori

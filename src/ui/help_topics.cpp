@@ -1,6 +1,6 @@
 #include "ui/help_topics.h"
 
-#include "ledger/messages.h"
+#include "commands/messages.h"
 #include "ui/help_viewer.h"
 #include "ui/message_box.h"
 
@@ -16,7 +16,7 @@ const QString HelpFileMissing = QStringLiteral("ヘルプファイルが見つ�
 
 } // namespace
 
-QString HelpFilePath(const QString &programFolder, const QString &helpFileName)
+QString helpFilePath(const QString &programFolder, const QString &helpFileName)
 {
     QString path = programFolder;
     if (!path.endsWith(QLatin1Char('/')))
@@ -24,19 +24,19 @@ QString HelpFilePath(const QString &programFolder, const QString &helpFileName)
     return path + helpFileName;
 }
 
-void ShowHelpTopic(QWidget *parent, const QString &helpFileName)
+void showHelpTopic(QWidget *parent, const QString &helpFileName)
 {
-    ShowHelpFile(parent, HelpFilePath(QCoreApplication::applicationDirPath(), helpFileName));
+    showHelpFile(parent, helpFilePath(QCoreApplication::applicationDirPath(), helpFileName));
 }
 
-void ShowHelpFile(QWidget *parent, const QString &path)
+void showHelpFile(QWidget *parent, const QString &path)
 {
     const QFileInfo file(path);
     if (!file.isFile() || !file.isReadable()) {
-        ShowMessageBox(parent, HelpFileMissing.arg(path), msg::ErrorTitle, MessageIcon::Warning);
+        showMessageBox(parent, HelpFileMissing.arg(path), msg::ErrorTitle, MessageIcon::Warning);
         return;
     }
-    OpenHelpViewer(path);
+    openHelpViewer(path);
 }
 
 } // namespace pokori

@@ -12,13 +12,13 @@ inline const QString CorrectHelpFile = QStringLiteral("REED.HLP");
 
 // The full path of a help file in the program's folder: one "/" between the
 // two, none added when the folder already ends in one (the root folder).
-QString HelpFilePath(const QString &programFolder, const QString &helpFileName);
+QString helpFilePath(const QString &programFolder, const QString &helpFileName);
 
 // Opens the help file of that name from the program's folder in the help
 // viewer, at its top. A missing file is reported to the user (parent owns the
 // message box); nothing else is kept of the viewer.
-void ShowHelpTopic(QWidget *parent, const QString &helpFileName);
+void showHelpTopic(QWidget *parent, const QString &helpFileName);
 // The same for a help file given by its full path.
-void ShowHelpFile(QWidget *parent, const QString &path);
+void showHelpFile(QWidget *parent, const QString &path);
 
 } // namespace pokori

@@ -14,7 +14,7 @@ namespace pokori {
 
 namespace {
 
-QPointer<HelpViewer> &TheViewer()
+QPointer<HelpViewer> &theViewer()
 {
     static QPointer<HelpViewer> viewer;
     return viewer;
@@ -28,7 +28,7 @@ HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window), m_browser(new QTextBrow
     setAttribute(Qt::WA_DeleteOnClose);
     // Windows Help ran apart from the program and never held it open.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(programIcon());
     setWindowTitle(HelpViewerTitle);
 
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
@@ -38,39 +38,39 @@ HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window), m_browser(new QTextBrow
     layout->addWidget(m_browser);
     resize(600, 640);
 
-    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpViewer::UpdateTitle);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpViewer::updateTitle);
 }
 
-void HelpViewer::ShowFile(const QString &path)
+void HelpViewer::showFile(const QString &path)
 {
     // The files end in .HLP, so say what they hold rather than let the suffix decide.
     m_browser->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
     m_browser->moveCursor(QTextCursor::Start);
     m_browser->verticalScrollBar()->setValue(0);
     m_browser->horizontalScrollBar()->setValue(0);
-    UpdateTitle();
+    updateTitle();
 }
 
-void HelpViewer::UpdateTitle()
+void HelpViewer::updateTitle()
 {
     const QString topic = m_browser->documentTitle();
     setWindowTitle(topic.isEmpty() ? HelpViewerTitle
                                    : HelpViewerTitle + QStringLiteral(" - ") + topic);
 }
 
-void OpenHelpViewer(const QString &path)
+void openHelpViewer(const QString &path)
 {
-    QPointer<HelpViewer> &viewer = TheViewer();
+    QPointer<HelpViewer> &viewer = theViewer();
     if (viewer) {
-        viewer->ShowFile(path);
-        BringForward(viewer);
+        viewer->showFile(path);
+        bringForward(viewer);
         return;
     }
     viewer = new HelpViewer;
-    viewer->ShowFile(path);
-    ShowFirstTimeCentred(viewer);
+    viewer->showFile(path);
+    showFirstTimeCentred(viewer);
 }
 
-HelpViewer *CurrentHelpViewer() { return TheViewer().data(); }
+HelpViewer *currentHelpViewer() { return theViewer().data(); }
 
 } // namespace pokori

@@ -17,12 +17,12 @@ public:
     HelpViewer();
 
     // Shows the file from its top; the caption names its topic.
-    void ShowFile(const QString &path);
+    void showFile(const QString &path);
 
-    QTextBrowser *Browser() const { return m_browser; }
+    QTextBrowser *browser() const { return m_browser; }
 
 private:
-    void UpdateTitle();
+    void updateTitle();
 
     QTextBrowser *m_browser;
 };
@@ -32,8 +32,8 @@ inline const QString HelpViewerTitle = QStringLiteral("ポコリ帳 ヘルプ");
 
 // Opens the help file in the viewer window and brings that window forward.
 // One viewer serves every topic, as the Windows Help viewer did.
-void OpenHelpViewer(const QString &path);
+void openHelpViewer(const QString &path);
 // The viewer window, or nullptr when none is open.
-HelpViewer *CurrentHelpViewer();
+HelpViewer *currentHelpViewer();
 
 } // namespace pokori

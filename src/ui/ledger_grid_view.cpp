@@ -21,8 +21,8 @@ namespace {
 
 constexpr int TwipsPerPixel = 15;
 
-const QColor BeyondLastRowColour(0x80, 0x80, 0x80);
-const QColor GridLineColour(0xC0, 0xC0, 0xC0);
+const QColor beyondLastRowColour(0x80, 0x80, 0x80);
+const QColor gridLineColour(0xC0, 0xC0, 0xC0);
 
 } // namespace
 
@@ -50,7 +50,7 @@ LedgerGridView::LedgerGridView(QWidget *parent) : QTableView(parent)
     // those of the window around it.
     setPalette(QApplication::palette(this));
     setStyleSheet(QStringLiteral("QTableView { background-color: %1; gridline-color: %2; }")
-                      .arg(BeyondLastRowColour.name(), GridLineColour.name()));
+                      .arg(beyondLastRowColour.name(), gridLineColour.name()));
 }
 
 void LedgerGridView::setLedgerTable(LedgerTable &table)
@@ -173,7 +173,7 @@ void LedgerGridView::writeBackSelection()
         break;
     }
     m_syncing = true;
-    m_table->SetSelection(anchorRow + 1, anchorCol, current.row() + 1, current.column());
+    m_table->setSelection(anchorRow + 1, anchorCol, current.row() + 1, current.column());
     m_syncing = false;
 }
 

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <deque>
+
 namespace pokori {
 
 namespace {
@@ -22,9 +24,21 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+std::deque<MessageAnswer> &queuedAnswers()
+{
+    static std::deque<MessageAnswer> answers;
+    return answers;
+}
+
+QList<MessageBoxSeam::Shown> &recordedBoxes()
+{
+    static QList<MessageBoxSeam::Shown> boxes;
+    return boxes;
+}
+
 } // namespace
 
-MessageAnswer ShowMessageBox(QWidget *parent, const QString &text, const QString &title,
+MessageAnswer showMessageBox(QWidget *parent, const QString &text, const QString &title,
                              MessageIcon icon, MessageButtons buttons)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
@@ -34,9 +48,26 @@ MessageAnswer ShowMessageBox(QWidget *parent, const QString &text, const QString
         box.setEscapeButton(QMessageBox::Cancel);
     }
     box.setDefaultButton(QMessageBox::Ok);
+    if (!queuedAnswers().empty()) {
+        const MessageAnswer answer = queuedAnswers().front();
+        queuedAnswers().pop_front();
+        recordedBoxes().append(
+            {box.windowTitle(), box.text(), int(box.textFormat()), icon, buttons});
+        return answer;
+    }
     box.exec();
     return box.clickedButton() == box.button(QMessageBox::Ok) ? MessageAnswer::Ok
                                                               : MessageAnswer::Cancel;
+}
+
+void MessageBoxSeam::setNextAnswer(MessageAnswer answer) { queuedAnswers().push_back(answer); }
+
+const QList<MessageBoxSeam::Shown> &MessageBoxSeam::shown() { return recordedBoxes(); }
+
+void MessageBoxSeam::reset()
+{
+    queuedAnswers().clear();
+    recordedBoxes().clear();
 }
 
 } // namespace pokori

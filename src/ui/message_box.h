@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ledger/ledger_window.h"
+#include "commands/ledger_window_port.h"
 
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -10,7 +11,28 @@ namespace pokori {
 
 // A modal message box over `parent` with OK the default button. With a Cancel
 // button, Escape and the close box answer Cancel.
-MessageAnswer ShowMessageBox(QWidget *parent, const QString &text, const QString &title,
+MessageAnswer showMessageBox(QWidget *parent, const QString &text, const QString &title,
                              MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
+
+// A seam for tests, after KeePassXC's MessageBox::setNextAnswer. While answers
+// are queued, each box is built as usual but not shown: it is recorded and
+// answers the next queued answer at once. A test that proves no box appeared
+// queues an answer, acts, and finds nothing recorded, without waiting.
+class MessageBoxSeam {
+public:
+    struct Shown {
+        QString title;
+        QString text;
+        int textFormat = 0; // Qt::TextFormat of the box's text
+        MessageIcon icon = MessageIcon::Warning;
+        MessageButtons buttons = MessageButtons::Ok;
+    };
+
+    static void setNextAnswer(MessageAnswer answer);
+    // The boxes answered through the seam since the last reset().
+    static const QList<Shown> &shown();
+    // Forgets queued answers and recorded boxes: boxes are shown for real again.
+    static void reset();
+};
 
 } // namespace pokori

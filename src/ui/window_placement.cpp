@@ -28,7 +28,7 @@ QMargins frameMargins(const QWidget *window)
 
 } // namespace
 
-void MakeFixedWindow(QWidget *window)
+void makeFixedWindow(QWidget *window)
 {
     const Qt::WindowFlags type = window->windowFlags() & Qt::WindowType_Mask;
     window->setWindowFlags(type | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -36,7 +36,7 @@ void MakeFixedWindow(QWidget *window)
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 }
 
-void CentreOnScreen(QWidget *window)
+void centreOnScreen(QWidget *window)
 {
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -49,16 +49,16 @@ void CentreOnScreen(QWidget *window)
                  area.y() + (area.height() - frame.height()) / 2);
 }
 
-void ShowFirstTimeCentred(QWidget *window)
+void showFirstTimeCentred(QWidget *window)
 {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
-    CentreOnScreen(window);
+    centreOnScreen(window);
     window->show();
-    CentreOnScreen(window); // again, now that the frame around it is known
+    centreOnScreen(window); // again, now that the frame around it is known
     window->activateWindow();
 }
 
-void BringForward(QWidget *window)
+void bringForward(QWidget *window)
 {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();

@@ -6,17 +6,17 @@ namespace pokori {
 
 // Fixed single-line border: title bar with window menu, minimize and close
 // boxes, no maximize box, not resizable.
-void MakeFixedWindow(QWidget *window);
+void makeFixedWindow(QWidget *window);
 
 // Moves a top-level window so that its frame is centred on its screen's
 // available area.
-void CentreOnScreen(QWidget *window);
+void centreOnScreen(QWidget *window);
 
 // Shows a window without an owner for the first time, centred, and has it
 // deleted when the event loop ends, since nothing else would.
-void ShowFirstTimeCentred(QWidget *window);
+void showFirstTimeCentred(QWidget *window);
 
 // Brings an open window forward again, restored if it was minimized.
-void BringForward(QWidget *window);
+void bringForward(QWidget *window);
 
 } // namespace pokori

@@ -1,7 +1,6 @@
-#include "files/file_messages.h"
-#include "files/mdl_edit.h"
+#include "commands/mdl_edit.h"
+#include "commands/messages.h"
 #include "ledger/ledger_table.h"
-#include "ledger/messages.h"
 
 #include "fake_window.h"
 #include "ledger_samples.h"
@@ -88,14 +87,14 @@ void TestFileCommands::newOrCloseWithoutFileAsksForName()
     FakeWindow w;
     w.setRows(exampleRows);
     w.saveAnswers.push_back(confirm ? std::optional<QString>(target) : std::nullopt);
-    isClose ? CloseCommand(w) : NewCommand(w);
+    isClose ? closeCommand(w) : newCommand(w);
     QCOMPARE(w.saveDialogStarts.size(), 1);
     QCOMPARE(QFile::exists(target), confirm);
     if (confirm)
         QCOMPARE(readAll(target), exampleBytes());
     QCOMPARE(w.reloads, 1);
-    QCOMPARE(w.Table().Rows(), 1);
-    QCOMPARE(w.Caption(), ProgramTitle());
+    QCOMPARE(w.table().Rows(), 1);
+    QCOMPARE(w.caption(), programTitle());
     QCOMPARE(w.FileName(), QString());
     QVERIFY(w.messages.isEmpty());
 }
@@ -107,23 +106,23 @@ void TestFileCommands::newWithFileReplacesItWithoutQuestion()
     FakeWindow w;
     w.setRows(exampleRows);
     w.SetFileName(target);
-    w.SetCaption(target);
-    NewCommand(w);
+    w.setCaption(target);
+    newCommand(w);
     QVERIFY(w.saveDialogStarts.isEmpty());
     QCOMPARE(readAll(target), exampleBytes());
-    QCOMPARE(w.Caption(), ProgramTitle());
-    QCOMPARE(w.Table().Rows(), 1);
+    QCOMPARE(w.caption(), programTitle());
+    QCOMPARE(w.table().Rows(), 1);
 }
 
 void TestFileCommands::newOnEmptyTableJustReloads()
 {
     FakeWindow w;
     w.SetFileName(path(u"gone.m&m"_s));
-    w.SetCaption(path(u"gone.m&m"_s));
-    CloseCommand(w);
+    w.setCaption(path(u"gone.m&m"_s));
+    closeCommand(w);
     QVERIFY(w.saveDialogStarts.isEmpty());
     QCOMPARE(w.reloads, 1);
-    QCOMPARE(w.Caption(), ProgramTitle());
+    QCOMPARE(w.caption(), programTitle());
     QVERIFY(!QFile::exists(path(u"gone.m&m"_s)));
 }
 
@@ -133,11 +132,11 @@ void TestFileCommands::newStopsWhenTheSaveFails()
     FakeWindow w;
     w.setRows(exampleRows);
     w.SetFileName(target);
-    w.SetCaption(target);
-    NewCommand(w);
+    w.setCaption(target);
+    newCommand(w);
     QCOMPARE(w.reloads, 0);
     QCOMPARE(w.rows(), exampleRows);
-    QCOMPARE(w.Caption(), target);
+    QCOMPARE(w.caption(), target);
     QCOMPARE(w.messages.size(), 1);
     QVERIFY(w.messages.at(0).text.contains(target));
     QCOMPARE(w.messages.at(0).title, u"エラー"_s);
@@ -153,17 +152,17 @@ void TestFileCommands::openReadsInFileOrder()
     writeFile(source, bytes);
     FakeWindow w;
     w.openAnswers.push_back(source);
-    OpenCommand(w);
+    openCommand(w);
     QCOMPARE(w.reloads, 0);
-    QCOMPARE(w.Caption(), source);
+    QCOMPARE(w.caption(), source);
     QCOMPARE(w.FileName(), source);
     Rows expected = exampleRows;
     expected[1][ColBalance] = u"999"_s;
     QCOMPARE(w.rows(), expected);
-    QCOMPARE(w.Table().Row(), 0);
-    QCOMPARE(w.Table().Col(), 0);
-    QCOMPARE(w.Table().RowSel(), 0);
-    QCOMPARE(w.Table().ColSel(), 0);
+    QCOMPARE(w.table().Row(), 0);
+    QCOMPARE(w.table().Col(), 0);
+    QCOMPARE(w.table().RowSel(), 0);
+    QCOMPARE(w.table().ColSel(), 0);
     QVERIFY(w.messages.isEmpty());
 }
 
@@ -171,15 +170,15 @@ void TestFileCommands::openWithRowsDiscardsThemFirst()
 {
     FakeWindow w;
     w.setRows(exampleRows);
-    w.SetCaption(u"/somewhere/else.m&m"_s);
+    w.setCaption(u"/somewhere/else.m&m"_s);
     w.SetFileName(u"/somewhere/else.m&m"_s);
     w.openAnswers.push_back(std::nullopt);
-    OpenCommand(w);
+    openCommand(w);
     QCOMPARE(w.reloads, 1);
     QVERIFY(w.messages.isEmpty());
     QVERIFY(w.saveDialogStarts.isEmpty());
-    QCOMPARE(w.Table().Rows(), 1);
-    QCOMPARE(w.Caption(), ProgramTitle());
+    QCOMPARE(w.table().Rows(), 1);
+    QCOMPARE(w.caption(), programTitle());
     QCOMPARE(w.openDialogStarts, QStringList{QString()});
 }
 
@@ -187,13 +186,13 @@ void TestFileCommands::openOnEmptyTableWithPathStartsThere()
 {
     FakeWindow w;
     const QString current = path(u"current.m&m"_s);
-    w.SetCaption(current);
+    w.setCaption(current);
     w.SetFileName(current);
     w.openAnswers.push_back(std::nullopt);
-    OpenCommand(w);
+    openCommand(w);
     QCOMPARE(w.reloads, 0);
     QCOMPARE(w.openDialogStarts, QStringList{current});
-    QCOMPARE(w.Caption(), current);
+    QCOMPARE(w.caption(), current);
 }
 
 void TestFileCommands::openThatCannotReadLeavesNoFile()
@@ -201,9 +200,9 @@ void TestFileCommands::openThatCannotReadLeavesNoFile()
     const QString source = path(u"vanished.m&m"_s);
     FakeWindow w;
     w.openAnswers.push_back(source);
-    OpenCommand(w);
-    QCOMPARE(w.Caption(), ProgramTitle());
-    QCOMPARE(w.Table().Rows(), 1);
+    openCommand(w);
+    QCOMPARE(w.caption(), programTitle());
+    QCOMPARE(w.table().Rows(), 1);
     QCOMPARE(w.messages.size(), 1);
     QVERIFY(w.messages.at(0).text.contains(source));
     QCOMPARE(w.messages.at(0).title, u"エラー"_s);
@@ -218,9 +217,9 @@ void TestFileCommands::openShortFileWarnsAndLeavesNoFile()
     writeFile(source, bytes);
     FakeWindow w;
     w.openAnswers.push_back(source);
-    OpenCommand(w);
-    QCOMPARE(w.Table().Rows(), 5); // three read, the fourth inserted empty
-    QCOMPARE(w.Caption(), ProgramTitle());
+    openCommand(w);
+    QCOMPARE(w.table().Rows(), 5); // three read, the fourth inserted empty
+    QCOMPARE(w.caption(), programTitle());
     QCOMPARE(w.FileName(), source);
     QCOMPARE(w.messages.size(), 1);
     const QString text = w.messages.at(0).text;
@@ -230,9 +229,9 @@ void TestFileCommands::openShortFileWarnsAndLeavesNoFile()
 
     // A later Save asks for a name, starting at the file that was read, and the
     // file stays as it was until the user confirms.
-    w.Table().SetSelection(2, 1, 2, 1);
+    w.table().setSelection(2, 1, 2, 1);
     w.saveAnswers.push_back(std::nullopt);
-    SaveCommand(w);
+    saveCommand(w);
     QCOMPARE(w.saveDialogStarts, QStringList{source});
     QCOMPARE(readAll(source), bytes);
 }
@@ -253,9 +252,9 @@ void TestFileCommands::openEmptyAndOutOfRangeFilesWarn()
     writeFile(source, bytes);
     FakeWindow w;
     w.openAnswers.push_back(source);
-    OpenCommand(w);
-    QCOMPARE(w.Table().Rows(), 1);
-    QCOMPARE(w.Caption(), ProgramTitle());
+    openCommand(w);
+    QCOMPARE(w.table().Rows(), 1);
+    QCOMPARE(w.caption(), programTitle());
     QCOMPARE(w.messages.size(), 1);
     QVERIFY2(w.messages.at(0).text.contains(reason), qPrintable(w.messages.at(0).text));
 }
@@ -273,10 +272,10 @@ void TestFileCommands::saveAndSaveAsRefuseEmptyTable()
     const QString target = path(u"every-row-deleted.m&m"_s);
     writeFile(target, exampleBytes());
     FakeWindow w;
-    w.SetCaption(target);
+    w.setCaption(target);
     w.SetFileName(target);
     w.saveAnswers.push_back(target);
-    saveAs ? SaveAsCommand(w) : SaveCommand(w);
+    saveAs ? saveAsCommand(w) : saveCommand(w);
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages.at(0).text, u"保存すべき項目が１行も入力されていません"_s);
     QCOMPARE(w.messages.at(0).title, u"エラー"_s);
@@ -290,17 +289,17 @@ void TestFileCommands::saveWritesCurrentFileAndRestoresCursor()
     const QString target = path(u"current.m&m"_s);
     FakeWindow w;
     w.setRows(exampleRows);
-    w.SetCaption(target);
+    w.setCaption(target);
     w.SetFileName(target);
-    w.Table().SetSelection(2, 3, 3, 1);
-    SaveCommand(w);
+    w.table().setSelection(2, 3, 3, 1);
+    saveCommand(w);
     QVERIFY(w.saveDialogStarts.isEmpty());
     QCOMPARE(readAll(target), exampleBytes());
-    QCOMPARE(w.Table().Row(), 2);
-    QCOMPARE(w.Table().Col(), 3);
-    QCOMPARE(w.Table().RowSel(), 2);
-    QCOMPARE(w.Table().ColSel(), 3);
-    QCOMPARE(w.Caption(), target);
+    QCOMPARE(w.table().Row(), 2);
+    QCOMPARE(w.table().Col(), 3);
+    QCOMPARE(w.table().RowSel(), 2);
+    QCOMPARE(w.table().ColSel(), 3);
+    QCOMPARE(w.caption(), target);
 }
 
 void TestFileCommands::saveWithoutFileAsks()
@@ -309,10 +308,10 @@ void TestFileCommands::saveWithoutFileAsks()
     FakeWindow w;
     w.setRows(exampleRows);
     w.saveAnswers.push_back(target);
-    SaveCommand(w);
+    saveCommand(w);
     QCOMPARE(w.saveDialogStarts, QStringList{QString()});
     QCOMPARE(readAll(target), exampleBytes());
-    QCOMPARE(w.Caption(), target);
+    QCOMPARE(w.caption(), target);
     QCOMPARE(w.FileName(), target);
 }
 
@@ -322,33 +321,33 @@ void TestFileCommands::saveAsStartsAtCurrentFile()
     const QString other = path(u"b.m&m"_s);
     FakeWindow w;
     w.setRows(exampleRows);
-    w.SetCaption(current);
+    w.setCaption(current);
     w.SetFileName(current);
-    w.Table().SetSelection(3, 4, 1, 0);
+    w.table().setSelection(3, 4, 1, 0);
     w.saveAnswers.push_back(other);
-    SaveAsCommand(w);
+    saveAsCommand(w);
     QCOMPARE(w.saveDialogStarts, QStringList{current});
     QCOMPARE(readAll(other), exampleBytes());
     QVERIFY(!QFile::exists(current));
-    QCOMPARE(w.Caption(), other);
-    QCOMPARE(w.Table().Row(), 3);
-    QCOMPARE(w.Table().Col(), 4);
-    QCOMPARE(w.Table().RowSel(), 3);
-    QCOMPARE(w.Table().ColSel(), 4);
+    QCOMPARE(w.caption(), other);
+    QCOMPARE(w.table().Row(), 3);
+    QCOMPARE(w.table().Col(), 4);
+    QCOMPARE(w.table().RowSel(), 3);
+    QCOMPARE(w.table().ColSel(), 4);
 }
 
 void TestFileCommands::saveAsCancelledChangesNothing()
 {
     FakeWindow w;
     w.setRows(exampleRows);
-    w.Table().SetSelection(2, 2, 2, 2);
+    w.table().setSelection(2, 2, 2, 2);
     w.saveAnswers.push_back(std::nullopt);
-    SaveAsCommand(w);
-    QCOMPARE(w.Caption(), ProgramTitle());
+    saveAsCommand(w);
+    QCOMPARE(w.caption(), programTitle());
     QCOMPARE(w.FileName(), QString());
     QVERIFY(w.messages.isEmpty());
-    QCOMPARE(w.Table().Row(), 2);
-    QCOMPARE(w.Table().RowSel(), 2);
+    QCOMPARE(w.table().Row(), 2);
+    QCOMPARE(w.table().RowSel(), 2);
 }
 
 void TestFileCommands::saveFailureIsReported()
@@ -359,7 +358,7 @@ void TestFileCommands::saveFailureIsReported()
     FakeWindow w;
     w.setRows(exampleRows);
     w.saveAnswers.push_back(target);
-    SaveAsCommand(w);
+    saveAsCommand(w);
     QCOMPARE(w.messages.size(), 1);
     QVERIFY(w.messages.at(0).text.contains(target));
     QCOMPARE(w.messages.at(0).title, u"エラー"_s);
@@ -376,9 +375,9 @@ void TestFileCommands::unencodableCellNamesTheEntry()
     Rows rows = exampleRows;
     rows[1][ColDetail] = u"ケーキ🎂"_s;
     w.setRows(rows);
-    w.SetCaption(target);
+    w.setCaption(target);
     w.SetFileName(target);
-    SaveCommand(w);
+    saveCommand(w);
     QCOMPARE(w.messages.size(), 1);
     const QString text = w.messages.at(0).text;
     QVERIFY2(text.contains(u"2行目"_s), qPrintable(text));
@@ -393,14 +392,14 @@ void TestFileCommands::exitSavesThenEnds()
     const QString target = path(u"exit.m&m"_s);
     FakeWindow w;
     w.setRows(exampleRows);
-    w.SetCaption(target);
+    w.setCaption(target);
     w.SetFileName(target);
-    ExitCommand(w);
+    exitCommand(w);
     QCOMPARE(readAll(target), exampleBytes());
     QCOMPARE(w.endCalls, 1);
 
     FakeWindow empty;
-    ExitCommand(empty);
+    exitCommand(empty);
     QVERIFY(empty.saveDialogStarts.isEmpty());
     QCOMPARE(empty.endCalls, 1);
 }
@@ -412,7 +411,7 @@ void TestFileCommands::exitWithCancelledDialogEndsWithoutFile()
     w.setRows(exampleRows);
     w.SetFileName(dir.filePath(u"start.m&m"_s));
     w.saveAnswers.push_back(std::nullopt);
-    ExitCommand(w);
+    exitCommand(w);
     QCOMPARE(w.saveDialogStarts.size(), 1);
     QCOMPARE(w.endCalls, 1);
     QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
@@ -423,9 +422,9 @@ void TestFileCommands::exitStopsWhenTheSaveFails()
     const QString target = path(u"no-such-folder/exit.m&m"_s);
     FakeWindow w;
     w.setRows(exampleRows);
-    w.SetCaption(target);
+    w.setCaption(target);
     w.SetFileName(target);
-    ExitCommand(w);
+    exitCommand(w);
     QCOMPARE(w.endCalls, 0);
     QCOMPARE(w.rows(), exampleRows);
     QCOMPARE(w.messages.size(), 1);

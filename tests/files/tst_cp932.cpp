@@ -62,7 +62,7 @@ void TestCp932::encodesAsWindows()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     char32_t bad = 0;
-    const QByteArray out = cp932::Encode(text, &bad);
+    const QByteArray out = cp932::encode(text, &bad);
     QCOMPARE(out.toHex(' '), bytes.toHex(' '));
     QVERIFY(!out.isNull());
     QCOMPARE(bad, char32_t(0));
@@ -92,7 +92,7 @@ void TestCp932::decodesAsWindows()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     bool invalid = false;
-    QCOMPARE(cp932::Decode(bytes, &invalid), text);
+    QCOMPARE(cp932::decode(bytes, &invalid), text);
     QVERIFY(!invalid);
 }
 
@@ -117,10 +117,10 @@ void TestCp932::refusesWhatCp932CannotHold()
     QFETCH(uint, character);
     QFETCH(QByteArray, before);
     char32_t bad = 0;
-    QVERIFY(cp932::Encode(text, &bad).isNull());
+    QVERIFY(cp932::encode(text, &bad).isNull());
     QCOMPARE(uint(bad), character);
     QByteArray out("x");
-    QVERIFY(!cp932::Append(text, out, &bad));
+    QVERIFY(!cp932::append(text, out, &bad));
     QCOMPARE(out, "x" + before);
 }
 
@@ -145,7 +145,7 @@ void TestCp932::invalidBytesBecomeReplacement()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     bool invalid = false;
-    QCOMPARE(cp932::Decode(bytes, &invalid), text);
+    QCOMPARE(cp932::decode(bytes, &invalid), text);
     QVERIFY(invalid);
 }
 
@@ -164,7 +164,7 @@ void TestCp932::everyCharacterMatchesWindowsTable()
         QStringEncoder icu("windows-31j", QStringConverter::Flag::Stateless);
         const QByteArray expected = icu.encode(s);
         char32_t bad = 0;
-        const QByteArray ours = cp932::Encode(s, &bad);
+        const QByteArray ours = cp932::encode(s, &bad);
         if (extraMarks.contains(char16_t(u))) {
             QVERIFY(icu.hasError());
             QVERIFY(!ours.isNull());
@@ -200,15 +200,15 @@ void TestCp932::everyDoubleByteCodeRoundTrips()
             const char pair[] = {char(lead), char(trail)};
             const QByteArray code(pair, 2);
             bool invalid = false;
-            const QString s = cp932::Decode(code, &invalid);
+            const QString s = cp932::decode(code, &invalid);
             QCOMPARE(s.size(), 1);
             if (invalid)
                 continue;
             ++assigned;
             // A duplicate encodes to Windows' choice, which decodes to the same character.
-            const QByteArray again = cp932::Encode(s);
+            const QByteArray again = cp932::encode(s);
             QCOMPARE(again.size(), 2);
-            QCOMPARE(cp932::Decode(again), s);
+            QCOMPARE(cp932::decode(again), s);
         }
     }
     // JIS X 0208 (6879) + NEC row 13 (83) + NEC-selected (374) + IBM (388) + user-defined (1880)
@@ -228,9 +228,9 @@ void TestCp932::asciiAndHalfWidthKanaAreFixed()
         expected.append(QChar(0xFF61 + b - 0xA1));
     }
     bool invalid = false;
-    QCOMPARE(cp932::Decode(all, &invalid), expected);
+    QCOMPARE(cp932::decode(all, &invalid), expected);
     QVERIFY(!invalid);
-    QCOMPARE(cp932::Encode(expected), all);
+    QCOMPARE(cp932::encode(expected), all);
 }
 
 QTEST_GUILESS_MAIN(TestCp932)

@@ -1,6 +1,7 @@
 #include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
 
+#include "ledger_samples.h"
 #include "trickle_device.h"
 
 #include <QBuffer>
@@ -16,51 +17,15 @@ using namespace Qt::StringLiterals;
 using Rows = QList<QStringList>;
 Q_DECLARE_METATYPE(ReadResult::Status)
 
+using samples::dataRows;
+using samples::readAll;
+using samples::writeFile;
+
 namespace {
 
 QString fixture(const QString &name) { return QStringLiteral(POKORI_FIXTURES "/") + name; }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-Rows dataRows(const LedgerTable &t)
-{
-    Rows rows;
-    for (int r = 1; r < t.Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < t.Cols(); ++c)
-            cells << t.TextMatrix(r, c);
-        rows << cells;
-    }
-    return rows;
-}
-
-void fill(LedgerTable &t, const Rows &rows)
-{
-    for (const QStringList &cells : rows) {
-        const int r = t.Rows();
-        t.AddItem(QString(), r);
-        for (int c = 0; c < cells.size(); ++c)
-            t.SetTextMatrix(r, c, cells.at(c));
-    }
-}
-
-const Rows Example{
-    {u"2004/04/01"_s, QString(), u"1000"_s, u"お年玉"_s, u"1000"_s},
-    {u"2004/04/03"_s, u"350"_s, QString(), u"ノート"_s, u"650"_s},
-    {u"2004/04/10"_s, u"120"_s, QString(), u"ジュース"_s, u"530"_s},
-};
+const Rows Example = samples::exampleRows();
 
 } // namespace
 
@@ -269,7 +234,7 @@ void TestLedgerFile::readsAcrossReadBoundaries()
 {
     QFETCH(QString, file);
     QFETCH(Rows, rows);
-    const QByteArray bytes = readBytes(fixture(file));
+    const QByteArray bytes = readAll(fixture(file));
     LedgerTable whole;
     const ReadResult expected = ReadLedgerRecords(fixture(file), whole);
     for (qint64 step = 1; step <= 5; ++step) {
@@ -288,13 +253,13 @@ void TestLedgerFile::writesWorkedExampleExactly()
 {
     QTemporaryDir dir;
     LedgerTable table;
-    fill(table, Example);
+    samples::appendRows(table, Example);
     const QString path = dir.filePath(u"example.m&m"_s);
     const WriteResult w = WriteLedgerRecords(table, path);
     QVERIFY2(w.ok(), qPrintable(w.errorString));
-    const QByteArray written = readBytes(path);
+    const QByteArray written = readAll(path);
     QCOMPARE(written.size(), 121);
-    QCOMPARE(written, readBytes(fixture(u"example.m&m"_s)));
+    QCOMPARE(written, readAll(fixture(u"example.m&m"_s)));
     QCOMPARE(dataRows(table), Example); // the table is only read
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"example.m&m"_s});
 }
@@ -303,10 +268,10 @@ void TestLedgerFile::writesOneRowAsTwoLines()
 {
     QTemporaryDir dir;
     LedgerTable table;
-    fill(table, {{u"2004/04/01"_s, QString(), u"1000"_s, u"a"_s, u"1000"_s}});
+    samples::appendRows(table, {{u"2004/04/01"_s, QString(), u"1000"_s, u"a"_s, u"1000"_s}});
     const QString path = dir.filePath(u"one.m&m"_s);
     QVERIFY(WriteLedgerRecords(table, path).ok());
-    QCOMPARE(readBytes(path), QByteArray("1\r\n\"2004/04/01\",\"\",\"1000\",\"a\",\"1000\"\r\n"));
+    QCOMPARE(readAll(path), QByteArray("1\r\n\"2004/04/01\",\"\",\"1000\",\"a\",\"1000\"\r\n"));
 }
 
 void TestLedgerFile::roundTrips_data()
@@ -338,7 +303,7 @@ void TestLedgerFile::roundTrips()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"t.m&m"_s);
     LedgerTable out;
-    fill(out, rows);
+    samples::appendRows(out, rows);
     const WriteResult w = WriteLedgerRecords(out, path);
     QVERIFY2(w.ok(), qPrintable(w.errorString));
     LedgerTable in;
@@ -353,9 +318,9 @@ void TestLedgerFile::doubleQuoteIsWrittenFullWidth()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"q.m&m"_s);
     LedgerTable out;
-    fill(out, {{u"2004/01/01"_s, u"1"_s, QString(), u"\"本\""_s, u"-1"_s}});
+    samples::appendRows(out, {{u"2004/01/01"_s, u"1"_s, QString(), u"\"本\""_s, u"-1"_s}});
     QVERIFY(WriteLedgerRecords(out, path).ok());
-    QVERIFY(readBytes(path).contains("\"\xFA\x57\x96\x7B\xFA\x57\""));
+    QVERIFY(readAll(path).contains("\"\xFA\x57\x96\x7B\xFA\x57\""));
     LedgerTable in;
     QVERIFY(ReadLedgerRecords(path, in).complete());
     QCOMPARE(in.TextMatrix(1, ColDetail), u"＂本＂"_s);
@@ -369,11 +334,11 @@ void TestLedgerFile::marksAreStoredAsWindowsWritesThem()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"m.m&m"_s);
     LedgerTable out;
-    fill(out,
-         {{u"\u301C\u2212\u2014\u2016"_s, u"\u00A5"_s, u"\u00A2\u00AC"_s, QString(), QString()}});
+    samples::appendRows(out, {{u"\u301C\u2212\u2014\u2016"_s, u"\u00A5"_s, u"\u00A2\u00AC"_s,
+                               QString(), QString()}});
     QVERIFY(WriteLedgerRecords(out, path).ok());
-    QCOMPARE(readBytes(path), QByteArray("1\r\n\"\x81\x60\x81\x7C\x81\x5C\x81\x61\",\"\x5C\","
-                                         "\"\x81\x91\x81\xCA\",\"\",\"\"\r\n"));
+    QCOMPARE(readAll(path), QByteArray("1\r\n\"\x81\x60\x81\x7C\x81\x5C\x81\x61\",\"\x5C\","
+                                       "\"\x81\x91\x81\xCA\",\"\",\"\"\r\n"));
     LedgerTable in;
     QVERIFY(ReadLedgerRecords(path, in).complete());
     QCOMPARE(in.TextMatrix(1, 0), u"\uFF5E\uFF0D\u2015\u2225"_s);
@@ -395,10 +360,10 @@ void TestLedgerFile::unencodableCellWritesNothing()
     const QString path = dir.filePath(u"u.m&m"_s);
     const QByteArray old = "1\r\n\"old\",\"\",\"\",\"\",\"\"\r\n";
     if (exists)
-        QVERIFY(writeBytes(path, old));
+        QVERIFY(writeFile(path, old));
     LedgerTable table;
-    fill(table, Example);
-    fill(table, {{u"2004/05/01"_s, u"5"_s, QString(), u"caf\u00E9 😀"_s, u"525"_s}});
+    samples::appendRows(table, Example);
+    samples::appendRows(table, {{u"2004/05/01"_s, u"5"_s, QString(), u"caf\u00E9 😀"_s, u"525"_s}});
     const WriteResult w = WriteLedgerRecords(table, path);
     QCOMPARE(w.status, WriteResult::Status::Unencodable);
     QCOMPARE(w.row, 4);
@@ -406,7 +371,7 @@ void TestLedgerFile::unencodableCellWritesNothing()
     QCOMPARE(uint(w.character), 0xE9u);
     QCOMPARE(QFileInfo::exists(path), exists);
     if (exists)
-        QCOMPARE(readBytes(path), old);
+        QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), exists ? 1 : 0);
 }
 
@@ -414,11 +379,11 @@ void TestLedgerFile::replacesLongerFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"r.m&m"_s);
-    QVERIFY(writeBytes(path, QByteArray(10000, 'z')));
+    QVERIFY(writeFile(path, QByteArray(10000, 'z')));
     LedgerTable table;
-    fill(table, Example);
+    samples::appendRows(table, Example);
     QVERIFY(WriteLedgerRecords(table, path).ok());
-    QCOMPARE(readBytes(path), readBytes(fixture(u"example.m&m"_s)));
+    QCOMPARE(readAll(path), readAll(fixture(u"example.m&m"_s)));
 }
 
 void TestLedgerFile::writesThroughSymbolicLink()
@@ -426,24 +391,24 @@ void TestLedgerFile::writesThroughSymbolicLink()
     QTemporaryDir dir;
     const QString target = dir.filePath(u"target.m&m"_s);
     const QString link = dir.filePath(u"link.m&m"_s);
-    QVERIFY(writeBytes(target, "old"));
+    QVERIFY(writeFile(target, "old"));
     QVERIFY(QFile::link(u"target.m&m"_s, link));
     LedgerTable table;
-    fill(table, Example);
+    samples::appendRows(table, Example);
     QVERIFY(WriteLedgerRecords(table, link).ok());
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(readBytes(target), readBytes(fixture(u"example.m&m"_s)));
+    QCOMPARE(readAll(target), readAll(fixture(u"example.m&m"_s)));
 }
 
 void TestLedgerFile::keepsPermissionsOfExistingFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"p.m&m"_s);
-    QVERIFY(writeBytes(path, "old"));
+    QVERIFY(writeFile(path, "old"));
     const auto perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     QVERIFY(QFile::setPermissions(path, perms));
     LedgerTable table;
-    fill(table, Example);
+    samples::appendRows(table, Example);
     QVERIFY(WriteLedgerRecords(table, path).ok());
     QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              perms);

@@ -5,6 +5,8 @@
 #include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
 
+#include "ledger_samples.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,24 +24,14 @@
 
 using namespace pokori;
 using namespace Qt::StringLiterals;
+using samples::readAll;
+using samples::writeFile;
 
 namespace {
 
 // Exit codes of the child that mean the set-up went wrong rather than the code under test.
 constexpr int NoUnprivilegedUser = 90;
 constexpr int StillPrivileged = 91;
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 void fillRows(LedgerTable &t, int count)
 {
@@ -55,7 +47,7 @@ void fillRows(LedgerTable &t, int count)
 int inChild(const std::function<int()> &body)
 {
     // Build the conversion tables before forking, not once per child.
-    cp932::Encode(u"あ");
+    cp932::encode(u"あ");
     const pid_t pid = fork();
     if (pid == 0)
         _exit(body());
@@ -122,7 +114,7 @@ void TestLedgerFileFailures::withoutWritePermission()
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + u"/ledger.m&m"_s;
     const QByteArray old = "1\r\n\"2004/01/01\",\"\",\"5\",\"old\",\"5\"\r\n";
-    QVERIFY(writeBytes(path, old));
+    QVERIFY(writeFile(path, old));
     QVERIFY(QFile::setPermissions(path, filePermissions));
     QVERIFY(QFile::setPermissions(folder, folderPermissions));
 
@@ -137,7 +129,7 @@ void TestLedgerFileFailures::withoutWritePermission()
         return exitCode(w.status);
     });
     QCOMPARE(code, exitCode(WriteResult::Status::CannotOpen));
-    QCOMPARE(readBytes(path), old);
+    QCOMPARE(readAll(path), old);
     QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              filePermissions & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
@@ -152,7 +144,7 @@ void TestLedgerFileFailures::fileWithoutReadPermission()
                                                   QFile::ExeOwner | QFile::ExeGroup |
                                                   QFile::ExeOther));
     const QString path = dir.filePath(u"secret.m&m"_s);
-    QVERIFY(writeBytes(path, "1\r\n\"a\",\"b\",\"c\",\"d\",\"e\"\r\n"));
+    QVERIFY(writeFile(path, "1\r\n\"a\",\"b\",\"c\",\"d\",\"e\"\r\n"));
     QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
 
     const int code = inChild([&] {
@@ -173,7 +165,7 @@ void TestLedgerFileFailures::fileSizeLimitStopsWrite_data()
         LedgerTable table;
         fillRows(table, rows);
         QByteArray bytes;
-        EncodeLedgerRecords(table, bytes);
+        encodeLedgerRecords(table, bytes);
         return qint64(bytes.size());
     };
     QTest::addColumn<int>("rows");
@@ -196,7 +188,7 @@ void TestLedgerFileFailures::fileSizeLimitStopsWrite()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"ledger.m&m"_s);
     const QByteArray old = "1\r\n\"2004/01/01\",\"\",\"5\",\"old\",\"5\"\r\n";
-    QVERIFY(writeBytes(path, old));
+    QVERIFY(writeFile(path, old));
     LedgerTable table;
     fillRows(table, rows);
 
@@ -215,10 +207,10 @@ void TestLedgerFileFailures::fileSizeLimitStopsWrite()
              QStringList{u"ledger.m&m"_s});
     if (fits) {
         QCOMPARE(code, exitCode(WriteResult::Status::Ok));
-        QCOMPARE(readBytes(path).size(), limit);
+        QCOMPARE(readAll(path).size(), limit);
     } else {
         QCOMPARE(code, exitCode(WriteResult::Status::WriteFailed));
-        QCOMPARE(readBytes(path), old);
+        QCOMPARE(readAll(path), old);
     }
 }
 

@@ -68,20 +68,23 @@ void TestAmount::numeric()
     QFETCH(bool, numeric);
     QFETCH(double, value);
     QCOMPARE(IsNumericText(text), numeric);
-    QCOMPARE(ReadAmount(text).has_value(), numeric);
+    QCOMPARE(readAmount(text).has_value(), numeric);
     if (numeric) {
         QCOMPARE(ParseAmount(text), value);
-        QCOMPARE(*ReadAmount(text), value);
+        QCOMPARE(*readAmount(text), value);
     }
 }
 
 void TestAmount::germanLocaleDoesNotChangeTheReading()
 {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German));
     const char *savedC = std::setlocale(LC_ALL, nullptr);
     const std::string savedCopy = savedC ? savedC : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // may not exist; then nothing changes
+    // A decimal comma in the C library's locale is what would break a reading
+    // that leant on strtod; without that locale the test shows nothing.
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        QSKIP("the de_DE.UTF-8 locale is not installed (locale-gen de_DE.UTF-8)");
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German));
     const double v = ParseAmount(u"1,234.5");
     std::setlocale(LC_ALL, savedCopy.c_str());
     QLocale::setDefault(saved);

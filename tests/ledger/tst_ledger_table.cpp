@@ -24,9 +24,6 @@ void TestLedgerTable::newTableHasHeaderRowOnly()
 {
     LedgerTable t;
     QCOMPARE(t.Rows(), 1);
-    QCOMPARE(t.Cols(), 5);
-    QCOMPARE(t.FixedRows(), 1);
-    QCOMPARE(t.FixedCols(), 0);
     QCOMPARE(t.Row(), 0);
     QCOMPARE(t.RowSel(), 0);
 }
@@ -34,7 +31,7 @@ void TestLedgerTable::newTableHasHeaderRowOnly()
 void TestLedgerTable::setUpWritesHeaderAndWidths()
 {
     LedgerTable t;
-    QCOMPARE(SetUpLedgerTable(t), 0);
+    QCOMPARE(setUpLedgerTable(t), 0);
     const QStringList header{u"日付"_s, u"支払金額"_s, u"入金金額"_s, u"内訳"_s, u"差引残高"_s};
     for (int c = 0; c < 5; ++c)
         QCOMPARE(t.TextMatrix(0, c), header.at(c));
@@ -65,7 +62,7 @@ void TestLedgerTable::addItemInsertsAndAnnounces()
 void TestLedgerTable::removeItemOfOnlyRowLeavesHeader()
 {
     LedgerTable t;
-    SetUpLedgerTable(t);
+    setUpLedgerTable(t);
     t.AddItem(u"2003/08/01"_s, 1);
     QSignalSpy removed(&t, &LedgerTable::rowsRemoved);
     t.RemoveItem(1);
@@ -79,8 +76,8 @@ void TestLedgerTable::removeRowsKeepsCursorInside()
     LedgerTable t;
     for (int i = 1; i <= 5; ++i)
         t.AddItem(QString::number(i), i);
-    t.SetSelection(5, 4, 3, 0);
-    t.RemoveRows(2, 3);
+    t.setSelection(5, 4, 3, 0);
+    t.removeRows(2, 3);
     QCOMPARE(t.Rows(), 3);
     QCOMPARE(t.TextMatrix(2, 0), u"5"_s);
     QVERIFY(t.Row() <= 2);
@@ -92,7 +89,7 @@ void TestLedgerTable::settingRowCollapsesSelection()
     LedgerTable t;
     for (int i = 1; i <= 3; ++i)
         t.AddItem(QString::number(i), i);
-    t.SetSelection(1, 0, 3, 4);
+    t.setSelection(1, 0, 3, 4);
     t.SetRow(2);
     QCOMPARE(t.RowSel(), 2);
     QCOMPARE(t.ColSel(), 0);

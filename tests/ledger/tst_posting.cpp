@@ -1,7 +1,6 @@
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
-#include "fake_window.h"
 #include "ledger_samples.h"
 
 #include <QSignalSpy>
@@ -12,6 +11,7 @@ using namespace Qt::StringLiterals;
 
 using Rows = QList<QStringList>;
 using samples::entry;
+using samples::SetUpTable;
 
 namespace {
 
@@ -72,23 +72,23 @@ void TestPosting::insertionPlace()
     QFETCH(QStringList, dates);
     QFETCH(QString, newDate);
     QFETCH(int, expectedRow);
-    FakeWindow w;
+    SetUpTable w;
     for (const QString &d : dates)
         w.setRows({{d, u"1"_s, u""_s, u"old"_s, u""_s}});
-    QCOMPARE(PostEntry(w.Table(), entry(newDate, false, u"5"_s, u"new"_s)), EditResult::Done);
-    QCOMPARE(w.Table().Rows(), dates.size() + 2);
-    QCOMPARE(w.Table().TextMatrix(expectedRow, ColDetail), u"new"_s);
-    QCOMPARE(w.Table().TextMatrix(expectedRow, ColDate), newDate);
+    QCOMPARE(PostEntry(w.table(), entry(newDate, false, u"5"_s, u"new"_s)), EditResult::Done);
+    QCOMPARE(w.table().Rows(), dates.size() + 2);
+    QCOMPARE(w.table().TextMatrix(expectedRow, ColDetail), u"new"_s);
+    QCOMPARE(w.table().TextMatrix(expectedRow, ColDate), newDate);
 }
 
 void TestPosting::postedRowKeepsTextsAsTyped()
 {
-    FakeWindow w;
-    QCOMPARE(PostEntry(w.Table(), entry(u"2004/04/01"_s, false, u" 1,500"_s, u" "_s)),
+    SetUpTable w;
+    QCOMPARE(PostEntry(w.table(), entry(u"2004/04/01"_s, false, u" 1,500"_s, u" "_s)),
              EditResult::Done);
     QCOMPARE(w.rows().at(0),
              (QStringList{u"2004/04/01"_s, u" 1,500"_s, u""_s, u" "_s, u"-1500"_s}));
-    QCOMPARE(PostEntry(w.Table(), entry(u"2004/04/02"_s, true, u"12.50"_s, u"お年玉"_s)),
+    QCOMPARE(PostEntry(w.table(), entry(u"2004/04/02"_s, true, u"12.50"_s, u"お年玉"_s)),
              EditResult::Done);
     QCOMPARE(w.rows().at(1),
              (QStringList{u"2004/04/02"_s, u""_s, u"12.50"_s, u"お年玉"_s, u"-1488"_s}));
@@ -108,22 +108,22 @@ void TestPosting::postingIntoEmptyTable()
     QFETCH(bool, income);
     QFETCH(QString, amount);
     QFETCH(QString, balance);
-    FakeWindow w;
-    PostEntry(w.Table(), entry(u"2004/04/01"_s, income, amount, u"x"_s));
-    QCOMPARE(w.Table().Rows(), 2);
-    QCOMPARE(w.Table().TextMatrix(1, income ? ColDeposit : ColPayment), amount);
-    QCOMPARE(w.Table().TextMatrix(1, income ? ColPayment : ColDeposit), QString());
-    QCOMPARE(w.Table().TextMatrix(1, ColBalance), balance);
+    SetUpTable w;
+    PostEntry(w.table(), entry(u"2004/04/01"_s, income, amount, u"x"_s));
+    QCOMPARE(w.table().Rows(), 2);
+    QCOMPARE(w.table().TextMatrix(1, income ? ColDeposit : ColPayment), amount);
+    QCOMPARE(w.table().TextMatrix(1, income ? ColPayment : ColDeposit), QString());
+    QCOMPARE(w.table().TextMatrix(1, ColBalance), balance);
 }
 
 void TestPosting::postingRewritesLoadedBalances()
 {
     // As a file brings them: balances that disagree with the amounts.
-    FakeWindow w;
+    SetUpTable w;
     w.setRows({{u"2004/04/01"_s, u""_s, u"1000"_s, u"a"_s, u"7"_s},
                {u"2004/04/03"_s, u"350"_s, u""_s, u"b"_s, u"8"_s},
                {u"2004/04/10"_s, u"120"_s, u""_s, u"c"_s, u"9"_s}});
-    PostEntry(w.Table(), entry(u"2004/04/02"_s, true, u"100"_s, u"d"_s));
+    PostEntry(w.table(), entry(u"2004/04/02"_s, true, u"100"_s, u"d"_s));
     QCOMPARE(column(w.rows(), ColBalance), (QStringList{u"1000"_s, u"1100"_s, u"750"_s, u"630"_s}));
 }
 
@@ -132,7 +132,7 @@ void TestPosting::fullLedgerIsRefused()
     LedgerTable t;
     QList<std::array<QString, 5>> rows(MaxDataRows,
                                        {u"2004/04/01"_s, u"1"_s, QString(), u"x"_s, QString()});
-    t.AppendRows(rows);
+    t.appendRows(rows);
     QSignalSpy inserted(&t, &LedgerTable::rowsAboutToBeInserted);
     QCOMPARE(PostEntry(t, entry(u"2004/04/01"_s, false, u"1"_s, u"y"_s)), EditResult::LedgerFull);
     QCOMPARE(t.Rows(), MaxDataRows + 1);
@@ -145,50 +145,50 @@ void TestPosting::fullLedgerIsRefused()
 
 void TestPosting::overflowLeavesTableUnchanged()
 {
-    FakeWindow w;
+    SetUpTable w;
     const Rows before{{u"2004/04/01"_s, u""_s, u"2147483000"_s, u"a"_s, u"2147483000"_s},
                       {u"2004/04/05"_s, u"2147483000"_s, u""_s, u"b"_s, u"0"_s}};
     w.setRows(before);
     // The new deposit would push the deposit sum past 2^31 - 1 on row 2.
-    QCOMPARE(PostEntry(w.Table(), entry(u"2004/04/02"_s, true, u"1000"_s, u"c"_s)),
+    QCOMPARE(PostEntry(w.table(), entry(u"2004/04/02"_s, true, u"1000"_s, u"c"_s)),
              EditResult::AmountsTooLarge);
     QCOMPARE(w.rows(), before);
     // Removing the payment leaves a balance that still fits: allowed.
-    QCOMPARE(RemoveEntryRow(w.Table(), 2), EditResult::Done);
+    QCOMPARE(RemoveEntryRow(w.table(), 2), EditResult::Done);
 
     // Removing the -100 deposit would carry the deposit sum past 2^31 - 1.
-    FakeWindow v;
+    SetUpTable v;
     const Rows edge{{u"2004/04/01"_s, u""_s, u"2147483647"_s, u"a"_s, u"2147483647"_s},
                     {u"2004/04/02"_s, u""_s, u"-100"_s, u"b"_s, u"2147483547"_s},
                     {u"2004/04/03"_s, u""_s, u"100"_s, u"c"_s, u"2147483647"_s}};
     v.setRows(edge);
-    QCOMPARE(RemoveEntryRow(v.Table(), 2), EditResult::AmountsTooLarge);
+    QCOMPARE(RemoveEntryRow(v.table(), 2), EditResult::AmountsTooLarge);
     QCOMPARE(v.rows(), edge);
-    QCOMPARE(RemoveEntryRows(v.Table(), 1, 2), EditResult::Done);
+    QCOMPARE(removeEntryRows(v.table(), 1, 2), EditResult::Done);
     QCOMPARE(v.rows(), (Rows{{u"2004/04/03"_s, u""_s, u"100"_s, u"c"_s, u"100"_s}}));
     // A correction that would overflow changes nothing either.
-    FakeWindow c;
+    SetUpTable c;
     c.setRows(edge);
-    QCOMPARE(ReplaceEntry(c.Table(), 2, entry(u"2004/04/02"_s, true, u"1"_s, u"b"_s)),
+    QCOMPARE(replaceEntry(c.table(), 2, entry(u"2004/04/02"_s, true, u"1"_s, u"b"_s)),
              EditResult::AmountsTooLarge);
     QCOMPARE(c.rows(), edge);
 }
 
 void TestPosting::removeEntryRowRecomputes()
 {
-    FakeWindow w;
+    SetUpTable w;
     w.setRows({{u"2004/04/01"_s, u""_s, u"500"_s, u"a"_s, u""_s},
                {u"2004/04/02"_s, u"300"_s, u""_s, u"b"_s, u""_s},
                {u"2004/04/03"_s, u"200"_s, u""_s, u"c"_s, u""_s},
                {u"2004/04/04"_s, u"50"_s, u""_s, u"d"_s, u""_s}});
-    QCOMPARE(RemoveEntryRow(w.Table(), 2), EditResult::Done);
+    QCOMPARE(RemoveEntryRow(w.table(), 2), EditResult::Done);
     QCOMPARE(column(w.rows(), ColDetail), (QStringList{u"a"_s, u"c"_s, u"d"_s}));
     QCOMPARE(column(w.rows(), ColBalance), (QStringList{u"500"_s, u"300"_s, u"250"_s}));
-    QCOMPARE(RemoveEntryRow(w.Table(), 1), EditResult::Done);
-    QCOMPARE(RemoveEntryRow(w.Table(), 1), EditResult::Done);
-    QCOMPARE(RemoveEntryRow(w.Table(), 1), EditResult::Done);
-    QCOMPARE(w.Table().Rows(), 1);
-    QCOMPARE(w.Table().TextMatrix(0, ColDate), u"日付"_s);
+    QCOMPARE(RemoveEntryRow(w.table(), 1), EditResult::Done);
+    QCOMPARE(RemoveEntryRow(w.table(), 1), EditResult::Done);
+    QCOMPARE(RemoveEntryRow(w.table(), 1), EditResult::Done);
+    QCOMPARE(w.table().Rows(), 1);
+    QCOMPARE(w.table().TextMatrix(0, ColDate), u"日付"_s);
 }
 
 void TestPosting::blockRemovalEqualsRepeatedRemoval_data()
@@ -212,23 +212,23 @@ void TestPosting::blockRemovalEqualsRepeatedRemoval()
                     {u"2004/04/04"_s, u""_s, u"2.5"_s, u"d"_s, u"s"_s},
                     {u"2004/04/05"_s, u"abc"_s, u"x"_s, u"e"_s, u"s"_s},
                     {u"2004/04/06"_s, u"1.5"_s, u""_s, u"f"_s, u"s"_s}};
-    FakeWindow one, block;
+    SetUpTable one, block;
     one.setRows(rows);
     block.setRows(rows);
     for (int i = first; i <= last; ++i)
-        QCOMPARE(RemoveEntryRow(one.Table(), first), EditResult::Done);
-    QCOMPARE(RemoveEntryRows(block.Table(), first, last), EditResult::Done);
+        QCOMPARE(RemoveEntryRow(one.table(), first), EditResult::Done);
+    QCOMPARE(removeEntryRows(block.table(), first, last), EditResult::Done);
     QCOMPARE(block.rows(), one.rows());
-    QCOMPARE(block.Table().Rows(), rows.size() - (last - first + 1) + 1);
+    QCOMPARE(block.table().Rows(), rows.size() - (last - first + 1) + 1);
 }
 
 void TestPosting::replaceMovesEntryToItsDate()
 {
-    FakeWindow w;
+    SetUpTable w;
     w.setRows({{u"2004/04/01"_s, u""_s, u"1000"_s, u"a"_s, u""_s},
                {u"2004/04/03"_s, u"350"_s, u""_s, u"b"_s, u""_s},
                {u"2004/04/10"_s, u"120"_s, u""_s, u"c"_s, u""_s}});
-    QCOMPARE(ReplaceEntry(w.Table(), 1, entry(u"2004/04/05"_s, true, u"1000"_s, u"a"_s)),
+    QCOMPARE(replaceEntry(w.table(), 1, entry(u"2004/04/05"_s, true, u"1000"_s, u"a"_s)),
              EditResult::Done);
     QCOMPARE(column(w.rows(), ColDetail), (QStringList{u"b"_s, u"a"_s, u"c"_s}));
     QCOMPARE(column(w.rows(), ColBalance), (QStringList{u"-350"_s, u"650"_s, u"530"_s}));
@@ -236,22 +236,22 @@ void TestPosting::replaceMovesEntryToItsDate()
 
 void TestPosting::replaceOnlyEntry()
 {
-    FakeWindow w;
+    SetUpTable w;
     w.setRows({{u"2004/04/01"_s, u"1"_s, u""_s, u"a"_s, u""_s}});
-    QCOMPARE(ReplaceEntry(w.Table(), 1, entry(u"2004/05/01"_s, true, u"9"_s, u"b"_s)),
+    QCOMPARE(replaceEntry(w.table(), 1, entry(u"2004/05/01"_s, true, u"9"_s, u"b"_s)),
              EditResult::Done);
     QCOMPARE(w.rows(), (Rows{{u"2004/05/01"_s, u""_s, u"9"_s, u"b"_s, u"9"_s}}));
 }
 
 void TestPosting::selectAllData()
 {
-    FakeWindow w;
+    SetUpTable w;
     w.setRows({{u"a"_s}, {u"b"_s}, {u"c"_s}});
-    SelectAllData(w.Table());
-    QCOMPARE(w.Table().Row(), 1);
-    QCOMPARE(w.Table().Col(), 0);
-    QCOMPARE(w.Table().RowSel(), 3);
-    QCOMPARE(w.Table().ColSel(), 4);
+    SelectAllData(w.table());
+    QCOMPARE(w.table().Row(), 1);
+    QCOMPARE(w.table().Col(), 0);
+    QCOMPARE(w.table().RowSel(), 3);
+    QCOMPARE(w.table().ColSel(), 4);
 }
 
 void TestPosting::dateText_data()
@@ -277,9 +277,9 @@ void TestPosting::dateText()
 {
     QFETCH(QString, text);
     QFETCH(QDate, date);
-    QCOMPARE(ParseDateText(text), date);
+    QCOMPARE(parseDateText(text), date);
     if (date.isValid())
-        QCOMPARE(DateText(date), text);
+        QCOMPARE(pokori::dateText(date), text);
 }
 
 QTEST_GUILESS_MAIN(TestPosting)

@@ -1,20 +1,21 @@
 #pragma once
 
+#include "commands/ledger_window_port.h"
 #include "ledger/ledger_table.h"
-#include "ledger/ledger_window.h"
 #include "ledger/posting.h"
+#include "ledger_samples.h"
 
 #include <QList>
 #include <QString>
 
 #include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
 
 // A scripted stand-in for the ledger window: it records what the commands show
-// and answers as the test tells it to.
-class FakeWindow : public pokori::LedgerWindow {
+// and answers as the test tells it to. Like the real window it owns one table
+// for its whole life; a reload empties that same table object.
+class FakeWindow : public pokori::LedgerWindowPort {
 public:
     struct Message {
         QString text;
@@ -23,15 +24,15 @@ public:
         pokori::MessageButtons buttons;
     };
 
-    FakeWindow() { reset(); }
+    FakeWindow() { load(); }
 
-    pokori::LedgerTable &Table() override { return *table; }
-    QString Caption() const override { return caption; }
-    void SetCaption(const QString &c) override { caption = c; }
+    pokori::LedgerTable &table() override { return m_table; }
+    QString caption() const override { return shownCaption; }
+    void setCaption(const QString &c) override { shownCaption = c; }
     QString FileName() const override { return fileName; }
     void SetFileName(const QString &p) override { fileName = p; }
 
-    pokori::MessageAnswer ShowMessage(const QString &text, const QString &title,
+    pokori::MessageAnswer showMessage(const QString &text, const QString &title,
                                       pokori::MessageIcon icon,
                                       pokori::MessageButtons buttons) override
     {
@@ -46,7 +47,7 @@ public:
     }
 
     std::optional<pokori::EntryValues>
-    RunEntryDialog(const std::optional<pokori::EntryDialogFill> &fill) override
+    runEntryDialog(const std::optional<pokori::EntryDialogFill> &fill) override
     {
         dialogFills.append(fill);
         if (dialogScript.empty())
@@ -56,48 +57,30 @@ public:
         return step(fill);
     }
 
-    std::optional<QString> ShowOpenDialog() override
+    std::optional<QString> showOpenDialog() override
     {
         openDialogStarts.append(fileName);
         return answerFileDialog(openAnswers);
     }
-    std::optional<QString> ShowSaveDialog() override
+    std::optional<QString> showSaveDialog() override
     {
         saveDialogStarts.append(fileName);
         return answerFileDialog(saveAnswers);
     }
 
-    void Reload() override
+    void reload() override
     {
         ++reloads;
-        reset();
+        pokori::resetLedgerTable(m_table);
+        load();
     }
-    void EndProgram() override { ++endCalls; }
+    void endProgram() override { ++endCalls; }
 
     // Fills the table with data rows of (date, payment, deposit, detail, balance).
-    void setRows(const QList<QStringList> &rows)
-    {
-        for (const QStringList &cells : rows) {
-            const int r = table->Rows();
-            table->AddItem(cells.value(0), r);
-            for (int c = 1; c < 5; ++c)
-                table->SetTextMatrix(r, c, cells.value(c));
-        }
-    }
-    QList<QStringList> rows() const
-    {
-        QList<QStringList> out;
-        for (int r = 1; r < table->Rows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 5; ++c)
-                cells.append(table->TextMatrix(r, c));
-            out.append(cells);
-        }
-        return out;
-    }
+    void setRows(const QList<QStringList> &rows) { samples::appendRows(m_table, rows); }
+    QList<QStringList> rows() const { return samples::dataRows(m_table); }
 
-    std::unique_ptr<pokori::LedgerTable> table;
-    QString caption;
+    QString shownCaption;
     QString fileName;
     QList<Message> messages;
     std::deque<pokori::MessageAnswer> answers;
@@ -111,11 +94,11 @@ public:
     int endCalls = 0;
 
 private:
-    void reset()
+    // Form_Load: the header row, the program title, no file name.
+    void load()
     {
-        table = std::make_unique<pokori::LedgerTable>();
-        DataRowCount = pokori::SetUpLedgerTable(*table);
-        caption = pokori::ProgramTitle();
+        DataRowCount = pokori::setUpLedgerTable(m_table);
+        shownCaption = pokori::programTitle();
         fileName.clear();
     }
 
@@ -129,4 +112,6 @@ private:
             fileName = *a;
         return a;
     }
+
+    pokori::LedgerTable m_table;
 };

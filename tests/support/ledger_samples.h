@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
 #include <QByteArray>
 #include <QDate>
-#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,34 +20,31 @@ inline pokori::EntryValues entry(const QString &date, bool income, const QString
 }
 
 // The three-entry example ledger as its 121 bytes.
-inline QByteArray exampleBytes()
-{
-    return QByteArray("3\r\n"
-                      "\"2004/04/01\",\"\",\"1000\",\"\x82\xa8\x94\x4e\x8b\xca\",\"1000\"\r\n"
-                      "\"2004/04/03\",\"350\",\"\",\"\x83\x6d\x81\x5b\x83\x67\",\"650\"\r\n"
-                      "\"2004/04/10\",\"120\",\"\",\"\x83\x57\x83\x85\x81\x5b\x83\x58\","
-                      "\"530\"\r\n");
-}
+QByteArray exampleBytes();
 
 // Its rows, cell by cell.
-inline QList<QStringList> exampleRows()
-{
-    using namespace Qt::StringLiterals;
-    return {{u"2004/04/01"_s, u""_s, u"1000"_s, u"お年玉"_s, u"1000"_s},
-            {u"2004/04/03"_s, u"350"_s, u""_s, u"ノート"_s, u"650"_s},
-            {u"2004/04/10"_s, u"120"_s, u""_s, u"ジュース"_s, u"530"_s}};
-}
+QList<QStringList> exampleRows();
 
-inline QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+// Appends data rows of (date, payment, deposit, detail, balance) to the table.
+void appendRows(pokori::LedgerTable &table, const QList<QStringList> &rows);
 
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+// The table's data rows, cell by cell.
+QList<QStringList> dataRows(const pokori::LedgerTable &table);
+
+// A table set up as the ledger window's load does, for tests of the rules.
+class SetUpTable {
+public:
+    SetUpTable() { pokori::setUpLedgerTable(m_table); }
+    pokori::LedgerTable &table() { return m_table; }
+    void setRows(const QList<QStringList> &rows) { appendRows(m_table, rows); }
+    QList<QStringList> rows() const { return dataRows(m_table); }
+
+private:
+    pokori::LedgerTable m_table;
+};
+
+QByteArray readAll(const QString &path);
+
+bool writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace samples

@@ -9,7 +9,7 @@
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ui/application_setup.h"
-#include "ui/ledger_main_window.h"
+#include "ui/ledger_window.h"
 
 #include <QApplication>
 #include <QDate>
@@ -27,9 +27,9 @@ namespace {
 using Grab = std::function<void(QWidget *)>;
 // A scene gets the ledger window and a function that saves a window; it
 // must call it once and then let the event loop end.
-using Scene = std::function<void(pokori::LedgerMainWindow &, const Grab &)>;
+using Scene = std::function<void(pokori::LedgerWindow &, const Grab &)>;
 
-void fillLedger(pokori::LedgerMainWindow &window)
+void fillLedger(pokori::LedgerWindow &window)
 {
     struct Row {
         int month, day;
@@ -43,11 +43,11 @@ void fillLedger(pokori::LedgerMainWindow &window)
         {4, 25, false, u"680", u"映画"},
     };
     for (const Row &r : rows)
-        pokori::PostEntry(window.Table(),
+        pokori::PostEntry(window.table(),
                           {QDate(2024, r.month, r.day), r.income, QString::fromUtf16(r.amount),
                            QString::fromUtf16(r.detail)});
-    window.DataRowCount = static_cast<std::int16_t>(window.Table().Rows() - 1);
-    window.Table().SetSelection(3, 0, 3, 0);
+    window.takeDataRowCount();
+    window.table().setSelection(3, 0, 3, 0);
 }
 
 // Waits for the window manager and the first paint, then calls `then`.
@@ -56,27 +56,25 @@ void afterSettling(const std::function<void()> &then) { QTimer::singleShot(1500,
 QMap<QString, Scene> scenes()
 {
     QMap<QString, Scene> s;
-    s.insert(QStringLiteral("ledger_window"),
-             [](pokori::LedgerMainWindow &window, const Grab &grab) {
-                 afterSettling([&window, grab] { grab(&window); });
-             });
-    s.insert(QStringLiteral("entry_dialog"),
-             [](pokori::LedgerMainWindow &window, const Grab &grab) {
-                 afterSettling([&window, grab] {
-                     QTimer::singleShot(1500, qApp, [grab] {
-                         QWidget *dialog = QApplication::activeModalWidget();
-                         grab(dialog);
-                         if (dialog)
-                             dialog->close();
-                     });
-                     pokori::EntryDialogFill fill;
-                     fill.date = QDate(2024, 4, 28);
-                     fill.income = false;
-                     fill.amountText = QStringLiteral("350");
-                     fill.description = QStringLiteral("おやつ");
-                     window.RunEntryDialog(fill);
-                 });
-             });
+    s.insert(QStringLiteral("ledger_window"), [](pokori::LedgerWindow &window, const Grab &grab) {
+        afterSettling([&window, grab] { grab(&window); });
+    });
+    s.insert(QStringLiteral("entry_dialog"), [](pokori::LedgerWindow &window, const Grab &grab) {
+        afterSettling([&window, grab] {
+            QTimer::singleShot(1500, qApp, [grab] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                grab(dialog);
+                if (dialog)
+                    dialog->close();
+            });
+            pokori::EntryDialogFill fill;
+            fill.date = QDate(2024, 4, 28);
+            fill.income = false;
+            fill.amountText = QStringLiteral("350");
+            fill.description = QStringLiteral("おやつ");
+            window.runEntryDialog(fill);
+        });
+    });
     return s;
 }
 
@@ -85,7 +83,7 @@ QMap<QString, Scene> scenes()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    pokori::PrepareApplication(app);
+    pokori::prepareApplication(app);
     const QMap<QString, Scene> all = scenes();
     if (argc != 3 || !all.contains(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "usage: %s {%s} OUTPUT.png\n", argv[0],
@@ -94,9 +92,9 @@ int main(int argc, char *argv[])
     }
     const QString output = QString::fromLocal8Bit(argv[2]);
 
-    pokori::LedgerMainWindow window;
+    pokori::LedgerWindow window;
     fillLedger(window);
-    window.ShowCentred();
+    window.showCentred();
 
     int rc = 1;
     const Grab grab = [&rc, output](QWidget *w) {

@@ -1,4 +1,4 @@
-#include "ledger/ledger_window.h"
+#include "commands/ledger_window_port.h"
 #include "ui/application_setup.h"
 #include "ui/entry_dialog.h"
 
@@ -45,7 +45,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { PrepareApplication(*qApp); }
+    void initTestCase() { prepareApplication(*qApp); }
 
     void loadsEmptyWithTodaysDate()
     {
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QVERIFY(child<QLineEdit>(&dialog, "txtExpression")->text().isEmpty());
         QVERIFY(dialog.Tag().isEmpty());
         QCOMPARE(QApplication::focusWidget(), child<QDateEdit>(&dialog, "DTPicker1"));
-        const EntryValues values = dialog.Values();
+        const EntryValues values = dialog.values();
         QVERIFY(!values.income);
     }
 
@@ -207,7 +207,7 @@ private Q_SLOTS:
             QCOMPARE(dialog.Tag(), u"Kinyu"_s);
             QVERIFY(!dialog.isVisible());
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
-            const EntryValues values = dialog.Values();
+            const EntryValues values = dialog.values();
             QCOMPARE(values.amountText, amount);
             QCOMPARE(values.description, description);
             QVERIFY(!values.income);
@@ -271,13 +271,13 @@ private Q_SLOTS:
         fill.income = income;
         fill.amountText = u" 1,000.50"_s;
         fill.description = u"本"_s;
-        dialog.Fill(fill);
+        dialog.fill(fill);
         QCOMPARE(child<QDateEdit>(&dialog, "DTPicker1")->date(), QDate(2003, 8, 15));
         QCOMPARE(child<QRadioButton>(&dialog, "In")->isChecked(), income);
         QCOMPARE(child<QRadioButton>(&dialog, "Out")->isChecked(), !income);
         dialog.Kinyu_Click();
         QCOMPARE(dialog.Tag(), u"Kinyu"_s);
-        const EntryValues values = dialog.Values();
+        const EntryValues values = dialog.values();
         QCOMPARE(values.date, QDate(2003, 8, 15));
         QCOMPARE(values.income, income);
         QCOMPARE(values.amountText, u" 1,000.50"_s);
@@ -294,7 +294,7 @@ private Q_SLOTS:
             modal->findChild<QLineEdit *>(u"txtExpression"_s)->setText(u"おこづかい"_s);
             QTest::mouseClick(modal->findChild<QPushButton *>(u"Kinyu"_s), Qt::LeftButton);
         });
-        const auto values = RunEntryDialog(nullptr, std::nullopt);
+        const auto values = runEntryDialog(nullptr, std::nullopt);
         QVERIFY(values);
         QCOMPARE(values->date, QDate(2004, 2, 29));
         QVERIFY(values->income);
@@ -320,7 +320,7 @@ private Q_SLOTS:
             else
                 QTest::mouseClick(modal->findChild<QPushButton *>(u"Command2"_s), Qt::LeftButton);
         });
-        QVERIFY(!RunEntryDialog(nullptr, std::nullopt));
+        QVERIFY(!runEntryDialog(nullptr, std::nullopt));
         QVERIFY(box.seen);
         QCOMPARE(box.text, u"内容を入力してください！"_s);
     }
@@ -337,7 +337,7 @@ private Q_SLOTS:
             frame = modal->frameGeometry();
             modal->close();
         });
-        RunEntryDialog(nullptr, std::nullopt);
+        runEntryDialog(nullptr, std::nullopt);
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(qAbs(frame.center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(frame.center().y() - screen.center().y()) <= 1);

@@ -26,7 +26,7 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy headerSpy(&model, &QAbstractItemModel::headerDataChanged);
-        SetUpLedgerTable(table);
+        setUpLedgerTable(table);
 
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.columnCount(), 5);
@@ -41,7 +41,7 @@ private Q_SLOTS:
     void followsPostingsAndRemovalsRowByRow()
     {
         LedgerTable table;
-        SetUpLedgerTable(table);
+        setUpLedgerTable(table);
         LedgerGridModel model(table);
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -61,9 +61,9 @@ private Q_SLOTS:
         QCOMPARE(model.index(1, ColBalance).data().toString(), u"700"_s);
         QVERIFY(changed.count() > 0);
 
-        QCOMPARE(ReplaceEntry(table, 1, entry(25, false, u"300"_s, u"b"_s)), EditResult::Done);
+        QCOMPARE(replaceEntry(table, 1, entry(25, false, u"300"_s, u"b"_s)), EditResult::Done);
         QCOMPARE(model.index(1, ColDetail).data().toString(), u"b"_s);
-        QCOMPARE(RemoveEntryRows(table, 1, 2), EditResult::Done);
+        QCOMPARE(removeEntryRows(table, 1, 2), EditResult::Done);
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(removed.count(), 2);
         QCOMPARE(reset.count(), 0);
@@ -72,13 +72,13 @@ private Q_SLOTS:
     void appendedBlockArrivesInOneInsertion()
     {
         LedgerTable table;
-        SetUpLedgerTable(table);
+        setUpLedgerTable(table);
         LedgerGridModel model(table);
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QList<std::array<QString, 5>> rows(3, {u"2003/08/01"_s, u"1"_s, {}, u"x"_s, u"-1"_s});
-        table.AppendRows(rows);
+        table.appendRows(rows);
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(inserted.at(0).at(1).toInt(), 0);
         QCOMPARE(inserted.at(0).at(2).toInt(), 2);
@@ -88,7 +88,7 @@ private Q_SLOTS:
     void cellsCannotBeEditedInPlace()
     {
         LedgerTable table;
-        SetUpLedgerTable(table);
+        setUpLedgerTable(table);
         PostEntry(table, entry(1, true, u"5"_s, u"x"_s));
         LedgerGridModel model(table);
         const QModelIndex cell = model.index(0, ColDetail);
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QFETCH(int, col);
         QFETCH(bool, right);
         LedgerTable table;
-        SetUpLedgerTable(table);
+        setUpLedgerTable(table);
         PostEntry(table, entry(1, true, u"5"_s, u"x"_s));
         LedgerGridModel model(table);
         const auto align = model.index(0, col).data(Qt::TextAlignmentRole).value<Qt::Alignment>();

@@ -32,11 +32,11 @@ int main(int argc, char *argv[])
 
     QWidget *window = nullptr;
     if (scene == QStringLiteral("about_box")) {
-        ShowAboutBox();
-        window = CurrentAboutBox();
+        showAboutBox();
+        window = currentAboutBox();
     } else if (scene == QStringLiteral("help_add")) {
-        ShowHelpFile(nullptr, HelpFilePath(QStringLiteral(POKORI_BIN_DIR), AddHelpFile));
-        window = CurrentHelpViewer();
+        showHelpFile(nullptr, helpFilePath(QStringLiteral(POKORI_BIN_DIR), AddHelpFile));
+        window = currentHelpViewer();
     }
     if (!window) {
         err << "help_screenshot_driver: unknown scene or nothing shown: " << scene << "\n";

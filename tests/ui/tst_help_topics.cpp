@@ -64,7 +64,7 @@ private Q_SLOTS:
     void missingFileGivesMessage();
 };
 
-void TestHelpTopics::cleanup() { delete CurrentHelpViewer(); }
+void TestHelpTopics::cleanup() { delete currentHelpViewer(); }
 
 void TestHelpTopics::helpFilePath_data()
 {
@@ -86,7 +86,7 @@ void TestHelpTopics::helpFilePath()
     QFETCH(QString, folder);
     QFETCH(QString, file);
     QFETCH(QString, path);
-    QCOMPARE(HelpFilePath(folder, file), path);
+    QCOMPARE(pokori::helpFilePath(folder, file), path);
 }
 
 void TestHelpTopics::helpFilesLieNextToProgram_data()
@@ -104,7 +104,7 @@ void TestHelpTopics::helpFilesLieNextToProgram()
     QFETCH(QString, topic);
     // Exactly this name, in capitals: the lookup is case-sensitive here.
     QVERIFY(QDir(BinDir).entryList(QDir::Files).contains(file));
-    QFile help(HelpFilePath(BinDir, file));
+    QFile help(pokori::helpFilePath(BinDir, file));
     QVERIFY(help.open(QIODevice::ReadOnly));
     const QByteArray bytes = help.readAll();
     auto decode = QStringDecoder(QStringDecoder::Utf8);
@@ -121,15 +121,15 @@ void TestHelpTopics::showsTopicAtItsTop()
     QFETCH(QString, topic);
     QWidget ledger;
     ledger.show();
-    ShowHelpFile(&ledger, HelpFilePath(BinDir, file));
-    HelpViewer *viewer = CurrentHelpViewer();
+    showHelpFile(&ledger, pokori::helpFilePath(BinDir, file));
+    HelpViewer *viewer = currentHelpViewer();
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     QVERIFY(viewer->isWindow());
     QCOMPARE(viewer->parentWidget(), nullptr);
     QCOMPARE(viewer->windowModality(), Qt::NonModal);
     QCOMPARE(viewer->windowTitle(), QStringLiteral("ポコリ帳 ヘルプ - ") + topic);
-    QTextBrowser *browser = viewer->Browser();
+    QTextBrowser *browser = viewer->browser();
     // Decoded as UTF-8 and read as HTML: the heading is text, not markup.
     QVERIFY(browser->toPlainText().startsWith(topic));
     QVERIFY(!browser->toPlainText().contains(QStringLiteral("<h2>")));
@@ -139,38 +139,38 @@ void TestHelpTopics::showsTopicAtItsTop()
 
 void TestHelpTopics::reopeningReturnsToTop()
 {
-    ShowHelpFile(nullptr, HelpFilePath(BinDir, AddHelpFile));
-    HelpViewer *viewer = CurrentHelpViewer();
+    showHelpFile(nullptr, pokori::helpFilePath(BinDir, AddHelpFile));
+    HelpViewer *viewer = currentHelpViewer();
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     viewer->resize(300, 200); // small enough to scroll
-    QScrollBar *bar = viewer->Browser()->verticalScrollBar();
+    QScrollBar *bar = viewer->browser()->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
     bar->setValue(bar->maximum());
 
-    ShowHelpFile(nullptr, HelpFilePath(BinDir, AddHelpFile));
-    QCOMPARE(CurrentHelpViewer(), viewer); // one viewer serves every topic
+    showHelpFile(nullptr, pokori::helpFilePath(BinDir, AddHelpFile));
+    QCOMPARE(currentHelpViewer(), viewer); // one viewer serves every topic
     QCOMPARE(bar->value(), 0);
 
     bar->setValue(bar->maximum());
-    ShowHelpFile(nullptr, HelpFilePath(BinDir, CorrectHelpFile));
+    showHelpFile(nullptr, pokori::helpFilePath(BinDir, CorrectHelpFile));
     QCOMPARE(bar->value(), 0);
     QCOMPARE(viewer->windowTitle(), QStringLiteral("ポコリ帳 ヘルプ - 修正の仕方と注意点"));
 }
 
 void TestHelpTopics::linksLeadToOtherTopics()
 {
-    ShowHelpFile(nullptr, HelpFilePath(BinDir, AddHelpFile));
-    HelpViewer *viewer = CurrentHelpViewer();
+    showHelpFile(nullptr, pokori::helpFilePath(BinDir, AddHelpFile));
+    HelpViewer *viewer = currentHelpViewer();
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
-    QTextBrowser *browser = viewer->Browser();
+    QTextBrowser *browser = viewer->browser();
     // Follow the first link from the keyboard, the way a user reaches it.
     browser->setFocus();
     QTest::keyClick(browser, Qt::Key_Tab);
     QCOMPARE(browser->textCursor().charFormat().anchorHref(), DeleteHelpFile);
     QTest::keyClick(browser, Qt::Key_Return);
-    QCOMPARE(browser->source(), QUrl::fromLocalFile(HelpFilePath(BinDir, DeleteHelpFile)));
+    QCOMPARE(browser->source(), QUrl::fromLocalFile(pokori::helpFilePath(BinDir, DeleteHelpFile)));
     QVERIFY(browser->toPlainText().startsWith(QStringLiteral("削除の仕方と注意点")));
-    QCOMPARE(CurrentHelpViewer()->windowTitle(),
+    QCOMPARE(currentHelpViewer()->windowTitle(),
              QStringLiteral("ポコリ帳 ヘルプ - 削除の仕方と注意点"));
 }
 
@@ -187,9 +187,10 @@ void TestHelpTopics::missingFileGivesMessage()
     QFETCH(bool, fromProgramFolder);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = fromProgramFolder
-                             ? HelpFilePath(QCoreApplication::applicationDirPath(), AddHelpFile)
-                             : HelpFilePath(dir.path(), DeleteHelpFile);
+    const QString path =
+        fromProgramFolder
+            ? pokori::helpFilePath(QCoreApplication::applicationDirPath(), AddHelpFile)
+            : pokori::helpFilePath(dir.path(), DeleteHelpFile);
     if (QFile::exists(path))
         QSKIP("a help file lies next to the test program");
     QWidget ledger;
@@ -198,14 +199,14 @@ void TestHelpTopics::missingFileGivesMessage()
     QObject context;
     AnswerNextMessage(seen, &context);
     if (fromProgramFolder)
-        ShowHelpTopic(&ledger, AddHelpFile);
+        showHelpTopic(&ledger, AddHelpFile);
     else
-        ShowHelpFile(&ledger, path);
+        showHelpFile(&ledger, path);
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("エラー"));
     QCOMPARE(seen.icon, QMessageBox::Warning);
     QCOMPARE(seen.text, QStringLiteral("ヘルプファイルが見つかりません。\n") + path);
-    QCOMPARE(CurrentHelpViewer(), nullptr);
+    QCOMPARE(currentHelpViewer(), nullptr);
     QVERIFY(ledger.isVisible());
 }
 

@@ -2,17 +2,17 @@
 
 namespace pokori {
 
-class LedgerWindow;
+class LedgerWindowPort;
 
 // The Add command (EditButton_Click, mnuAdd_Click): the entry dialog, then PostEntry.
-void AddCommand(LedgerWindow &window);
+void addCommand(LedgerWindowPort &window);
 
 // The Delete command (DeleteBtn_Click, mnuDelete_Click): after confirmation,
 // removes every data row of the selected block.
-void DeleteCommand(LedgerWindow &window);
+void deleteCommand(LedgerWindowPort &window);
 
 // The Correct command (Reform_Click, mnuEdit_Click): the entry dialog filled
 // from the cursor row; on acceptance the old row goes and the new entry is posted.
-void CorrectCommand(LedgerWindow &window);
+void correctCommand(LedgerWindowPort &window);
 
 } // namespace pokori

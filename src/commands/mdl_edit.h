@@ -2,7 +2,7 @@
 
 namespace pokori {
 
-class LedgerWindow;
+class LedgerWindowPort;
 
 // The file procedures and commands of the ledger window. They work on the window
 // they are handed: its table, its caption (the program title, or the full path
@@ -17,18 +17,18 @@ enum class SaveOutcome {
 
 // Lets the user choose a file and reads it into the table, which must hold no
 // data rows. A read that stops early is reported and leaves no current file.
-void OpenLedgerFile(LedgerWindow &window);
+void OpenLedgerFile(LedgerWindowPort &window);
 // Lets the user choose a file and writes the table (at least one data row) to it.
-SaveOutcome SaveLedgerFileAs(LedgerWindow &window);
+SaveOutcome SaveLedgerFileAs(LedgerWindowPort &window);
 // Writes the table to the current file, or asks for one while there is none.
-SaveOutcome SaveLedgerFile(LedgerWindow &window);
+SaveOutcome SaveLedgerFile(LedgerWindowPort &window);
 
-void NewCommand(LedgerWindow &window);    // mnuNew_Click
-void CloseCommand(LedgerWindow &window);  // mnuClose_Click
-void OpenCommand(LedgerWindow &window);   // mnuOpen_Click
-void SaveCommand(LedgerWindow &window);   // mnuSave_Click
-void SaveAsCommand(LedgerWindow &window); // mnuUpdate_Click
-void ExitCommand(LedgerWindow &window);   // mnuExit_Click, Command2_Click
+void newCommand(LedgerWindowPort &window);    // mnuNew_Click
+void closeCommand(LedgerWindowPort &window);  // mnuClose_Click
+void openCommand(LedgerWindowPort &window);   // mnuOpen_Click
+void saveCommand(LedgerWindowPort &window);   // mnuSave_Click
+void saveAsCommand(LedgerWindowPort &window); // mnuUpdate_Click
+void exitCommand(LedgerWindowPort &window);   // mnuExit_Click, Command2_Click
 
 } // namespace mdlEdit
 } // namespace pokori

@@ -1,10 +1,9 @@
-#include "files/mdl_edit.h"
+#include "commands/mdl_edit.h"
 
-#include "files/file_messages.h"
+#include "commands/ledger_window_port.h"
+#include "commands/messages.h"
 #include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
-#include "ledger/ledger_window.h"
-#include "ledger/messages.h"
 #include "ledger/posting.h"
 
 #include <cstdint>
@@ -61,12 +60,12 @@ QString writeFailureReason(const LedgerTable &table, const WriteResult &r)
 }
 
 // Writes the table to path and tells the user when that failed.
-SaveOutcome writeTable(LedgerWindow &window, const QString &path)
+SaveOutcome writeTable(LedgerWindowPort &window, const QString &path)
 {
-    const WriteResult result = WriteLedgerRecords(window.Table(), path);
+    const WriteResult result = WriteLedgerRecords(window.table(), path);
     if (result.ok())
         return SaveOutcome::Saved;
-    window.ShowMessage(msg::SaveFailed.arg(path, writeFailureReason(window.Table(), result)),
+    window.showMessage(msg::SaveFailed.arg(path, writeFailureReason(window.table(), result)),
                        msg::ErrorTitle, MessageIcon::Warning);
     return SaveOutcome::Failed;
 }
@@ -89,47 +88,47 @@ QString readFailureReason(const ReadResult &r)
     return QString();
 }
 
-bool refuseEmptyTable(LedgerWindow &window)
+bool refuseEmptyTable(LedgerWindowPort &window)
 {
-    if (window.Table().Rows() != 1)
+    if (window.table().Rows() != 1)
         return false;
-    window.ShowMessage(msg::NothingToSave, msg::ErrorTitle, MessageIcon::Warning);
+    window.showMessage(msg::NothingToSave, msg::ErrorTitle, MessageIcon::Warning);
     return true;
 }
 
 // The automatic save of New, Close and Exit, for a table with rows. False when
 // the save failed: the command stops there so that nothing is lost.
-bool saveBeforeLeaving(LedgerWindow &window)
+bool saveBeforeLeaving(LedgerWindowPort &window)
 {
-    return window.Table().Rows() == 1 || SaveLedgerFile(window) != SaveOutcome::Failed;
+    return window.table().Rows() == 1 || SaveLedgerFile(window) != SaveOutcome::Failed;
 }
 
 // New and Close: save, then start afresh.
-void startAfresh(LedgerWindow &window)
+void startAfresh(LedgerWindowPort &window)
 {
     if (!saveBeforeLeaving(window))
         return;
-    window.Reload();
-    window.SetCaption(ProgramTitle());
+    window.reload();
+    window.setCaption(programTitle());
 }
 
 } // namespace
 
-void OpenLedgerFile(LedgerWindow &window)
+void OpenLedgerFile(LedgerWindowPort &window)
 {
-    LedgerTable &table = window.Table();
-    if (window.ShowOpenDialog()) {
+    LedgerTable &table = window.table();
+    if (window.showOpenDialog()) {
         const QString currentFileName = window.FileName();
-        window.SetCaption(currentFileName);
+        window.setCaption(currentFileName);
         const ReadResult result = ReadLedgerRecords(currentFileName, table);
         if (!result.complete()) {
             // Never let a later Save overwrite the file with the part that was read.
-            window.SetCaption(ProgramTitle());
+            window.setCaption(programTitle());
             if (result.status == ReadResult::Status::CannotOpen)
-                window.ShowMessage(msg::OpenFailed.arg(currentFileName, result.errorString),
+                window.showMessage(msg::OpenFailed.arg(currentFileName, result.errorString),
                                    msg::ErrorTitle, MessageIcon::Warning);
             else
-                window.ShowMessage(msg::OpenIncomplete.arg(currentFileName)
+                window.showMessage(msg::OpenIncomplete.arg(currentFileName)
                                        .arg(result.rowsRead)
                                        .arg(result.rowsAnnounced)
                                        .arg(readFailureReason(result)),
@@ -139,27 +138,27 @@ void OpenLedgerFile(LedgerWindow &window)
     placeCursor(table, {0, 0}); // the first cell of the header row
 }
 
-SaveOutcome SaveLedgerFileAs(LedgerWindow &window)
+SaveOutcome SaveLedgerFileAs(LedgerWindowPort &window)
 {
-    LedgerTable &table = window.Table();
+    LedgerTable &table = window.table();
     const Cursor cursor = rememberCursor(table);
     SelectAllData(table);
     SaveOutcome outcome = SaveOutcome::Cancelled;
-    if (window.ShowSaveDialog()) {
+    if (window.showSaveDialog()) {
         const QString currentFileName = window.FileName();
-        window.SetCaption(currentFileName);
+        window.setCaption(currentFileName);
         outcome = writeTable(window, currentFileName);
     }
     placeCursor(table, cursor);
     return outcome;
 }
 
-SaveOutcome SaveLedgerFile(LedgerWindow &window)
+SaveOutcome SaveLedgerFile(LedgerWindowPort &window)
 {
     const QString currentFileName = window.FileName();
-    if (window.Caption() == ProgramTitle())
+    if (window.caption() == programTitle())
         return SaveLedgerFileAs(window);
-    LedgerTable &table = window.Table();
+    LedgerTable &table = window.table();
     const Cursor cursor = rememberCursor(table);
     SelectAllData(table);
     const SaveOutcome outcome = writeTable(window, currentFileName);
@@ -167,34 +166,34 @@ SaveOutcome SaveLedgerFile(LedgerWindow &window)
     return outcome;
 }
 
-void NewCommand(LedgerWindow &window) { startAfresh(window); }
+void newCommand(LedgerWindowPort &window) { startAfresh(window); }
 
-void CloseCommand(LedgerWindow &window) { startAfresh(window); }
+void closeCommand(LedgerWindowPort &window) { startAfresh(window); }
 
-void OpenCommand(LedgerWindow &window)
+void openCommand(LedgerWindowPort &window)
 {
     // Rows on screen are discarded without a question, as the user expects of Open.
-    if (window.Table().Rows() != 1)
-        window.Reload();
+    if (window.table().Rows() != 1)
+        window.reload();
     OpenLedgerFile(window);
 }
 
-void SaveCommand(LedgerWindow &window)
+void saveCommand(LedgerWindowPort &window)
 {
     if (!refuseEmptyTable(window))
         SaveLedgerFile(window);
 }
 
-void SaveAsCommand(LedgerWindow &window)
+void saveAsCommand(LedgerWindowPort &window)
 {
     if (!refuseEmptyTable(window))
         SaveLedgerFileAs(window);
 }
 
-void ExitCommand(LedgerWindow &window)
+void exitCommand(LedgerWindowPort &window)
 {
     if (saveBeforeLeaving(window))
-        window.EndProgram();
+        window.endProgram();
 }
 
 } // namespace pokori::mdlEdit

@@ -1,43 +1,43 @@
 #pragma once
 
+#include "commands/ledger_window_port.h"
 #include "ledger/ledger_table.h"
-#include "ledger/ledger_window.h"
 
 #include <QMainWindow>
 #include <QScopedPointer>
 #include <QString>
 
 namespace Ui {
-class LedgerMainWindow;
+class LedgerWindow;
 }
 
 namespace pokori {
 
 // The ledger window ポコリ帳: the grid MSFlexGrid1 over its table, the menus and
 // the four buttons. Each handler hands its command this window.
-class LedgerMainWindow : public QMainWindow, public LedgerWindow {
+class LedgerWindow : public QMainWindow, public LedgerWindowPort {
     Q_OBJECT
 
 public:
     // Form_Load: the table with its header row; the program title as caption.
-    explicit LedgerMainWindow(QWidget *parent = nullptr);
-    ~LedgerMainWindow() override;
+    explicit LedgerWindow(QWidget *parent = nullptr);
+    ~LedgerWindow() override;
 
     // Shows the window centred on the screen with the focus on "追加".
-    void ShowCentred();
+    void showCentred();
 
-    LedgerTable &Table() override { return m_table; }
-    QString Caption() const override;
-    void SetCaption(const QString &caption) override;
+    LedgerTable &table() override { return m_table; }
+    QString caption() const override;
+    void setCaption(const QString &caption) override;
     QString FileName() const override { return m_fileName; }
     void SetFileName(const QString &path) override { m_fileName = path; }
-    MessageAnswer ShowMessage(const QString &text, const QString &title, MessageIcon icon,
+    MessageAnswer showMessage(const QString &text, const QString &title, MessageIcon icon,
                               MessageButtons buttons = MessageButtons::Ok) override;
-    std::optional<EntryValues> RunEntryDialog(const std::optional<EntryDialogFill> &fill) override;
-    std::optional<QString> ShowOpenDialog() override;
-    std::optional<QString> ShowSaveDialog() override;
-    void Reload() override;
-    void EndProgram() override;
+    std::optional<EntryValues> runEntryDialog(const std::optional<EntryDialogFill> &fill) override;
+    std::optional<QString> showOpenDialog() override;
+    std::optional<QString> showSaveDialog() override;
+    void reload() override;
+    void endProgram() override;
 
     void EditButton_Click();
     void mnuAdd_Click();
@@ -62,7 +62,7 @@ private:
     void Form_Load();
     void connectHandlers();
 
-    QScopedPointer<Ui::LedgerMainWindow> m_ui;
+    QScopedPointer<Ui::LedgerWindow> m_ui;
     LedgerTable m_table;
     // FileName of CommonDialog1.
     QString m_fileName;

@@ -1,9 +1,9 @@
 // The file commands in the real ledger window, through the real file dialogs.
-#include "files/mdl_edit.h"
+#include "commands/mdl_edit.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ui/about_box.h"
-#include "ui/ledger_main_window.h"
+#include "ui/ledger_window.h"
 
 #include "ledger_samples.h"
 #include "modal_answer.h"
@@ -45,14 +45,14 @@ void typeIntoFileDialog(QWidget *modal, const QString &path, bool *seen)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-void fillExample(LedgerMainWindow &w)
+void fillExample(LedgerWindow &w)
 {
-    PostEntry(w.Table(), {QDate(2004, 4, 1), true, u"1000"_s, u"お年玉"_s});
-    PostEntry(w.Table(), {QDate(2004, 4, 3), false, u"350"_s, u"ノート"_s});
-    PostEntry(w.Table(), {QDate(2004, 4, 10), false, u"120"_s, u"ジュース"_s});
+    PostEntry(w.table(), {QDate(2004, 4, 1), true, u"1000"_s, u"お年玉"_s});
+    PostEntry(w.table(), {QDate(2004, 4, 3), false, u"350"_s, u"ノート"_s});
+    PostEntry(w.table(), {QDate(2004, 4, 10), false, u"120"_s, u"ジュース"_s});
 }
 
-QTableView *grid(LedgerMainWindow &w) { return w.findChild<QTableView *>(u"MSFlexGrid1"_s); }
+QTableView *grid(LedgerWindow &w) { return w.findChild<QTableView *>(u"MSFlexGrid1"_s); }
 
 } // namespace
 
@@ -75,31 +75,31 @@ void TestWindowFileCommands::openThroughTheRealDialog()
 {
     const QString path = m_dir.filePath(u"example.m&m"_s);
     writeFile(path, exampleBytes);
-    LedgerMainWindow w;
-    w.ShowCentred();
+    LedgerWindow w;
+    w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     bool seen = false;
     const auto answer1 = answerNextModal([&](QWidget *m) { typeIntoFileDialog(m, path, &seen); });
     w.findChild<QAction *>(u"mnuOpen"_s)->trigger();
     QVERIFY(seen);
-    QCOMPARE(w.Caption(), path);
+    QCOMPARE(w.caption(), path);
     QCOMPARE(w.FileName(), path);
     QCOMPARE(grid(w)->model()->rowCount(), 3);
-    QCOMPARE(w.Table().TextMatrix(3, ColDetail), u"ジュース"_s);
+    QCOMPARE(w.table().TextMatrix(3, ColDetail), u"ジュース"_s);
     // The cursor stands on the header row: no data cell is current or selected.
-    QCOMPARE(w.Table().Row(), 0);
-    QCOMPARE(w.Table().RowSel(), 0);
+    QCOMPARE(w.table().Row(), 0);
+    QCOMPARE(w.table().RowSel(), 0);
     QVERIFY(grid(w)->selectionModel()->selectedIndexes().isEmpty());
 }
 
 void TestWindowFileCommands::saveAsThroughTheRealDialogWithItsShortcut()
 {
     const QString path = m_dir.filePath(u"saved.m&m"_s);
-    LedgerMainWindow w;
+    LedgerWindow w;
     fillExample(w);
-    w.ShowCentred();
+    w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.Table().SetSelection(2, 3, 3, 1);
+    w.table().setSelection(2, 3, 3, 1);
     QCoreApplication::processEvents();
     grid(w)->setFocus();
     bool seen = false;
@@ -114,12 +114,12 @@ void TestWindowFileCommands::saveAsThroughTheRealDialogWithItsShortcut()
     QVERIFY(seen);
     QCOMPARE(initialName, QString());
     QCOMPARE(readAll(path), exampleBytes);
-    QCOMPARE(w.Caption(), path);
+    QCOMPARE(w.caption(), path);
     // Back on its cell, the selection shrunk onto it, in the table and the view.
-    QCOMPARE(w.Table().Row(), 2);
-    QCOMPARE(w.Table().Col(), 3);
-    QCOMPARE(w.Table().RowSel(), 2);
-    QCOMPARE(w.Table().ColSel(), 3);
+    QCOMPARE(w.table().Row(), 2);
+    QCOMPARE(w.table().Col(), 3);
+    QCOMPARE(w.table().RowSel(), 2);
+    QCOMPARE(w.table().ColSel(), 3);
     const QModelIndexList selected = grid(w)->selectionModel()->selectedIndexes();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.at(0).row(), 1);
@@ -130,10 +130,10 @@ void TestWindowFileCommands::replacingAnExistingFileIsAskedFirst()
 {
     const QString path = m_dir.filePath(u"existing.m&m"_s);
     writeFile(path, "keep me");
-    LedgerMainWindow w;
+    LedgerWindow w;
     fillExample(w);
     w.SetFileName(path);
-    w.ShowCentred();
+    w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     bool seen = false;
     bool asked = false;
@@ -165,11 +165,11 @@ void TestWindowFileCommands::replacingAnExistingFileIsAskedFirst()
 void TestWindowFileCommands::failedAutomaticSaveKeepsTheWindow()
 {
     const QString path = m_dir.filePath(u"no-such-folder/ledger.m&m"_s);
-    LedgerMainWindow w;
+    LedgerWindow w;
     fillExample(w);
     w.SetFileName(path);
-    w.SetCaption(path);
-    w.ShowCentred();
+    w.setCaption(path);
+    w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     SeenBox box;
     const auto answer5 = answerNextMessageBox(box, QMessageBox::Ok);
@@ -178,31 +178,31 @@ void TestWindowFileCommands::failedAutomaticSaveKeepsTheWindow()
     QCOMPARE(box.title, u"エラー"_s);
     QCOMPARE(box.icon, QMessageBox::Warning);
     QVERIFY(box.text.contains(path));
-    QCOMPARE(w.Table().Rows(), 4);
-    QCOMPARE(w.Caption(), path);
+    QCOMPARE(w.table().Rows(), 4);
+    QCOMPARE(w.caption(), path);
     QVERIFY(w.isVisible());
 }
 
 void TestWindowFileCommands::exitClosesTheAboutBox()
 {
-    LedgerMainWindow w;
-    w.ShowCentred();
+    LedgerWindow w;
+    w.showCentred();
     w.findChild<QAction *>(u"mnuVer"_s)->trigger();
-    QVERIFY(CurrentAboutBox());
-    QVERIFY(CurrentAboutBox()->isVisible());
+    QVERIFY(currentAboutBox());
+    QVERIFY(currentAboutBox()->isVisible());
     w.findChild<QAction *>(u"mnuExit"_s)->trigger();
-    QTRY_VERIFY(!CurrentAboutBox() || !CurrentAboutBox()->isVisible());
+    QTRY_VERIFY(!currentAboutBox() || !currentAboutBox()->isVisible());
     QVERIFY(!w.isVisible());
 }
 
 void TestWindowFileCommands::closeBoxSavesNothing()
 {
     QTemporaryDir dir;
-    LedgerMainWindow w;
+    LedgerWindow w;
     fillExample(w);
     w.SetFileName(dir.filePath(u"would-be.m&m"_s));
-    w.SetCaption(dir.filePath(u"would-be.m&m"_s));
-    w.ShowCentred();
+    w.setCaption(dir.filePath(u"would-be.m&m"_s));
+    w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     bool modalSeen = false;
     const auto answer6 = answerNextModal([&](QWidget *m) {

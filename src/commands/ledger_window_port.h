@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
 #include <QDate>
@@ -10,10 +11,8 @@
 
 namespace pokori {
 
-class LedgerTable;
-
 // The program title: the ledger window's caption while the ledger has no file.
-inline const QString &ProgramTitle()
+inline const QString &programTitle()
 {
     static const QString title = QStringLiteral("ホロミ式のポコリ帳");
     return title;
@@ -34,17 +33,18 @@ struct EntryDialogFill {
 // The ledger window as the commands see it: its table, caption and file-dialog
 // state, and the platform operations they need. The Qt window implements it;
 // tests implement it with a scripted fake.
-class LedgerWindow {
+class LedgerWindowPort {
 public:
-    virtual ~LedgerWindow() = default;
+    virtual ~LedgerWindowPort() = default;
 
-    virtual LedgerTable &Table() = 0;
+    virtual LedgerTable &table() = 0;
 
     // 16-bit row counter, taken at load and at the start of each posting and removal.
     std::int16_t DataRowCount = 0;
+    void takeDataRowCount() { DataRowCount = static_cast<std::int16_t>(table().Rows() - 1); }
 
-    virtual QString Caption() const = 0;
-    virtual void SetCaption(const QString &caption) = 0;
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString &caption) = 0;
 
     // FileName of CommonDialog1: the last confirmed path of a file dialog of this
     // window; empty after a load.
@@ -53,28 +53,29 @@ public:
 
     // A modal message box; OK is the default button. Closing a box that has a
     // Cancel button answers Cancel.
-    virtual MessageAnswer ShowMessage(const QString &text, const QString &title, MessageIcon icon,
+    virtual MessageAnswer showMessage(const QString &text, const QString &title, MessageIcon icon,
                                       MessageButtons buttons = MessageButtons::Ok) = 0;
 
     // Loads the entry dialog (date = today), fills it when asked, shows it
     // modally and unloads it. Returns its values when the user accepted it
     // (Tag "Kinyu"), nothing when it was cancelled or closed.
     virtual std::optional<EntryValues>
-    RunEntryDialog(const std::optional<EntryDialogFill> &fill) = 0;
+    runEntryDialog(const std::optional<EntryDialogFill> &fill) = 0;
 
     // Modal file dialogs with the filter "ﾃﾞｰﾀﾌｧｲﾙ(*.m&m)", starting at FileName().
     // On confirmation they set FileName() and return the full path; a cancel
     // returns nothing. Open accepts only an existing file; Save asks before
     // replacing one; neither adds an extension.
-    virtual std::optional<QString> ShowOpenDialog() = 0;
-    virtual std::optional<QString> ShowSaveDialog() = 0;
+    virtual std::optional<QString> showOpenDialog() = 0;
+    virtual std::optional<QString> showSaveDialog() = 0;
 
-    // Unloads the window and loads and shows it again: a fresh table with the
-    // header row only, an empty FileName, the program title, centred.
-    virtual void Reload() = 0;
+    // Unloads the window and loads and shows it again: the same table object,
+    // emptied to the header row only (so a command holding table() stays
+    // valid), an empty FileName, the program title, centred.
+    virtual void reload() = 0;
 
     // Ends the program at once; every window closes and no further handler runs.
-    virtual void EndProgram() = 0;
+    virtual void endProgram() = 0;
 };
 
 } // namespace pokori

@@ -59,26 +59,26 @@ void TestAboutBox::init()
 
 void TestAboutBox::cleanup()
 {
-    CloseAboutBox();
-    delete CurrentHelpViewer();
+    closeAboutBox();
+    delete currentHelpViewer();
     FlushDeletes();
     QCOMPARE(CountAboutBoxes(), 0);
 }
 
 void TestAboutBox::showsOneBoxAtMost()
 {
-    ShowAboutBox();
-    AboutBox *first = CurrentAboutBox();
+    showAboutBox();
+    AboutBox *first = currentAboutBox();
     QVERIFY(first);
     QVERIFY(first->isVisible());
-    ShowAboutBox();
-    QCOMPARE(CurrentAboutBox(), first);
+    showAboutBox();
+    QCOMPARE(currentAboutBox(), first);
     QCOMPARE(CountAboutBoxes(), 1);
 
     // Hidden behind other windows or minimized, it is brought back, not duplicated.
     first->showMinimized();
-    ShowAboutBox();
-    QCOMPARE(CurrentAboutBox(), first);
+    showAboutBox();
+    QCOMPARE(currentAboutBox(), first);
     QVERIFY(first->isVisible());
     QVERIFY(!first->isMinimized());
 }
@@ -87,8 +87,8 @@ void TestAboutBox::isModelessWithoutOwner()
 {
     QWidget ledger;
     ledger.show();
-    ShowAboutBox();
-    AboutBox *box = CurrentAboutBox();
+    showAboutBox();
+    AboutBox *box = currentAboutBox();
     QVERIFY(box->isWindow());
     QCOMPARE(box->parentWidget(), nullptr);
     QCOMPARE(box->windowModality(), Qt::NonModal);
@@ -104,8 +104,8 @@ void TestAboutBox::isModelessWithoutOwner()
 
 void TestAboutBox::opensWithFocusOnCommand1()
 {
-    ShowAboutBox();
-    AboutBox *box = CurrentAboutBox();
+    showAboutBox();
+    AboutBox *box = currentAboutBox();
     QVERIFY(QTest::qWaitForWindowActive(box));
     auto *command1 = box->findChild<QPushButton *>(QStringLiteral("Command1"));
     QVERIFY(command1);
@@ -117,43 +117,43 @@ void TestAboutBox::opensWithFocusOnCommand1()
 
 void TestAboutBox::escapeLeavesItOpen()
 {
-    ShowAboutBox();
-    AboutBox *box = CurrentAboutBox();
+    showAboutBox();
+    AboutBox *box = currentAboutBox();
     QVERIFY(QTest::qWaitForWindowActive(box));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::keyClick(box, Qt::Key_Escape);
     FlushDeletes();
-    QCOMPARE(CurrentAboutBox(), box);
+    QCOMPARE(currentAboutBox(), box);
     QVERIFY(box->isVisible());
 }
 
 void TestAboutBox::command1ClosesAndNextShowLoadsAfresh()
 {
-    ShowAboutBox();
-    QPointer<AboutBox> box = CurrentAboutBox();
+    showAboutBox();
+    QPointer<AboutBox> box = currentAboutBox();
     QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
     FlushDeletes();
     QVERIFY(box.isNull());
-    QCOMPARE(CurrentAboutBox(), nullptr);
+    QCOMPARE(currentAboutBox(), nullptr);
 
-    ShowAboutBox();
-    QVERIFY(CurrentAboutBox());
-    QVERIFY(CurrentAboutBox()->isVisible());
+    showAboutBox();
+    QVERIFY(currentAboutBox());
+    QVERIFY(currentAboutBox()->isVisible());
     QCOMPARE(CountAboutBoxes(), 1);
 }
 
 void TestAboutBox::closeAboutBoxClosesIt()
 {
-    CloseAboutBox(); // nothing open: nothing happens
-    ShowAboutBox();
-    QPointer<AboutBox> box = CurrentAboutBox();
-    CloseAboutBox();
+    closeAboutBox(); // nothing open: nothing happens
+    showAboutBox();
+    QPointer<AboutBox> box = currentAboutBox();
+    closeAboutBox();
     QVERIFY(box.isNull());
     QCOMPARE(CountAboutBoxes(), 0);
 
     // The close box unloads it as Command1 does.
-    ShowAboutBox();
-    box = CurrentAboutBox();
+    showAboutBox();
+    box = currentAboutBox();
     box->close();
     FlushDeletes();
     QVERIFY(box.isNull());
@@ -161,8 +161,8 @@ void TestAboutBox::closeAboutBoxClosesIt()
 
 void TestAboutBox::texts()
 {
-    ShowAboutBox();
-    AboutBox *box = CurrentAboutBox();
+    showAboutBox();
+    AboutBox *box = currentAboutBox();
     QCOMPARE(box->objectName(), QStringLiteral("Ver"));
     QCOMPARE(box->windowTitle(), QStringLiteral("ヴァージョン情報"));
     QCOMPARE(box->findChild<QLabel *>(QStringLiteral("Label1"))->text(),
@@ -188,8 +188,8 @@ void TestAboutBox::controlGeometry()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
-    ShowAboutBox();
-    auto *control = CurrentAboutBox()->findChild<QWidget *>(name);
+    showAboutBox();
+    auto *control = currentAboutBox()->findChild<QWidget *>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
     QVERIFY(control->isVisible());
@@ -197,8 +197,8 @@ void TestAboutBox::controlGeometry()
 
 void TestAboutBox::fixedSizeCentredWithoutMinMaxBoxes()
 {
-    ShowAboutBox();
-    AboutBox *box = CurrentAboutBox();
+    showAboutBox();
+    AboutBox *box = currentAboutBox();
     QVERIFY(QTest::qWaitForWindowExposed(box));
     QCOMPARE(box->size(), QSize(345, 127));
     QCOMPARE(box->minimumSize(), QSize(345, 127));
@@ -217,8 +217,8 @@ void TestAboutBox::fixedSizeCentredWithoutMinMaxBoxes()
 
 void TestAboutBox::coloursAndFont()
 {
-    ShowAboutBox();
-    AboutBox *box = CurrentAboutBox();
+    showAboutBox();
+    AboutBox *box = currentAboutBox();
     QVERIFY(QTest::qWaitForWindowExposed(box));
     auto *label1 = box->findChild<QLabel *>(QStringLiteral("Label1"));
     auto *label2 = box->findChild<QLabel *>(QStringLiteral("Label2"));
@@ -266,13 +266,13 @@ void TestAboutBox::keepsProgramRunningAfterMainWindowCloses()
     auto *ledger = new QWidget;
     ledger->setAttribute(Qt::WA_DeleteOnClose);
     ledger->show();
-    ShowAboutBox();
+    showAboutBox();
     bool runningAfterLedgerClosed = false;
     QObject guard; // cancels the timer below if exec returns before it fires
     QTimer::singleShot(0, ledger, &QWidget::close);
     QTimer::singleShot(100, &guard, [&] {
         runningAfterLedgerClosed = true;
-        QTest::mouseClick(CurrentAboutBox()->findChild<QPushButton *>(QStringLiteral("Command1")),
+        QTest::mouseClick(currentAboutBox()->findChild<QPushButton *>(QStringLiteral("Command1")),
                           Qt::LeftButton);
     });
     QTimer watchdog;
@@ -288,8 +288,8 @@ void TestAboutBox::helpViewerDoesNotKeepProgramRunning()
     auto *ledger = new QWidget;
     ledger->setAttribute(Qt::WA_DeleteOnClose);
     ledger->show();
-    OpenHelpViewer(QStringLiteral(POKORI_BIN_DIR "/ADD.HLP"));
-    QVERIFY(CurrentHelpViewer());
+    openHelpViewer(QStringLiteral(POKORI_BIN_DIR "/ADD.HLP"));
+    QVERIFY(currentHelpViewer());
     QTimer::singleShot(0, ledger, &QWidget::close);
     QTimer watchdog;
     watchdog.setSingleShot(true);

@@ -3,7 +3,8 @@
 #include "ui/application_setup.h"
 #include "ui/ledger_grid_model.h"
 #include "ui/ledger_grid_view.h"
-#include "ui/ledger_main_window.h"
+#include "ui/ledger_window.h"
+#include "ui/message_box.h"
 
 #include "modal_answer.h"
 
@@ -13,6 +14,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -36,10 +38,10 @@ QString focusName()
 
 } // namespace
 
-class TestLedgerMainWindow : public QObject {
+class TestLedgerWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<LedgerMainWindow> window;
+    std::unique_ptr<LedgerWindow> window;
 
     LedgerGridView *grid() const { return window->findChild<LedgerGridView *>(u"MSFlexGrid1"_s); }
     QAction *action(const QString &name) const { return window->findChild<QAction *>(name); }
@@ -51,7 +53,7 @@ class TestLedgerMainWindow : public QObject {
     void addRows(const QList<EntryValues> &entries)
     {
         for (const EntryValues &e : entries)
-            QCOMPARE(PostEntry(window->Table(), e), EditResult::Done);
+            QCOMPARE(PostEntry(window->table(), e), EditResult::Done);
     }
     void addThreeRows()
     {
@@ -63,8 +65,8 @@ class TestLedgerMainWindow : public QObject {
     QStringList details() const
     {
         QStringList out;
-        for (int r = 1; r < window->Table().Rows(); ++r)
-            out.append(window->Table().TextMatrix(r, ColDetail));
+        for (int r = 1; r < window->table().Rows(); ++r)
+            out.append(window->table().TextMatrix(r, ColDetail));
         return out;
     }
     void clickCell(int modelRow, int col, Qt::KeyboardModifiers modifiers = {})
@@ -75,12 +77,12 @@ class TestLedgerMainWindow : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { PrepareApplication(*qApp); }
+    void initTestCase() { prepareApplication(*qApp); }
 
     void init()
     {
-        window = std::make_unique<LedgerMainWindow>();
-        window->ShowCentred();
+        window = std::make_unique<LedgerWindow>();
+        window->showCentred();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
@@ -89,10 +91,10 @@ private Q_SLOTS:
     void startState()
     {
         QCOMPARE(window->objectName(), u"ポコリ帳"_s);
-        QCOMPARE(window->Caption(), u"ホロミ式のポコリ帳"_s);
+        QCOMPARE(window->caption(), u"ホロミ式のポコリ帳"_s);
         QCOMPARE(window->windowTitle(), u"ホロミ式のポコリ帳"_s);
         QVERIFY(window->FileName().isEmpty());
-        QCOMPARE(window->Table().Rows(), 1);
+        QCOMPARE(window->table().Rows(), 1);
         QCOMPARE(window->DataRowCount, 0);
         QCOMPARE(grid()->model()->rowCount(), 0);
         const QStringList header = {u"日付"_s, u"支払金額"_s, u"入金金額"_s, u"内訳"_s,
@@ -316,13 +318,18 @@ private Q_SLOTS:
             seen = box ? box->text() : modal->objectName();
             modal->close();
         });
+        // Message boxes answer through the seam; other modals through the timer.
+        MessageBoxSeam::reset();
+        MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
         QTest::keyClick(grid(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        if (expected.isEmpty()) {
-            QTest::qWait(100);
+        const auto boxes = MessageBoxSeam::shown();
+        MessageBoxSeam::reset();
+        if (!boxes.isEmpty())
+            seen = boxes.constFirst().text;
+        if (expected.isEmpty())
             QVERIFY(seen.isEmpty());
-        } else {
+        else
             QCOMPARE(seen, expected);
-        }
     }
 
     void addAcceptedThroughTheRealDialog()
@@ -339,10 +346,10 @@ private Q_SLOTS:
             QTest::keyClick(modal->findChild<QLineEdit *>(u"txtExpression"_s), Qt::Key_Return);
         });
         QTest::mouseClick(button(u"EditButton"_s), Qt::LeftButton);
-        QCOMPARE(window->Table().Rows(), 4);
-        QCOMPARE(window->Table().TextMatrix(2, ColDate), u"2003/08/15"_s);
-        QCOMPARE(window->Table().TextMatrix(2, ColDeposit), u"1,200"_s);
-        QCOMPARE(window->Table().TextMatrix(2, ColBalance), u"1100"_s);
+        QCOMPARE(window->table().Rows(), 4);
+        QCOMPARE(window->table().TextMatrix(2, ColDate), u"2003/08/15"_s);
+        QCOMPARE(window->table().TextMatrix(2, ColDeposit), u"1,200"_s);
+        QCOMPARE(window->table().TextMatrix(2, ColBalance), u"1100"_s);
         QCOMPARE(grid()->model()->index(1, ColDetail).data().toString(), u"おこづかい"_s);
         QVERIFY(!QApplication::activeModalWidget());
     }
@@ -375,10 +382,10 @@ private Q_SLOTS:
         clickCell(from, 2);
         clickCell(to, 4, Qt::ShiftModifier);
         // Where the selection started is the cursor, the other end RowSel.
-        QCOMPARE(window->Table().Row(), from + 1);
-        QCOMPARE(window->Table().Col(), 2);
-        QCOMPARE(window->Table().RowSel(), to + 1);
-        QCOMPARE(window->Table().ColSel(), 4);
+        QCOMPARE(window->table().Row(), from + 1);
+        QCOMPARE(window->table().Col(), 2);
+        QCOMPARE(window->table().RowSel(), to + 1);
+        QCOMPARE(window->table().ColSel(), 4);
 
         SeenBox box;
         const auto answer7 = answerNextMessageBox(box, QMessageBox::Ok);
@@ -389,7 +396,7 @@ private Q_SLOTS:
         QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(box.defaultButton, QMessageBox::Ok);
         QCOMPARE(details(), QStringList{u"a"_s});
-        QCOMPARE(window->Table().TextMatrix(1, ColBalance), u"500"_s);
+        QCOMPARE(window->table().TextMatrix(1, ColBalance), u"500"_s);
     }
 
     void deleteCancelledChangesNothing_data()
@@ -420,7 +427,7 @@ private Q_SLOTS:
             box->button(QMessageBox::Ok)->click();
         });
         QCOMPARE(
-            window->ShowMessage(u"t"_s, u"確認"_s, MessageIcon::Question, MessageButtons::OkCancel),
+            window->showMessage(u"t"_s, u"確認"_s, MessageIcon::Question, MessageButtons::OkCancel),
             MessageAnswer::Ok);
         QCOMPARE(ok, u"OK"_s);
         QVERIFY2(cancel.contains(u"キャンセル"_s), qPrintable(cancel));
@@ -441,25 +448,25 @@ private Q_SLOTS:
         QTest::keyClick(grid(), Qt::Key_Return);
         // Moved below the other entry of 2003/08/03, balances recomputed.
         QCOMPARE(details(), (QStringList{u"b"_s, u"c"_s, u"a"_s, u"d"_s}));
-        QCOMPARE(window->Table().TextMatrix(1, ColBalance), u"-300"_s);
-        QCOMPARE(window->Table().TextMatrix(4, ColBalance), u"-100"_s);
+        QCOMPARE(window->table().TextMatrix(1, ColBalance), u"-300"_s);
+        QCOMPARE(window->table().TextMatrix(4, ColBalance), u"-100"_s);
     }
 
     void programCursorShowsInTheView()
     {
         addThreeRows();
         clickCell(2, 2);
-        window->Table().SetSelection(0, 0, 0, 0);
+        window->table().setSelection(0, 0, 0, 0);
         QVERIFY(grid()->selectionModel()->selectedIndexes().isEmpty());
         QVERIFY(!grid()->selectionModel()->currentIndex().isValid());
 
-        window->Table().SetSelection(2, 1, 3, 2);
+        window->table().setSelection(2, 1, 3, 2);
         const QModelIndexList selected = grid()->selectionModel()->selectedIndexes();
         QCOMPARE(selected.size(), 4);
         QCOMPARE(grid()->selectionModel()->currentIndex(), grid()->model()->index(2, 2));
         // The view's picture of the cursor goes back unchanged.
-        QCOMPARE(window->Table().Row(), 2);
-        QCOMPARE(window->Table().RowSel(), 3);
+        QCOMPARE(window->table().Row(), 2);
+        QCOMPARE(window->table().RowSel(), 3);
     }
 
     void cursorStaysInStepWhenRowsComeAndGo()
@@ -468,7 +475,7 @@ private Q_SLOTS:
         clickCell(2, 0); // table row 3, "c"
         addRows({{QDate(2003, 7, 1), false, u"1"_s, u"first"_s}});
         // The table keeps its cursor index; the view shows that same row.
-        QCOMPARE(window->Table().Row(), 3);
+        QCOMPARE(window->table().Row(), 3);
         QCOMPARE(grid()->selectionModel()->currentIndex().row(), 2);
         QCOMPARE(grid()->selectionModel()->selectedIndexes().size(), 1);
     }
@@ -479,7 +486,7 @@ private Q_SLOTS:
         rows.reserve(MaxDataRows - 1);
         for (int i = 0; i < MaxDataRows - 1; ++i)
             rows.append({u"2003/08/01"_s, u"1"_s, QString(), u"x"_s, QString::number(-(i + 1))});
-        window->Table().AppendRows(rows);
+        window->table().appendRows(rows);
         QCOMPARE(grid()->model()->rowCount(), MaxDataRows - 1);
         QAbstractItemModelTester tester(grid()->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -501,16 +508,16 @@ private Q_SLOTS:
     void reloadStartsAfresh()
     {
         addThreeRows();
-        window->SetCaption(u"/tmp/a.m&m"_s);
+        window->setCaption(u"/tmp/a.m&m"_s);
         window->SetFileName(u"/tmp/a.m&m"_s);
         window->move(0, 0);
-        window->Reload();
-        QCOMPARE(window->Table().Rows(), 1);
+        window->reload();
+        QCOMPARE(window->table().Rows(), 1);
         QCOMPARE(grid()->model()->rowCount(), 0);
-        QCOMPARE(window->Caption(), u"ホロミ式のポコリ帳"_s);
+        QCOMPARE(window->caption(), u"ホロミ式のポコリ帳"_s);
         QVERIFY(window->FileName().isEmpty());
         QCOMPARE(window->DataRowCount, 0);
-        QCOMPARE(window->Table().TextMatrix(0, ColBalance), u"差引残高"_s);
+        QCOMPARE(window->table().TextMatrix(0, ColBalance), u"差引残高"_s);
         QVERIFY(window->isVisible());
         const QRect screen = window->screen()->availableGeometry();
         QVERIFY(qAbs(window->frameGeometry().center().x() - screen.center().x()) <= 1);
@@ -546,10 +553,17 @@ private Q_SLOTS:
             mode = dialog->fileMode();
             confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
             suffix = dialog->defaultSuffix();
+            if (save) {
+                // Once the folder is listed the dialog selects its start file
+                // in the list, which rewrites the name box: choose after that.
+                auto *list = dialog->findChild<QListView *>(u"listView"_s);
+                QVERIFY(list);
+                QTRY_VERIFY(list->selectionModel()->hasSelection());
+            }
             dialog->selectFile(save ? dir.filePath(u"new"_s) : existing);
             static_cast<QDialog *>(dialog)->accept();
         });
-        const auto path = save ? window->ShowSaveDialog() : window->ShowOpenDialog();
+        const auto path = save ? window->showSaveDialog() : window->showOpenDialog();
         QCOMPARE(startFile, existing);
         QCOMPARE(filters, QStringList{u"ﾃﾞｰﾀﾌｧｲﾙ(*.m&m)"_s});
         QCOMPARE(mode, save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -562,7 +576,7 @@ private Q_SLOTS:
 
         const auto answer12 =
             answerNextModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
-        QVERIFY(!(save ? window->ShowSaveDialog() : window->ShowOpenDialog()));
+        QVERIFY(!(save ? window->showSaveDialog() : window->showOpenDialog()));
         QCOMPARE(window->FileName(), expected);
     }
 
@@ -574,12 +588,15 @@ private Q_SLOTS:
             asked = true;
             modal->close();
         });
+        MessageBoxSeam::setNextAnswer(MessageAnswer::Cancel);
         QVERIFY(window->close());
-        QTest::qWait(100);
+        const bool boxAsked = !MessageBoxSeam::shown().isEmpty();
+        MessageBoxSeam::reset();
+        QVERIFY(!boxAsked);
         QVERIFY(!asked);
         QVERIFY(!window->isVisible());
     }
 };
 
-QTEST_MAIN(TestLedgerMainWindow)
-#include "tst_ledger_main_window.moc"
+QTEST_MAIN(TestLedgerWindow)
+#include "tst_ledger_window.moc"

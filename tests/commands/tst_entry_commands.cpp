@@ -1,6 +1,6 @@
-#include "ledger/entry_commands.h"
+#include "commands/entry_commands.h"
+#include "commands/messages.h"
 #include "ledger/ledger_table.h"
-#include "ledger/messages.h"
 
 #include "fake_window.h"
 #include "ledger_samples.h"
@@ -66,7 +66,7 @@ void TestEntryCommands::addPostsAcceptedEntry()
 {
     FakeWindow w;
     w.dialogScript.push_back(accept(entry(u"2004/04/01"_s, true, u"1200"_s, u"お年玉"_s)));
-    AddCommand(w);
+    addCommand(w);
     QCOMPARE(w.dialogFills.size(), 1);
     QVERIFY(!w.dialogFills.at(0).has_value()); // Add opens the dialog empty
     QCOMPARE(w.rows(), (Rows{{u"2004/04/01"_s, u""_s, u"1200"_s, u"お年玉"_s, u"1200"_s}}));
@@ -79,18 +79,18 @@ void TestEntryCommands::addCancelledChangesNothing()
     FakeWindow w;
     w.setRows(threeRows);
     w.dialogScript.push_back(cancel);
-    AddCommand(w);
+    addCommand(w);
     QCOMPARE(w.rows(), threeRows);
 }
 
 void TestEntryCommands::addIntoFullLedgerIsRefusedBeforeTheDialog()
 {
     FakeWindow w;
-    w.Table().AppendRows(QList<std::array<QString, 5>>(
+    w.table().appendRows(QList<std::array<QString, 5>>(
         MaxDataRows, {u"2004/04/01"_s, u"1"_s, QString(), u"x"_s, QString()}));
     w.dialogScript.push_back(accept(entry(u"2004/04/01"_s, true, u"1"_s, u"y"_s)));
-    AddCommand(w);
-    QCOMPARE(w.Table().Rows(), MaxDataRows + 1);
+    addCommand(w);
+    QCOMPARE(w.table().Rows(), MaxDataRows + 1);
     QCOMPARE(w.dialogFills.size(), 0);
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages.at(0).text, msg::LedgerFull);
@@ -103,8 +103,8 @@ void TestEntryCommands::addTooLargeIsRefused()
     FakeWindow w;
     w.setRows({{u"2004/04/01"_s, u""_s, u"2147483647"_s, u"a"_s, u"2147483647"_s}});
     w.dialogScript.push_back(accept(entry(u"2004/04/02"_s, true, u"1"_s, u"b"_s)));
-    AddCommand(w);
-    QCOMPARE(w.Table().Rows(), 2);
+    addCommand(w);
+    QCOMPARE(w.table().Rows(), 2);
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages.at(0).text, msg::AmountsTooLarge);
     QCOMPARE(w.messages.at(0).icon, MessageIcon::Warning);
@@ -125,14 +125,14 @@ void TestEntryCommands::emptyLedgerRefusals()
     FakeWindow w;
     w.answers.push_back(MessageAnswer::Ok);
     w.dialogScript.push_back(acceptUnchanged);
-    isDelete ? DeleteCommand(w) : CorrectCommand(w);
+    isDelete ? deleteCommand(w) : correctCommand(w);
     QCOMPARE(w.messages.size(), 1); // no confirmation follows
     QCOMPARE(w.messages.at(0).text, text);
     QCOMPARE(w.messages.at(0).title, u"エラー"_s);
     QCOMPARE(w.messages.at(0).icon, MessageIcon::Warning);
     QCOMPARE(w.messages.at(0).buttons, MessageButtons::Ok);
     QCOMPARE(w.dialogFills.size(), 0);
-    QCOMPARE(w.Table().Rows(), 1);
+    QCOMPARE(w.table().Rows(), 1);
 }
 
 void TestEntryCommands::headerRowRefusals_data()
@@ -154,10 +154,10 @@ void TestEntryCommands::headerRowRefusals()
     QFETCH(int, rowSel);
     FakeWindow w;
     w.setRows(threeRows);
-    w.Table().SetSelection(row, 0, rowSel, 4);
+    w.table().setSelection(row, 0, rowSel, 4);
     w.answers.push_back(MessageAnswer::Ok);
     w.dialogScript.push_back(acceptUnchanged);
-    isDelete ? DeleteCommand(w) : CorrectCommand(w);
+    isDelete ? deleteCommand(w) : correctCommand(w);
     QCOMPARE(w.rows(), threeRows);
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages.at(0).text, msg::ChooseRowFirst);
@@ -193,9 +193,9 @@ void TestEntryCommands::deleteBlock()
     QFETCH(QStringList, balances);
     FakeWindow w;
     w.setRows(threeRows);
-    w.Table().SetSelection(row, col, rowSel, colSel);
+    w.table().setSelection(row, col, rowSel, colSel);
     w.answers.push_back(MessageAnswer::Ok);
-    DeleteCommand(w);
+    deleteCommand(w);
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages.at(0).text, u"削除しても良いですか？"_s);
     QCOMPARE(w.messages.at(0).title, u"確認"_s);
@@ -215,9 +215,9 @@ void TestEntryCommands::deleteCancelledChangesNothing()
 {
     FakeWindow w;
     w.setRows(threeRows);
-    w.Table().SetSelection(1, 0, 3, 4);
+    w.table().setSelection(1, 0, 3, 4);
     w.answers.push_back(MessageAnswer::Cancel);
-    DeleteCommand(w);
+    deleteCommand(w);
     QCOMPARE(w.rows(), threeRows);
 }
 
@@ -225,12 +225,12 @@ void TestEntryCommands::deleteEverythingThenAgain()
 {
     FakeWindow w;
     w.setRows(threeRows);
-    w.Table().SetSelection(1, 0, 3, 4);
+    w.table().setSelection(1, 0, 3, 4);
     w.answers.push_back(MessageAnswer::Ok);
-    DeleteCommand(w);
-    QCOMPARE(w.Table().Rows(), 1);
-    QCOMPARE(w.Table().TextMatrix(0, 0), u"日付"_s);
-    DeleteCommand(w);
+    deleteCommand(w);
+    QCOMPARE(w.table().Rows(), 1);
+    QCOMPARE(w.table().TextMatrix(0, 0), u"日付"_s);
+    deleteCommand(w);
     QCOMPARE(w.messages.size(), 2);
     QCOMPARE(w.messages.at(1).text, u"削除できる行がありません"_s);
 }
@@ -260,9 +260,9 @@ void TestEntryCommands::correctFillsFromCursorRow()
     FakeWindow w;
     w.setRows({cells, {u"2004/05/01"_s, u"1"_s, u""_s, u"other"_s, u""_s}});
     // Several rows selected: only the cursor row counts.
-    w.Table().SetSelection(row, 2, 2, 4);
+    w.table().setSelection(row, 2, 2, 4);
     w.dialogScript.push_back(cancel);
-    CorrectCommand(w);
+    correctCommand(w);
     QCOMPARE(w.dialogFills.size(), 1);
     const EntryDialogFill fill = *w.dialogFills.at(0);
     QCOMPARE(fill.date, std::optional<QDate>(QDate(2004, 4, 1)));
@@ -276,9 +276,9 @@ void TestEntryCommands::correctUnchangedMovesBelowSameDate()
 {
     FakeWindow w;
     w.setRows(threeRows);
-    w.Table().SetSelection(1, 0, 1, 0);
+    w.table().setSelection(1, 0, 1, 0);
     w.dialogScript.push_back(acceptUnchanged);
-    CorrectCommand(w);
+    correctCommand(w);
     QCOMPARE(w.rows(), (Rows{{u"2004/04/01"_s, u"300"_s, u""_s, u"b"_s, u"-300"_s},
                              {u"2004/04/01"_s, u""_s, u"500"_s, u"a"_s, u"200"_s},
                              {u"2004/04/03"_s, u"200"_s, u""_s, u"c"_s, u"0"_s}}));
@@ -288,9 +288,9 @@ void TestEntryCommands::correctToLaterDate()
 {
     FakeWindow w;
     w.setRows(threeRows);
-    w.Table().SetSelection(1, 0, 1, 0);
+    w.table().setSelection(1, 0, 1, 0);
     w.dialogScript.push_back(accept(entry(u"2004/04/05"_s, true, u"500"_s, u"a"_s)));
-    CorrectCommand(w);
+    correctCommand(w);
     QCOMPARE(w.rows(), (Rows{{u"2004/04/01"_s, u"300"_s, u""_s, u"b"_s, u"-300"_s},
                              {u"2004/04/03"_s, u"200"_s, u""_s, u"c"_s, u"-500"_s},
                              {u"2004/04/05"_s, u""_s, u"500"_s, u"a"_s, u"0"_s}}));
@@ -300,9 +300,9 @@ void TestEntryCommands::correctCancelledChangesNothing()
 {
     FakeWindow w;
     w.setRows(threeRows);
-    w.Table().SetSelection(2, 0, 2, 0);
+    w.table().setSelection(2, 0, 2, 0);
     w.dialogScript.push_back(cancel);
-    CorrectCommand(w);
+    correctCommand(w);
     QCOMPARE(w.rows(), threeRows);
 }
 
@@ -310,9 +310,9 @@ void TestEntryCommands::correctBadDateOpensAtToday()
 {
     FakeWindow w;
     w.setRows({{u"2004/02/30"_s, u"100"_s, u""_s, u"bad"_s, u"-100"_s}});
-    w.Table().SetSelection(1, 0, 1, 0);
+    w.table().setSelection(1, 0, 1, 0);
     w.dialogScript.push_back(accept(entry(u"2004/02/28"_s, false, u"100"_s, u"bad"_s)));
-    CorrectCommand(w);
+    correctCommand(w);
     QCOMPARE(w.messages.size(), 1);
     QVERIFY(w.messages.at(0).text.contains(u"2004/02/30"_s));
     QCOMPARE(w.messages.at(0).icon, MessageIcon::Warning);

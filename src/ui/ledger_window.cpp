@@ -1,0 +1,178 @@
+#include "ui/ledger_window.h"
+
+#include "ui_ledger_window.h"
+
+#include "commands/entry_commands.h"
+#include "commands/mdl_edit.h"
+#include "ledger/posting.h"
+#include "ui/about_box.h"
+#include "ui/entry_dialog.h"
+#include "ui/help_topics.h"
+#include "ui/icons.h"
+#include "ui/message_box.h"
+#include "ui/window_placement.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLayout>
+
+namespace pokori {
+
+namespace {
+
+const QString WindowName = QStringLiteral("ポコリ帳");
+const QString DataFileFilter = QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ(*.m&m)");
+
+// CommonDialog1's file dialogs: Qt's own, so they look the same everywhere.
+std::optional<QString> runFileDialog(LedgerWindowPort &window, QWidget *parent,
+                                     QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setNameFilter(DataFileFilter);
+    dialog.setDefaultSuffix(QString());
+    if (!window.FileName().isEmpty())
+        dialog.selectFile(window.FileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+    window.SetFileName(path);
+    return path;
+}
+
+} // namespace
+
+LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::LedgerWindow)
+{
+    m_ui->setupUi(this);
+    setObjectName(WindowName);
+    setWindowIcon(programIcon());
+    makeFixedWindow(this);
+    // The client area keeps its size below the menu bar.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    m_ui->MSFlexGrid1->setLedgerTable(m_table);
+    connectHandlers();
+    Form_Load();
+}
+
+LedgerWindow::~LedgerWindow() = default;
+
+void LedgerWindow::Form_Load()
+{
+    DataRowCount = setUpLedgerTable(m_table);
+    setCaption(programTitle());
+}
+
+void LedgerWindow::connectHandlers()
+{
+    Ui::LedgerWindow &ui = *m_ui;
+    connect(ui.EditButton, &QPushButton::clicked, this, &LedgerWindow::EditButton_Click);
+    connect(ui.DeleteBtn, &QPushButton::clicked, this, &LedgerWindow::DeleteBtn_Click);
+    connect(ui.Reform, &QPushButton::clicked, this, &LedgerWindow::Reform_Click);
+    connect(ui.Command2, &QPushButton::clicked, this, &LedgerWindow::Command2_Click);
+    connect(ui.MSFlexGrid1, &LedgerGridView::keyDown, this, &LedgerWindow::MSFlexGrid1_KeyDown);
+
+    connect(ui.mnuNew, &QAction::triggered, this, &LedgerWindow::mnuNew_Click);
+    connect(ui.mnuOpen, &QAction::triggered, this, &LedgerWindow::mnuOpen_Click);
+    connect(ui.mnuClose, &QAction::triggered, this, &LedgerWindow::mnuClose_Click);
+    connect(ui.mnuSave, &QAction::triggered, this, &LedgerWindow::mnuSave_Click);
+    connect(ui.mnuUpdate, &QAction::triggered, this, &LedgerWindow::mnuUpdate_Click);
+    connect(ui.mnuExit, &QAction::triggered, this, &LedgerWindow::mnuExit_Click);
+    connect(ui.mnuAdd, &QAction::triggered, this, &LedgerWindow::mnuAdd_Click);
+    connect(ui.mnuDelete, &QAction::triggered, this, &LedgerWindow::mnuDelete_Click);
+    connect(ui.mnuEdit, &QAction::triggered, this, &LedgerWindow::mnuEdit_Click);
+    connect(ui.mnuHowtoAdd, &QAction::triggered, this, &LedgerWindow::mnuHowtoAdd_Click);
+    connect(ui.mnuHowtoDel, &QAction::triggered, this, &LedgerWindow::mnuHowtoDel_Click);
+    connect(ui.mnuHowtoEdt, &QAction::triggered, this, &LedgerWindow::mnuHowtoEdt_Click);
+    connect(ui.mnuVer, &QAction::triggered, this, &LedgerWindow::mnuVer_Click);
+}
+
+void LedgerWindow::showCentred()
+{
+    centreOnScreen(this);
+    show();
+    m_ui->EditButton->setFocus();
+}
+
+QString LedgerWindow::caption() const { return windowTitle(); }
+
+void LedgerWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
+
+MessageAnswer LedgerWindow::showMessage(const QString &text, const QString &title, MessageIcon icon,
+                                        MessageButtons buttons)
+{
+    return showMessageBox(this, text, title, icon, buttons);
+}
+
+std::optional<EntryValues> LedgerWindow::runEntryDialog(const std::optional<EntryDialogFill> &fill)
+{
+    return pokori::runEntryDialog(this, fill);
+}
+
+std::optional<QString> LedgerWindow::showOpenDialog()
+{
+    return runFileDialog(*this, this, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> LedgerWindow::showSaveDialog()
+{
+    return runFileDialog(*this, this, QFileDialog::AcceptSave);
+}
+
+void LedgerWindow::reload()
+{
+    // The same table object starts afresh, so a command that holds it stays valid.
+    hide();
+    resetLedgerTable(m_table);
+    m_fileName.clear();
+    m_ui->MSFlexGrid1->scrollToTop();
+    Form_Load();
+    showCentred();
+}
+
+void LedgerWindow::endProgram()
+{
+    closeAboutBox();
+    hide();
+    QCoreApplication::quit();
+}
+
+void LedgerWindow::EditButton_Click() { addCommand(*this); }
+void LedgerWindow::mnuAdd_Click() { addCommand(*this); }
+void LedgerWindow::DeleteBtn_Click() { deleteCommand(*this); }
+void LedgerWindow::mnuDelete_Click() { deleteCommand(*this); }
+void LedgerWindow::Reform_Click() { correctCommand(*this); }
+void LedgerWindow::mnuEdit_Click() { correctCommand(*this); }
+
+void LedgerWindow::MSFlexGrid1_KeyDown(int keyCode, Qt::KeyboardModifiers shift)
+{
+    // The modifiers play no part: Shift+Insert adds just as Insert does.
+    Q_UNUSED(shift);
+    if (keyCode == Qt::Key_Insert)
+        mnuAdd_Click();
+    else if (keyCode == Qt::Key_Delete)
+        mnuDelete_Click();
+    else if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter)
+        mnuEdit_Click();
+}
+
+void LedgerWindow::mnuNew_Click() { mdlEdit::newCommand(*this); }
+void LedgerWindow::mnuOpen_Click() { mdlEdit::openCommand(*this); }
+void LedgerWindow::mnuClose_Click() { mdlEdit::closeCommand(*this); }
+void LedgerWindow::mnuSave_Click() { mdlEdit::saveCommand(*this); }
+void LedgerWindow::mnuUpdate_Click() { mdlEdit::saveAsCommand(*this); }
+void LedgerWindow::mnuExit_Click() { mdlEdit::exitCommand(*this); }
+void LedgerWindow::Command2_Click() { mdlEdit::exitCommand(*this); }
+
+void LedgerWindow::mnuHowtoAdd_Click() { showHelpTopic(this, AddHelpFile); }
+void LedgerWindow::mnuHowtoDel_Click() { showHelpTopic(this, DeleteHelpFile); }
+void LedgerWindow::mnuHowtoEdt_Click() { showHelpTopic(this, CorrectHelpFile); }
+void LedgerWindow::mnuVer_Click() { showAboutBox(); }
+
+} // namespace pokori
