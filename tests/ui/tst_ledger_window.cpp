@@ -14,7 +14,6 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -553,15 +552,32 @@ private Q_SLOTS:
             mode = dialog->fileMode();
             confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
             suffix = dialog->defaultSuffix();
-            if (save) {
-                // Once the folder is listed the dialog selects its start file
-                // in the list, which rewrites the name box: choose after that.
-                auto *list = dialog->findChild<QListView *>(u"listView"_s);
-                QVERIFY(list);
-                QTRY_VERIFY(list->selectionModel()->hasSelection());
+            if (!save) {
+                dialog->selectFile(existing);
+                static_cast<QDialog *>(dialog)->accept();
+                return;
             }
-            dialog->selectFile(save ? dir.filePath(u"new"_s) : existing);
-            static_cast<QDialog *>(dialog)->accept();
+            // While the folder is still being listed, the dialog may select
+            // its start file again behind the new name and then ask whether
+            // to replace it: say no and choose the new name once more.
+            for (int attempt = 0; attempt < 100 && dialog->isVisible(); ++attempt) {
+                dialog->selectFile(dir.filePath(u"new"_s));
+                bool asked = false;
+                const auto no = answerNextModal(
+                    [&asked](QWidget *nested) {
+                        asked = true;
+                        auto *box = qobject_cast<QMessageBox *>(nested);
+                        if (box && box->button(QMessageBox::No))
+                            box->button(QMessageBox::No)->click();
+                        else
+                            nested->close();
+                    },
+                    dialog);
+                static_cast<QDialog *>(dialog)->accept();
+                if (!asked)
+                    break;
+                QTest::qWait(20);
+            }
         });
         const auto path = save ? window->showSaveDialog() : window->showOpenDialog();
         QCOMPARE(startFile, existing);
