@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace pokori {
+
+// How dates are written on the printed page and in the monthly totals.
+enum class DateStyle {
+    Gregorian,   // 西暦: 2026/04/01, 2026年4月
+    JapaneseEra, // 和暦: 令和8年4月1日, 令和8年4月
+};
+
+// A date in the Japanese era calendar: the era's name and the year within it
+// (1 is written 元年).
+struct EraYear {
+    QString era;
+    int year = 0;
+};
+
+// The era a date falls in, from 明治 on; nothing before 明治's first day.
+std::optional<EraYear> eraYearOf(QDate date);
+
+// "令和8年4月1日", "令和元年5月1日"; nothing for a date before 明治 or invalid.
+std::optional<QString> japaneseEraDate(QDate date);
+
+// A stored date text written in the given style. A text that is not a valid
+// "yyyy/mm/dd" date, or one before 明治, stays as it is.
+QString formatEntryDate(const QString &dateText, DateStyle style);
+
+// A month written in the given style: "2026年4月" or "令和8年4月". A month in
+// which an era begins is named by the era of its first day.
+QString formatYearMonth(int year, int month, DateStyle style);
+
+} // namespace pokori

@@ -1,0 +1,97 @@
+#include "ledger/month_sums.h"
+
+#include "ledger/balances.h"
+#include "ledger/ledger_table.h"
+
+namespace pokori {
+
+namespace {
+
+bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+int digitsValue(QStringView text)
+{
+    int value = 0;
+    for (QChar c : text)
+        value = value * 10 + (c.unicode() - u'0');
+    return value;
+}
+
+} // namespace
+
+std::optional<YearMonth> yearMonthOf(QStringView dateText)
+{
+    if (dateText.size() != 10 || dateText[4] != u'/' || dateText[7] != u'/')
+        return std::nullopt;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!isDigit(dateText[i]))
+            return std::nullopt;
+    const int year = digitsValue(dateText.first(4));
+    const int month = digitsValue(dateText.sliced(5, 2));
+    if (month < 1 || month > 12)
+        return std::nullopt;
+    return YearMonth{year, month};
+}
+
+std::optional<LedgerSums> computeMonthSums(const LedgerTable &table)
+{
+    const int n = table.Rows() - 1;
+    LedgerSums sums;
+    if (n <= 0)
+        return sums;
+
+    // The balances come from the balance pass itself, so the month sums round
+    // exactly as the balance column does. Each row moves only one of the two
+    // running sums, so the change of the balance over a row is what that sum
+    // grew by, rounding included.
+    QList<bool> deposit(n);
+    const auto texts = computeBalanceTexts(n, [&](int r) {
+        const RowAmount row =
+            readRowAmount(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
+        deposit[r - 1] = row.deposit;
+        return row;
+    });
+    if (!texts)
+        return std::nullopt;
+
+    sums.balances.reserve(n);
+    for (const QString &text : *texts)
+        sums.balances.append(text.toInt());
+
+    qint32 before = 0;
+    for (int r = 1; r <= n; ++r) {
+        const YearMonth key = yearMonthOf(table.TextMatrix(r, ColDate)).value_or(YearMonth{});
+        if (sums.months.isEmpty() || sums.months.last().year != key.year ||
+            sums.months.last().month != key.month) {
+            MonthSum month;
+            month.year = key.year;
+            month.month = key.month;
+            month.firstRow = r;
+            month.broughtIn = before;
+            sums.months.append(month);
+        }
+        MonthSum &month = sums.months.last();
+        const qint32 after = sums.balances[r - 1];
+        if (deposit[r - 1])
+            month.deposits += qint64{after} - before;
+        else
+            month.payments += qint64{before} - after;
+        month.lastRow = r;
+        month.carriedOut = after;
+        before = after;
+    }
+    return sums;
+}
+
+QList<MonthSum> monthsBetween(const QList<MonthSum> &months, YearMonth from, YearMonth to)
+{
+    QList<MonthSum> picked;
+    for (const MonthSum &m : months) {
+        const YearMonth key{m.year, m.month};
+        if (key.year != 0 && from <= key && key <= to)
+            picked.append(m);
+    }
+    return picked;
+}
+
+} // namespace pokori

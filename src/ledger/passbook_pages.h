@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ledger/month_sums.h"
+
+#include <QList>
+
+#include <functional>
+
+namespace pokori {
+
+// The kinds of line on a passbook page.
+enum class PageLineKind {
+    MonthBroughtIn,  // 前月より繰越: the balance a month opens with
+    Entry,           // one entry, or the part of a long one that fits the page
+    MonthTotal,      // 月計: the month's payments and deposits
+    MonthCarriedOut, // 次月繰越: the balance the month closes with
+    PageCarriedOut,  // 次頁へ繰越: a page that ends inside a month
+    PageBroughtIn,   // 前頁より繰越: the next page goes on with the balance
+};
+
+struct PageLine {
+    PageLineKind kind = PageLineKind::Entry;
+    int month = 0;         // index into the months the pages were made from
+    int row = 0;           // Entry: the table row
+    int firstTextLine = 0; // Entry: the first of the entry's wrapped lines on this page
+    int lineCount = 1;     // how many lines the line takes
+    qint32 balance = 0;    // Entry: the balance after it; carry lines: the balance carried
+    qint64 deposits = 0;   // MonthTotal
+    qint64 payments = 0;   // MonthTotal
+
+    // An entry is continued from the previous page when its first text line is not here.
+    bool continued() const { return kind == PageLineKind::Entry && firstTextLine > 0; }
+};
+
+struct PassbookPage {
+    QList<PageLine> lines;
+};
+
+// Fewer lines than this leave no room for a carry line, an entry and the next carry.
+inline constexpr int MinLinesPerPage = 5;
+
+// Lays the months out on pages of linesPerPage lines (at least MinLinesPerPage).
+// Every month opens with 前月より繰越 and closes with 月計 and 次月繰越; a page that
+// ends inside a month ends with 次頁へ繰越 and the next opens with 前頁より繰越.
+// entryLines(row) is how many lines an entry takes (its description wrapped);
+// an entry taller than a page is split over pages, never cut. balances are the
+// running balances of LedgerSums (balances[row - 1] for a row).
+QList<PassbookPage> passbookPages(const QList<MonthSum> &months, const QList<qint32> &balances,
+                                  int linesPerPage, const std::function<int(int row)> &entryLines);
+
+} // namespace pokori

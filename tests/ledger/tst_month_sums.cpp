@@ -1,0 +1,162 @@
+#include "ledger/ledger_table.h"
+#include "ledger/month_sums.h"
+#include "ledger_rows.h"
+
+#include <QtTest>
+
+using namespace pokori;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "2026/04 r1-2 +1000 -350 in 0 out 650"
+QString describe(const MonthSum &m)
+{
+    return u"%1/%2 r%3-%4 +%5 -%6 in %7 out %8"_s.arg(m.year, 4, 10, QLatin1Char('0'))
+        .arg(m.month, 2, 10, QLatin1Char('0'))
+        .arg(m.firstRow)
+        .arg(m.lastRow)
+        .arg(m.deposits)
+        .arg(m.payments)
+        .arg(m.broughtIn)
+        .arg(m.carriedOut);
+}
+
+} // namespace
+
+class TestMonthSums : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void months_data();
+    void months();
+    void rowBalances();
+    void outOfRangeGivesNothing();
+    void yearMonthOfText_data();
+    void yearMonthOfText();
+    void between();
+};
+
+void TestMonthSums::months_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("empty ledger has no months") << QStringList{} << QStringList{};
+    QTest::newRow("one entry") << QStringList{u"2026/04/01 - 1000"_s}
+                               << QStringList{u"2026/04 r1-1 +1000 -0 in 0 out 1000"_s};
+    QTest::newRow("one month, deposits and payments")
+        << QStringList{u"2004/04/01 - 1000"_s, u"2004/04/03 350 -"_s, u"2004/04/10 120 -"_s}
+        << QStringList{u"2004/04 r1-3 +1000 -470 in 0 out 530"_s};
+    QTest::newRow("empty months skipped")
+        << QStringList{u"2026/01/05 - 500"_s, u"2026/03/02 200 -"_s}
+        << QStringList{u"2026/01 r1-1 +500 -0 in 0 out 500"_s,
+                       u"2026/03 r2-2 +0 -200 in 500 out 300"_s};
+    QTest::newRow("year boundary")
+        << QStringList{u"2025/12/31 - 3000"_s, u"2026/01/01 - 5000"_s, u"2026/01/02 1200 -"_s}
+        << QStringList{u"2025/12 r1-1 +3000 -0 in 0 out 3000"_s,
+                       u"2026/01 r2-3 +5000 -1200 in 3000 out 6800"_s};
+    QTest::newRow("era boundary 2019/04/30 to 2019/05/01")
+        << QStringList{u"2019/04/30 - 100"_s, u"2019/05/01 30 -"_s}
+        << QStringList{u"2019/04 r1-1 +100 -0 in 0 out 100"_s,
+                       u"2019/05 r2-2 +0 -30 in 100 out 70"_s};
+    // The running sums are rounded after each addition, so the month's share is
+    // what the rounded sum grew by: 100.5 makes 100, then 0.5 leaves it at 100.
+    QTest::newRow("rounding per running sum, not per month")
+        << QStringList{u"2026/04/01 - 100.5"_s, u"2026/05/01 - 0.5"_s, u"2026/05/02 - 1.5"_s}
+        << QStringList{u"2026/04 r1-1 +100 -0 in 0 out 100"_s,
+                       u"2026/05 r2-3 +2 -0 in 100 out 102"_s};
+    QTest::newRow("grouped amounts and blanks read as the balance reads them")
+        << QStringList{u"2026/04/01 - 1,000.50"_s, u"2026/04/02 +2,000 -"_s}
+        << QStringList{u"2026/04 r1-2 +1000 -2000 in 0 out -1000"_s};
+    // ColDeposit alone decides: numeric deposit wins, anything else is a payment,
+    // and a payment that is no number counts 0, as the balance pass has it.
+    QTest::newRow("non-numeric amounts")
+        << QStringList{u"2026/04/01 300 500"_s, u"2026/04/02 200 abc"_s, u"2026/04/03 xyz -"_s,
+                       u"2026/04/04 - -"_s}
+        << QStringList{u"2026/04 r1-4 +500 -200 in 0 out 300"_s};
+    QTest::newRow("negative amounts") << QStringList{u"2026/04/01 - -500"_s, u"2026/04/02 -200 -"_s}
+                                      << QStringList{u"2026/04 r1-2 +-500 --200 in 0 out -300"_s};
+    QTest::newRow("rows out of date order keep their order")
+        << QStringList{u"2026/05/01 - 100"_s, u"2026/04/01 - 10"_s, u"2026/05/02 - 1"_s}
+        << QStringList{u"2026/05 r1-1 +100 -0 in 0 out 100"_s,
+                       u"2026/04 r2-2 +10 -0 in 100 out 110"_s,
+                       u"2026/05 r3-3 +1 -0 in 110 out 111"_s};
+    QTest::newRow("unreadable dates make a month of their own")
+        << QStringList{u"2026/04/01 - 100"_s, u"2026-04-02 - 10"_s, u"2026/13/01 - 1"_s}
+        << QStringList{u"2026/04 r1-1 +100 -0 in 0 out 100"_s,
+                       u"0000/00 r2-3 +11 -0 in 100 out 111"_s};
+}
+
+void TestMonthSums::months()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, expected);
+    LedgerTable table;
+    fillLedger(table, rows);
+    const auto sums = computeMonthSums(table);
+    QVERIFY(sums);
+    QStringList got;
+    for (const MonthSum &m : sums->months)
+        got.append(describe(m));
+    QCOMPARE(got, expected);
+    QCOMPARE(sums->balances.size(), rows.size());
+}
+
+void TestMonthSums::rowBalances()
+{
+    LedgerTable table;
+    fillLedger(table, {u"2004/04/01 - 900"_s, u"2004/04/02 300 -"_s, u"2004/05/01 200.5 -"_s});
+    const auto sums = computeMonthSums(table);
+    QVERIFY(sums);
+    QCOMPARE(sums->balances, (QList<qint32>{900, 600, 400}));
+}
+
+void TestMonthSums::outOfRangeGivesNothing()
+{
+    LedgerTable table;
+    fillLedger(table, {u"2026/04/01 - 2147483647"_s, u"2026/04/02 - 1"_s});
+    QVERIFY(!computeMonthSums(table));
+}
+
+void TestMonthSums::yearMonthOfText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::newRow("stored date") << u"2026/04/01"_s << 2026 << 4;
+    QTest::newRow("day not checked") << u"2026/02/30"_s << 2026 << 2;
+    QTest::newRow("month 13") << u"2026/13/01"_s << 0 << 0;
+    QTest::newRow("month 00") << u"2026/00/01"_s << 0 << 0;
+    QTest::newRow("short month") << u"2026/4/01"_s << 0 << 0;
+    QTest::newRow("dashes") << u"2026-04-01"_s << 0 << 0;
+    QTest::newRow("empty") << QString() << 0 << 0;
+    QTest::newRow("full-width digits") << u"２０２６/04/01"_s << 0 << 0;
+}
+
+void TestMonthSums::yearMonthOfText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, year);
+    QFETCH(int, month);
+    const YearMonth got = yearMonthOf(text).value_or(YearMonth{});
+    QCOMPARE(got.year, year);
+    QCOMPARE(got.month, month);
+}
+
+void TestMonthSums::between()
+{
+    LedgerTable table;
+    fillLedger(table, {u"2025/12/01 - 1"_s, u"2026/01/01 - 2"_s, u"bad - 3"_s, u"2026/02/01 - 4"_s,
+                       u"2026/03/01 - 5"_s, u"2026/01/09 - 6"_s});
+    const auto sums = computeMonthSums(table);
+    QVERIFY(sums);
+    QList<int> firstRows;
+    for (const MonthSum &m : monthsBetween(sums->months, {2026, 1}, {2026, 2}))
+        firstRows.append(m.firstRow);
+    QCOMPARE(firstRows, (QList<int>{2, 4, 6}));
+    QVERIFY(monthsBetween(sums->months, {2026, 3}, {2026, 1}).isEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestMonthSums)
+#include "tst_month_sums.moc"

@@ -1,0 +1,182 @@
+#include "ledger/ledger_table.h"
+#include "ledger/month_sums.h"
+#include "ledger/passbook_pages.h"
+#include "ledger_rows.h"
+
+#include <QtTest>
+
+using namespace pokori;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A page as "前月より繰越 0 | r1 | r2 | 月計 350/1000 | 次月繰越 650": entries as
+// their table row, with [first+count] of their wrapped lines when they take
+// more than one or go on from the previous page; 月計 as payments/deposits.
+QString describe(const PassbookPage &page)
+{
+    QStringList parts;
+    for (const PageLine &line : page.lines) {
+        switch (line.kind) {
+        case PageLineKind::MonthBroughtIn:
+            parts.append(u"前月より繰越 %1"_s.arg(line.balance));
+            break;
+        case PageLineKind::Entry:
+            if (line.lineCount > 1 || line.continued())
+                parts.append(
+                    u"r%1[%2+%3]"_s.arg(line.row).arg(line.firstTextLine).arg(line.lineCount));
+            else
+                parts.append(u"r%1"_s.arg(line.row));
+            break;
+        case PageLineKind::MonthTotal:
+            parts.append(u"月計 %1/%2"_s.arg(line.payments).arg(line.deposits));
+            break;
+        case PageLineKind::MonthCarriedOut:
+            parts.append(u"次月繰越 %1"_s.arg(line.balance));
+            break;
+        case PageLineKind::PageCarriedOut:
+            parts.append(u"次頁へ繰越 %1"_s.arg(line.balance));
+            break;
+        case PageLineKind::PageBroughtIn:
+            parts.append(u"前頁より繰越 %1"_s.arg(line.balance));
+            break;
+        }
+    }
+    return parts.join(u" | "_s);
+}
+
+} // namespace
+
+class TestPassbookPages : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pages_data();
+    void pages();
+    void everyPageWithinItsLines();
+};
+
+void TestPassbookPages::pages_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QList<int>>("entryLines"); // per row; 1 where not given
+    QTest::addColumn<int>("linesPerPage");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("empty ledger, no page") << QStringList{} << QList<int>{} << 10 << QStringList{};
+    QTest::newRow("one entry") << QStringList{u"2026/04/01 - 1000"_s} << QList<int>{} << 10
+                               << QStringList{
+                                      u"前月より繰越 0 | r1 | 月計 0/1000 | 次月繰越 1000"_s};
+    QTest::newRow("month across a page break")
+        << QStringList{u"2026/04/01 - 100"_s, u"2026/04/02 - 100"_s, u"2026/04/03 - 100"_s,
+                       u"2026/04/04 50 -"_s}
+        << QList<int>{} << 5
+        << QStringList{u"前月より繰越 0 | r1 | r2 | r3 | 次頁へ繰越 300"_s,
+                       u"前頁より繰越 300 | r4 | 月計 50/300 | 次月繰越 250"_s};
+    QTest::newRow("月計 and 次月繰越 go over together")
+        << QStringList{u"2026/04/01 - 100"_s, u"2026/04/02 - 100"_s, u"2026/04/03 - 100"_s}
+        << QList<int>{} << 5
+        << QStringList{u"前月より繰越 0 | r1 | r2 | r3 | 次頁へ繰越 300"_s,
+                       u"前頁より繰越 300 | 月計 0/300 | 次月繰越 300"_s};
+    QTest::newRow("months go on on the same page; empty months skipped; year boundary")
+        << QStringList{u"2025/11/01 - 1000"_s, u"2025/11/20 200 -"_s, u"2026/01/03 300 -"_s}
+        << QList<int>{} << 12
+        << QStringList{u"前月より繰越 0 | r1 | r2 | 月計 200/1000 | 次月繰越 800 | "
+                       u"前月より繰越 800 | r3 | 月計 300/0 | 次月繰越 500"_s};
+    QTest::newRow("era boundary, next month opens the next page")
+        << QStringList{u"2019/04/28 - 500"_s, u"2019/04/29 - 500"_s, u"2019/04/30 100 -"_s,
+                       u"2019/05/01 40 -"_s}
+        << QList<int>{} << 8
+        << QStringList{u"前月より繰越 0 | r1 | r2 | r3 | 月計 100/1000 | 次月繰越 900"_s,
+                       u"前月より繰越 900 | r4 | 月計 40/0 | 次月繰越 860"_s};
+    QTest::newRow("a wrapped entry that fits a fresh page moves there whole")
+        << QStringList{u"2026/04/01 - 100"_s, u"2026/04/02 30 -"_s} << QList<int>{1, 4} << 6
+        << QStringList{u"前月より繰越 0 | r1 | 次頁へ繰越 100"_s,
+                       u"前頁より繰越 100 | r2[0+4] | 次頁へ繰越 70"_s,
+                       u"前頁より繰越 70 | 月計 30/100 | 次月繰越 70"_s};
+    QTest::newRow("an entry taller than a page is split, never cut")
+        << QStringList{u"2026/04/01 - 100"_s} << QList<int>{7} << 5
+        << QStringList{u"前月より繰越 0 | r1[0+3] | 次頁へ繰越 100"_s,
+                       u"前頁より繰越 100 | r1[3+3] | 次頁へ繰越 100"_s,
+                       u"前頁より繰越 100 | r1[6+1] | 月計 0/100 | 次月繰越 100"_s};
+    QTest::newRow("non-numeric amounts carry as the balance counts them")
+        << QStringList{u"2026/04/01 - 1000"_s, u"2026/04/02 abc -"_s, u"2026/04/03 200 x"_s,
+                       u"2026/04/04 100 -"_s}
+        << QList<int>{} << 5
+        << QStringList{u"前月より繰越 0 | r1 | r2 | r3 | 次頁へ繰越 800"_s,
+                       u"前頁より繰越 800 | r4 | 月計 300/1000 | 次月繰越 700"_s};
+    QTest::newRow("fewer lines than the least page count as the least")
+        << QStringList{u"2026/04/01 - 1"_s, u"2026/04/02 - 1"_s, u"2026/04/03 - 1"_s,
+                       u"2026/04/04 - 1"_s}
+        << QList<int>{} << 1
+        << QStringList{u"前月より繰越 0 | r1 | r2 | r3 | 次頁へ繰越 3"_s,
+                       u"前頁より繰越 3 | r4 | 月計 0/4 | 次月繰越 4"_s};
+}
+
+void TestPassbookPages::pages()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QList<int>, entryLines);
+    QFETCH(int, linesPerPage);
+    QFETCH(QStringList, expected);
+
+    LedgerTable table;
+    fillLedger(table, rows);
+    const auto sums = computeMonthSums(table);
+    QVERIFY(sums);
+    const auto pages = passbookPages(sums->months, sums->balances, linesPerPage,
+                                     [&](int row) { return entryLines.value(row - 1, 1); });
+    QStringList got;
+    for (const PassbookPage &page : pages)
+        got.append(describe(page));
+    QCOMPARE(got, expected);
+}
+
+// A long ledger with entries of varied heights: no page overflows, every entry
+// line appears once in order, and each page's carry lines agree.
+void TestPassbookPages::everyPageWithinItsLines()
+{
+    LedgerTable table;
+    QStringList rows;
+    for (int i = 0; i < 200; ++i)
+        rows.append(u"2026/%1/%2 %3 -"_s.arg(1 + i / 20, 2, 10, QLatin1Char('0'))
+                        .arg(1 + i % 20, 2, 10, QLatin1Char('0'))
+                        .arg(i));
+    fillLedger(table, rows);
+    const auto sums = computeMonthSums(table);
+    QVERIFY(sums);
+    const auto heightOf = [](int row) { return 1 + row % 4; };
+    const int linesPerPage = 9;
+    const auto pages = passbookPages(sums->months, sums->balances, linesPerPage, heightOf);
+
+    int nextRow = 1, nextLine = 0;
+    std::optional<qint32> carried;
+    for (const PassbookPage &page : pages) {
+        int used = 0;
+        for (const PageLine &line : page.lines)
+            used += line.lineCount;
+        QVERIFY(used <= linesPerPage);
+        if (carried) {
+            QCOMPARE(page.lines.first().kind, PageLineKind::PageBroughtIn);
+            QCOMPARE(page.lines.first().balance, *carried);
+        }
+        carried.reset();
+        if (page.lines.last().kind == PageLineKind::PageCarriedOut)
+            carried = page.lines.last().balance;
+        for (const PageLine &line : page.lines) {
+            if (line.kind != PageLineKind::Entry)
+                continue;
+            QCOMPARE(line.row, nextRow);
+            QCOMPARE(line.firstTextLine, nextLine);
+            nextLine += line.lineCount;
+            if (nextLine == heightOf(line.row)) {
+                ++nextRow;
+                nextLine = 0;
+            }
+        }
+    }
+    QCOMPARE(nextRow, 201);
+}
+
+QTEST_APPLESS_MAIN(TestPassbookPages)
+#include "tst_passbook_pages.moc"
