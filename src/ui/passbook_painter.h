@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ledger/japanese_dates.h"
+#include "ledger/month_sums.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QPagedPaintDevice;
+
+namespace pokori {
+
+class LedgerTable;
+
+// What a passbook page shows: the ledger's rows, its sums, the months chosen.
+struct PassbookSource {
+    const LedgerTable *table = nullptr;
+    LedgerSums sums;        // of the whole ledger
+    QList<MonthSum> months; // the months to print, in the order they stand
+    QString fileTitle;      // the file's name, or 無題
+    QString rangeText;      // the printed range as the header names it
+    DateStyle dateStyle = DateStyle::Gregorian;
+};
+
+// Told how far the work is (done of total); returns false to stop it.
+using PassbookProgress = std::function<bool(int done, int total)>;
+
+enum class PaintOutcome { Done, Cancelled, Failed };
+
+// Lays the passbook out on the device's page size and paints every page: the
+// printer, the print preview and the PDF all come through here. The layout
+// step reports rows laid out, the painting step pages painted.
+PaintOutcome paintPassbook(QPagedPaintDevice &device, const PassbookSource &source,
+                           const PassbookProgress &layoutProgress,
+                           const PassbookProgress &pageProgress);
+
+} // namespace pokori
