@@ -37,7 +37,10 @@ double medianMs(int runs, const std::function<void()> &op)
 
 void fillLedger(LedgerTable &t, int rows)
 {
-    const QStringList details{u"おこづかい"_s, u"ノート"_s, u"ジュース"_s, u"お年玉"_s,
+    const QStringList details{u"おこづかい"_s,
+                              u"ノート"_s,
+                              u"ジュース"_s,
+                              u"お年玉"_s,
                               u"文房具（えんぴつ・消しゴム）"_s,
                               u"友だちの誕生日プレゼント（みんなで出しあったぶん）とカード"_s};
     QList<std::array<QString, LedgerTable::ColumnCount>> all;
@@ -53,7 +56,7 @@ void fillLedger(LedgerTable &t, int rows)
                     deposit ? QString::number(amount) : QString(), details.at(i % details.size()),
                     QString()});
     }
-    t.AppendRows(std::move(all));
+    t.appendRows(std::move(all));
 }
 
 } // namespace
@@ -81,9 +84,8 @@ int main(int argc, char **argv)
 
     // The layout alone: stopped as soon as the first page is painted.
     const QString stopped = dir.filePath(u"stopped.pdf"_s);
-    const double layoutMs = medianMs(3, [&] {
-        writePassbookPdf(stopped, *fullSource, {}, [](int, int) { return false; });
-    });
+    const double layoutMs = medianMs(
+        3, [&] { writePassbookPdf(stopped, *fullSource, {}, [](int, int) { return false; }); });
 
     const QString fullPdf = dir.filePath(u"full.pdf"_s);
     int pages = 0;

@@ -10,6 +10,7 @@
 #include "ui/help_topics.h"
 #include "ui/icons.h"
 #include "ui/message_box.h"
+#include "ui/passbook_printing.h"
 #include "ui/window_placement.h"
 
 #include <QApplication>
@@ -83,6 +84,9 @@ void LedgerWindow::connectHandlers()
     connect(ui.mnuClose, &QAction::triggered, this, &LedgerWindow::mnuClose_Click);
     connect(ui.mnuSave, &QAction::triggered, this, &LedgerWindow::mnuSave_Click);
     connect(ui.mnuUpdate, &QAction::triggered, this, &LedgerWindow::mnuUpdate_Click);
+    connect(ui.mnuPrint, &QAction::triggered, this, &LedgerWindow::mnuPrint_Click);
+    connect(ui.mnuPrintPreview, &QAction::triggered, this, &LedgerWindow::mnuPrintPreview_Click);
+    connect(ui.mnuExportPdf, &QAction::triggered, this, &LedgerWindow::mnuExportPdf_Click);
     connect(ui.mnuExit, &QAction::triggered, this, &LedgerWindow::mnuExit_Click);
     connect(ui.mnuAdd, &QAction::triggered, this, &LedgerWindow::mnuAdd_Click);
     connect(ui.mnuDelete, &QAction::triggered, this, &LedgerWindow::mnuDelete_Click);
@@ -167,6 +171,9 @@ void LedgerWindow::mnuOpen_Click() { mdlEdit::openCommand(*this); }
 void LedgerWindow::mnuClose_Click() { mdlEdit::closeCommand(*this); }
 void LedgerWindow::mnuSave_Click() { mdlEdit::saveCommand(*this); }
 void LedgerWindow::mnuUpdate_Click() { mdlEdit::saveAsCommand(*this); }
+void LedgerWindow::mnuPrint_Click() { printPassbook(this, m_table, caption()); }
+void LedgerWindow::mnuPrintPreview_Click() { previewPassbook(this, m_table, caption()); }
+void LedgerWindow::mnuExportPdf_Click() { exportPassbookPdf(this, m_table, caption()); }
 void LedgerWindow::mnuExit_Click() { mdlEdit::exitCommand(*this); }
 void LedgerWindow::Command2_Click() { mdlEdit::exitCommand(*this); }
 

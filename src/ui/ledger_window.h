@@ -51,6 +51,9 @@ public:
     void mnuClose_Click();
     void mnuSave_Click();
     void mnuUpdate_Click();
+    void mnuPrint_Click();
+    void mnuPrintPreview_Click();
+    void mnuExportPdf_Click();
     void mnuExit_Click();
     void Command2_Click();
     void mnuHowtoAdd_Click();

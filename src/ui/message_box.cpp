@@ -43,6 +43,8 @@ MessageAnswer showMessageBox(QWidget *parent, const QString &text, const QString
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
+    // Texts may hold file names: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     if (buttons == MessageButtons::OkCancel) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);

@@ -1,0 +1,199 @@
+#include "commands/messages.h"
+#include "ledger/ledger_table.h"
+#include "ledger/posting.h"
+#include "ui/ledger_window.h"
+#include "ui/message_box.h"
+
+#include "modal_answer.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using namespace pokori;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ModalChain {
+    std::optional<ModalAnswer> options, next;
+    QString firstModal;
+};
+
+// Presses OK in the print options dialog, then hands the next modal to `then`.
+void acceptOptionsThen(ModalChain &chain, std::function<void(QWidget *)> then)
+{
+    chain.options.emplace(answerNextModal([&chain, then](QWidget *modal) {
+        chain.firstModal = modal->objectName();
+        chain.next.emplace(answerNextModal(then, modal));
+        if (auto *buttons = modal->findChild<QDialogButtonBox *>())
+            buttons->button(QDialogButtonBox::Ok)->click();
+        else
+            modal->close();
+    }));
+}
+
+} // namespace
+
+class TestPrintMenu : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<LedgerWindow> window;
+
+    QAction *action(const QString &name) const { return window->findChild<QAction *>(name); }
+
+    void addTwoMonths()
+    {
+        const QList<EntryValues> entries{{QDate(2026, 4, 1), true, u"5000"_s, u"おこづかい"_s},
+                                         {QDate(2026, 4, 3), false, u"120"_s, u"ジュース"_s},
+                                         {QDate(2026, 5, 1), true, u"5000"_s, u"おこづかい"_s}};
+        for (const EntryValues &e : entries)
+            QCOMPARE(PostEntry(window->table(), e), EditResult::Done);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        window = std::make_unique<LedgerWindow>();
+        window->showCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup()
+    {
+        MessageBoxSeam::reset();
+        window.reset();
+    }
+
+    void itemsBeforeTheLastSeparator();
+    void emptyLedgerRefused_data();
+    void emptyLedgerRefused();
+    void pdfThroughTheMenu();
+    void previewThroughTheMenu();
+    void printOffersThePrinterDialog();
+};
+
+void TestPrintMenu::itemsBeforeTheLastSeparator()
+{
+    const QList<QAction *> items = window->findChild<QMenu *>(u"mnuFile"_s)->actions();
+    qsizetype lastSeparator = -1;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i]->isSeparator())
+            lastSeparator = i;
+    QVERIFY(lastSeparator >= 3);
+    QCOMPARE(items[lastSeparator + 1]->objectName(), u"mnuExit"_s);
+    QCOMPARE(items[lastSeparator - 3]->objectName(), u"mnuPrint"_s);
+    QCOMPARE(items[lastSeparator - 2]->objectName(), u"mnuPrintPreview"_s);
+    QCOMPARE(items[lastSeparator - 1]->objectName(), u"mnuExportPdf"_s);
+
+    QCOMPARE(action(u"mnuPrint"_s)->text(), u"印刷(&P)..."_s);
+    QCOMPARE(action(u"mnuPrint"_s)->shortcut(), QKeySequence(u"Ctrl+P"_s));
+    QCOMPARE(action(u"mnuPrintPreview"_s)->text(), u"印刷プレビュー(&V)..."_s);
+    QVERIFY(action(u"mnuPrintPreview"_s)->shortcut().isEmpty());
+    QCOMPARE(action(u"mnuExportPdf"_s)->text(), u"PDFに書き出す(&D)..."_s);
+    QVERIFY(action(u"mnuExportPdf"_s)->shortcut().isEmpty());
+    // Ctrl+P is nobody else's.
+    for (const QAction *a : window->findChildren<QAction *>())
+        if (a->objectName() != u"mnuPrint")
+            QVERIFY2(a->shortcut() != QKeySequence(u"Ctrl+P"_s), qPrintable(a->objectName()));
+}
+
+void TestPrintMenu::emptyLedgerRefused_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("print") << u"mnuPrint"_s;
+    QTest::newRow("preview") << u"mnuPrintPreview"_s;
+    QTest::newRow("pdf") << u"mnuExportPdf"_s;
+}
+
+void TestPrintMenu::emptyLedgerRefused()
+{
+    QFETCH(QString, item);
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+    action(item)->trigger();
+    const auto shown = MessageBoxSeam::shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, msg::NothingToSave);
+    QCOMPARE(shown[0].title, u"エラー"_s);
+    QCOMPARE(shown[0].icon, MessageIcon::Warning);
+}
+
+void TestPrintMenu::pdfThroughTheMenu()
+{
+    addTwoMonths();
+    window->setCaption(dir.filePath(u"こづかい.m&m"_s));
+    const QString pdf = dir.filePath(u"こづかい.pdf"_s);
+    ModalChain fileDialog;
+    QString offered;
+    acceptOptionsThen(fileDialog, [&offered](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        offered = dialog->selectedFiles().value(0);
+        static_cast<QDialog *>(dialog)->accept(); // the name it offers
+    });
+    action(u"mnuExportPdf"_s)->trigger();
+    QCOMPARE(fileDialog.firstModal, u"PrintOptionsDialog"_s);
+    QCOMPARE(offered, pdf);
+    QVERIFY(QFile::exists(pdf));
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    QVERIFY(text.waitForFinished());
+    const QString out = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    QVERIFY2(out.contains(u"月計 120 5,000"_s) && out.contains(u"次月繰越 9,880"_s),
+             qPrintable(out));
+}
+
+void TestPrintMenu::previewThroughTheMenu()
+{
+    addTwoMonths();
+    ModalChain preview;
+    int pages = -1;
+    acceptOptionsThen(preview, [&pages](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(modal);
+        QVERIFY(dialog);
+        auto *widget = dialog->findChild<QPrintPreviewWidget *>();
+        QVERIFY(widget);
+        pages = widget->pageCount();
+        dialog->reject();
+    });
+    action(u"mnuPrintPreview"_s)->trigger();
+    QCOMPARE(preview.firstModal, u"PrintOptionsDialog"_s);
+    QCOMPARE(pages, 1);
+}
+
+void TestPrintMenu::printOffersThePrinterDialog()
+{
+    addTwoMonths();
+    ModalChain printer;
+    bool offered = false;
+    acceptOptionsThen(printer, [&offered](QWidget *modal) {
+        offered = qobject_cast<QPrintDialog *>(modal) != nullptr;
+        modal->close();
+    });
+    action(u"mnuPrint"_s)->trigger();
+    QCOMPARE(printer.firstModal, u"PrintOptionsDialog"_s);
+    QVERIFY(offered);
+}
+
+int main(int argc, char **argv)
+{
+    // The options the dialog remembers go to a folder of the test's own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    TestPrintMenu test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_print_menu.moc"
