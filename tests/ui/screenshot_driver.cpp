@@ -10,12 +10,19 @@
 #include "ledger/posting.h"
 #include "ui/application_setup.h"
 #include "ui/ledger_window.h"
+#include "ui/passbook_printing.h"
+#include "ui/print_options.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QMap>
 #include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -50,6 +57,48 @@ void fillLedger(pokori::LedgerWindow &window)
     window.table().setSelection(3, 0, 3, 0);
 }
 
+// A second month and a file name, for the printed pages.
+void fillTwoMonths(pokori::LedgerWindow &window)
+{
+    struct Row {
+        int day;
+        bool income;
+        const char16_t *amount, *detail;
+    };
+    const Row rows[] = {
+        {1, true, u"5000", u"おこづかい"},
+        {3, false, u"250", u"おかし"},
+        {5, true, u"3000", u"こどもの日（おばあちゃんから）"},
+        {12, false, u"1,980", u"本「はじめてのおこづかい帳」と、しおり・ブックカバー"},
+        {20, false, u"380", u"ノートとえんぴつ"},
+    };
+    for (const Row &r : rows)
+        pokori::PostEntry(window.table(),
+                          {QDate(2024, 5, r.day), r.income, QString::fromUtf16(r.amount),
+                           QString::fromUtf16(r.detail)});
+    window.takeDataRowCount();
+    window.setCaption(QDir::home().filePath(QStringLiteral("はなこのおこづかい.m&m")));
+}
+
+// The first page of the passbook PDF, in 和暦, as a PNG (pdftoppm).
+int writePdfPage(pokori::LedgerWindow &window, const QString &output)
+{
+    fillTwoMonths(window);
+    pokori::PrintOptions options;
+    options.dateStyle = pokori::DateStyle::JapaneseEra;
+    const auto source = pokori::passbookSource(window.table(), window.caption(), options);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    if (!source || pokori::writePassbookPdf(pdf, *source) != pokori::PaintOutcome::Done)
+        return 1;
+    QString base = output;
+    base.chop(4); // pdftoppm adds ".png"
+    return QProcess::execute(QStringLiteral("pdftoppm"),
+                             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
+                              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                              QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, base});
+}
+
 // Waits for the window manager and the first paint, then calls `then`.
 void afterSettling(const std::function<void()> &then) { QTimer::singleShot(1500, qApp, then); }
 
@@ -75,6 +124,27 @@ QMap<QString, Scene> scenes()
             window.runEntryDialog(fill);
         });
     });
+    s.insert(QStringLiteral("print_preview"), [](pokori::LedgerWindow &window, const Grab &grab) {
+        afterSettling([&window, grab] {
+            fillTwoMonths(window);
+            pokori::PrintOptions options;
+            options.dateStyle = pokori::DateStyle::Gregorian;
+            pokori::savePrintOptions(options);
+            // OK in the options dialog, then the preview once it has drawn.
+            QTimer::singleShot(1000, qApp, [grab] {
+                if (QWidget *options = QApplication::activeModalWidget())
+                    if (auto *buttons = options->findChild<QDialogButtonBox *>())
+                        buttons->button(QDialogButtonBox::Ok)->click();
+                QTimer::singleShot(2500, qApp, [grab] {
+                    QWidget *preview = QApplication::activeModalWidget();
+                    grab(preview);
+                    if (preview)
+                        preview->close();
+                });
+            });
+            pokori::previewPassbook(&window, window.table(), window.caption());
+        });
+    });
     return s;
 }
 
@@ -85,7 +155,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     pokori::prepareApplication(app);
     const QMap<QString, Scene> all = scenes();
-    if (argc != 3 || !all.contains(QString::fromLocal8Bit(argv[1]))) {
+    const bool pdfPage = argc == 3 && QString::fromLocal8Bit(argv[1]) == u"passbook_pdf";
+    if (argc != 3 || (!all.contains(QString::fromLocal8Bit(argv[1])) && !pdfPage)) {
         std::fprintf(stderr, "usage: %s {%s} OUTPUT.png\n", argv[0],
                      qPrintable(all.keys().join(QLatin1Char('|'))));
         return 2;
@@ -94,6 +165,8 @@ int main(int argc, char *argv[])
 
     pokori::LedgerWindow window;
     fillLedger(window);
+    if (pdfPage)
+        return writePdfPage(window, output);
     window.showCentred();
 
     int rc = 1;
