@@ -185,6 +185,10 @@ private Q_SLOTS:
                                              u"mnuBar|-|"_s,
                                              u"mnuSave|上書き保存(&S)|Ctrl+S"_s,
                                              u"mnuUpdate|名前を付けて保存(&A)|Ctrl+A"_s,
+                                             u"mnuBarPrint|-|"_s,
+                                             u"mnuPrint|印刷(&P)...|Ctrl+P"_s,
+                                             u"mnuPrintPreview|印刷プレビュー(&V)...|"_s,
+                                             u"mnuExportPdf|PDFに書き出す(&D)...|"_s,
                                              u"mnuBar2|-|"_s,
                                              u"mnuExit|終了(&X)|Ctrl+X"_s};
         QTest::newRow("data") << u"mnuData"_s << u"データ編集(&D)"_s

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -75,7 +74,7 @@ private Q_SLOTS:
         window.reset();
     }
 
-    void itemsBeforeTheLastSeparator();
+    void ctrlPPrints();
     void emptyLedgerRefused_data();
     void emptyLedgerRefused();
     void pdfThroughTheMenu();
@@ -83,29 +82,18 @@ private Q_SLOTS:
     void printOffersThePrinterDialog();
 };
 
-void TestPrintMenu::itemsBeforeTheLastSeparator()
+// Ctrl+P is the print item's alone, and works from the grid.
+void TestPrintMenu::ctrlPPrints()
 {
-    const QList<QAction *> items = window->findChild<QMenu *>(u"mnuFile"_s)->actions();
-    qsizetype lastSeparator = -1;
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items[i]->isSeparator())
-            lastSeparator = i;
-    QVERIFY(lastSeparator >= 3);
-    QCOMPARE(items[lastSeparator + 1]->objectName(), u"mnuExit"_s);
-    QCOMPARE(items[lastSeparator - 3]->objectName(), u"mnuPrint"_s);
-    QCOMPARE(items[lastSeparator - 2]->objectName(), u"mnuPrintPreview"_s);
-    QCOMPARE(items[lastSeparator - 1]->objectName(), u"mnuExportPdf"_s);
-
-    QCOMPARE(action(u"mnuPrint"_s)->text(), u"印刷(&P)..."_s);
-    QCOMPARE(action(u"mnuPrint"_s)->shortcut(), QKeySequence(u"Ctrl+P"_s));
-    QCOMPARE(action(u"mnuPrintPreview"_s)->text(), u"印刷プレビュー(&V)..."_s);
-    QVERIFY(action(u"mnuPrintPreview"_s)->shortcut().isEmpty());
-    QCOMPARE(action(u"mnuExportPdf"_s)->text(), u"PDFに書き出す(&D)..."_s);
-    QVERIFY(action(u"mnuExportPdf"_s)->shortcut().isEmpty());
-    // Ctrl+P is nobody else's.
     for (const QAction *a : window->findChildren<QAction *>())
         if (a->objectName() != u"mnuPrint")
             QVERIFY2(a->shortcut() != QKeySequence(u"Ctrl+P"_s), qPrintable(a->objectName()));
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+    QWidget *grid = window->findChild<QWidget *>(u"MSFlexGrid1"_s);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    QCOMPARE(MessageBoxSeam::shown()[0].text, msg::NothingToSave);
 }
 
 void TestPrintMenu::emptyLedgerRefused_data()
