@@ -13,9 +13,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void emptyLedgerRefused_data();
     void emptyLedgerRefused();
     void pdfThroughTheMenu();
+    void cancelledPdfLeavesNoFile();
     void previewThroughTheMenu();
     void printOffersThePrinterDialog();
 };
@@ -140,6 +143,37 @@ void TestPrintMenu::pdfThroughTheMenu()
     const QString out = QString::fromUtf8(text.readAllStandardOutput()).simplified();
     QVERIFY2(out.contains(u"月計 120 5,000"_s) && out.contains(u"次月繰越 9,880"_s),
              qPrintable(out));
+}
+
+// At the ledger's limit the work shows its progress, and cancelling it leaves
+// no file behind.
+void TestPrintMenu::cancelledPdfLeavesNoFile()
+{
+    QList<std::array<QString, LedgerTable::ColumnCount>> rows;
+    for (int i = 0; i < MaxDataRows; ++i)
+        rows.append({u"2026/%1/01"_s.arg(1 + i / 3000, 2, 10, QLatin1Char('0')), u"1"_s, QString(),
+                     u"おかし"_s, QString()});
+    window->table().appendRows(std::move(rows));
+    const QString pdf = dir.filePath(u"cancelled.pdf"_s);
+    ModalChain chain;
+    std::optional<ModalAnswer> progress;
+    QString progressTitle;
+    acceptOptionsThen(chain, [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->selectFile(pdf);
+        progress.emplace(answerNextModal([&progressTitle](QWidget *modal) {
+            auto *bar = qobject_cast<QProgressDialog *>(modal);
+            QVERIFY(bar);
+            progressTitle = bar->windowTitle();
+            bar->cancel();
+        }));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    action(u"mnuExportPdf"_s)->trigger();
+    QCOMPARE(progressTitle, u"PDFに書き出す"_s);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(QDir(dir.path()).entryList({u"cancelled*"_s}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
 void TestPrintMenu::previewThroughTheMenu()
