@@ -1,8 +1,11 @@
 #pragma once
 
 #include "ui/passbook_painter.h"
+#include "ui/print_options.h"
 
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -25,9 +28,9 @@ PaintOutcome writePassbookPdf(const QString &path, const PassbookSource &source,
                               const PassbookProgress &layoutProgress = {},
                               const PassbookProgress &pageProgress = {});
 
-// What the page shows of the whole table, with the given options; for the
-// tests and the benchmark, which need no dialog.
-struct PrintOptions;
+// What the pages show of the table with the given options: nothing when the
+// sums leave the 32-bit range or no month is chosen. The dialogs' way in, and
+// the tests' and the benchmark's, which need no dialog.
 std::optional<PassbookSource> passbookSource(const LedgerTable &table, const QString &caption,
                                              const PrintOptions &options);
 
