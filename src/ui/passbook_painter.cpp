@@ -343,7 +343,7 @@ private:
 
 PaintOutcome paintPassbook(QPagedPaintDevice &device, const PassbookSource &source,
                            const PassbookProgress &layoutProgress,
-                           const PassbookProgress &pageProgress)
+                           const PassbookProgress &pageProgress, PageRange range)
 {
     PassbookLayout layout(device, source);
     if (!layout.layOut(layoutProgress))
@@ -353,14 +353,16 @@ PaintOutcome paintPassbook(QPagedPaintDevice &device, const PassbookSource &sour
         return PaintOutcome::Failed;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const int pages = layout.pageCount();
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0 && !device.newPage()) {
+    const int first = std::max(range.from, 1) - 1;
+    const int last = range.to > 0 ? std::min(range.to, layout.pageCount()) : layout.pageCount();
+    const int pages = std::max(last - first, 0);
+    for (int page = first; page < last; ++page) {
+        if (page > first && !device.newPage()) {
             painter.end();
             return PaintOutcome::Failed;
         }
         layout.paintPage(painter, page);
-        if (pageProgress && !pageProgress(page + 1, pages)) {
+        if (pageProgress && !pageProgress(page - first + 1, pages)) {
             painter.end();
             return PaintOutcome::Cancelled;
         }

@@ -29,11 +29,19 @@ using PassbookProgress = std::function<bool(int done, int total)>;
 
 enum class PaintOutcome { Done, Cancelled, Failed };
 
+// Pages counted from 1, both inclusive; 0 for "from the first" and "to the last".
+struct PageRange {
+    int from = 0;
+    int to = 0;
+};
+
 // Lays the passbook out on the device's page size and paints every page: the
 // printer, the print preview and the PDF all come through here. The layout
-// step reports rows laid out, the painting step pages painted.
+// step reports rows laid out, the painting step pages painted. Only the pages
+// in `range` are painted (a printer dialog may ask for some), each still
+// numbered as one of all.
 PaintOutcome paintPassbook(QPagedPaintDevice &device, const PassbookSource &source,
                            const PassbookProgress &layoutProgress,
-                           const PassbookProgress &pageProgress);
+                           const PassbookProgress &pageProgress, PageRange range = {});
 
 } // namespace pokori

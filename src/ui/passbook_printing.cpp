@@ -208,7 +208,8 @@ void printPassbook(QWidget *parent, const LedgerTable &table, const QString &cap
         return;
     WorkProgress progress(parent, PrintTitle);
     const PaintOutcome outcome =
-        paintPassbook(printer, *source, progress.layoutStep(), progress.pageStep());
+        paintPassbook(printer, *source, progress.layoutStep(), progress.pageStep(),
+                      {printer.fromPage(), printer.toPage()});
     if (outcome == PaintOutcome::Cancelled)
         printer.abort();
     else if (outcome == PaintOutcome::Failed)

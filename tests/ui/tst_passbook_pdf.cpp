@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void japaneseEraDates();
     void pageCarry();
     void chosenMonthsOnly();
+    void printerPageRange();
     void cancelledLeavesNoFile();
     void unwritableFolderFails();
 };
@@ -219,6 +222,32 @@ void TestPassbookPdf::chosenMonthsOnly()
     QVERIFY2(findInOrder(lines, {u"期間：2026年4月〜2026年5月"_s, u"2026年4月 前月より繰越 100"_s,
                                  u"四月 200 300"_s, u"五月 50 250"_s, u"次月繰越 250"_s}) > 0,
              qPrintable(lines.join(u'\n')));
+}
+
+// A printer dialog may ask for some pages only: they keep their numbers.
+void TestPassbookPdf::printerPageRange()
+{
+    LedgerTable table;
+    for (int i = 0; i < 150; ++i) {
+        const int at = table.Rows();
+        table.AddItem(u"2026/04/01"_s, at);
+        table.SetTextMatrix(at, ColDeposit, u"1"_s);
+        table.SetTextMatrix(at, ColDetail, u"row%1"_s.arg(i + 1));
+    }
+    const auto source = passbookSource(table, u"ホロミ式のポコリ帳"_s, options());
+    QVERIFY(source);
+    const QString path = dir.filePath(u"range2.pdf"_s);
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QCOMPARE(paintPassbook(writer, *source, {}, {}, {2, 2}), PaintOutcome::Done);
+    }
+    QVERIFY(run(u"pdfinfo"_s, {path}).contains(QRegularExpression(u"Pages: +1\\n"_s)));
+    const QStringList lines = pdfLines(path);
+    QVERIFY2(QString(lines.first()).remove(u' ').contains(u"2/"_s), qPrintable(lines.first()));
+    QVERIFY(lines.first().contains(u"ホロミ式のポコリ帳"_s));
+    QVERIFY(!lines.join(u'\n').contains(u"前月より繰越"_s)); // that stands on page 1
+    QVERIFY(lines.join(u'\n').contains(u"前頁より繰越"_s));
 }
 
 void TestPassbookPdf::cancelledLeavesNoFile()
