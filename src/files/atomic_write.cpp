@@ -1,0 +1,292 @@
+#include "files/atomic_write.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <optional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pokori {
+
+namespace {
+
+constexpr QByteArrayView TemporaryMarker = ".pokori-";
+constexpr QByteArrayView TemporaryEnd = ".tmp";
+constexpr int RandomLength = 6;
+// As many links as the kernel follows before it reports a loop.
+constexpr int MaxLinkHops = 40;
+
+FileWriteResult failure(FileWriteResult::Status status, int error)
+{
+    FileWriteResult r;
+    r.status = status;
+    r.systemError = error;
+    r.errorString = qt_error_string(error);
+    return r;
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray &path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// The file a path finally names, following symbolic links one at a time so
+// that a dangling link still names where the file is to be created.
+struct Target {
+    QByteArray path;
+    std::optional<struct stat> existing; // none: no file there yet
+    int error = 0;
+};
+
+Target resolveTarget(const QString &path)
+{
+    Target t;
+    t.path = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(t.path.constData(), &st) != 0) {
+            if (errno != ENOENT)
+                t.error = errno;
+            return t;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            t.existing = st;
+            return t;
+        }
+        if (hops == MaxLinkHops) {
+            t.error = ELOOP;
+            return t;
+        }
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(t.path.constData(), link.data(), link.size());
+        if (n < 0) {
+            t.error = errno;
+            return t;
+        }
+        link.truncate(n);
+        t.path = link.startsWith('/') ? link : folderOf(t.path) + '/' + link;
+    }
+}
+
+// At most this many bytes of the target's name go into a temporary name, cut
+// at a character boundary, so that the temporary name stays within NAME_MAX.
+QByteArray shortenedName(const QByteArray &name)
+{
+    constexpr qsizetype Room =
+        NAME_MAX - 1 - TemporaryMarker.size() - RandomLength - TemporaryEnd.size();
+    if (name.size() <= Room)
+        return name;
+    qsizetype end = Room;
+    while (end > 0 && (static_cast<unsigned char>(name.at(end)) & 0xC0) == 0x80)
+        --end;
+    return name.left(end);
+}
+
+QByteArray temporaryPath(const QByteArray &folder, const QByteArray &name)
+{
+    static constexpr char Letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray random(RandomLength, '\0');
+    for (char &c : random)
+        c = Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))];
+    return folder + "/." + shortenedName(name) + TemporaryMarker.toByteArray() + random +
+           TemporaryEnd.toByteArray();
+}
+
+bool isAlphanumeric(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Removes the user's own temporary files in folder that a killed save left
+// behind more than a day ago. Anything else, and every failure, is left alone.
+void removeStaleTemporaries(const QByteArray &folder)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isOurTemporaryName(entry->d_name))
+            continue;
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            now - st.st_mtime > StaleTemporaryAgeSeconds)
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+bool writeAll(int fd, QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// The new content as a complete, synced, closed file at a temporary name in
+// the target's folder. Where the file system allows, the file stays anonymous
+// until it is complete, so that a kill while it is written leaves nothing.
+struct Temporary {
+    QByteArray path; // empty on failure
+    FileWriteResult result;
+};
+
+Temporary writeTemporary(const Target &target, QByteArrayView bytes, bool anonymous)
+{
+    const QByteArray folder = folderOf(target.path);
+    const QByteArray name = nameOf(target.path);
+    Temporary t;
+    auto fail = [&](FileWriteResult::Status status, int error, int fd) {
+        if (fd >= 0)
+            ::close(fd);
+        if (!t.path.isEmpty())
+            ::unlink(t.path.constData());
+        t.path.clear();
+        t.result = failure(status, error);
+        return t;
+    };
+
+    int fd = -1;
+    if (anonymous) {
+        fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return fail(FileWriteResult::Status::CannotOpen, errno, -1);
+    } else {
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            t.path = temporaryPath(folder, name);
+            fd = ::open(t.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0666);
+            if (fd < 0 && errno != EEXIST) {
+                t.path.clear();
+                return fail(FileWriteResult::Status::CannotOpen, errno, -1);
+            }
+        }
+        if (fd < 0) {
+            t.path.clear();
+            return fail(FileWriteResult::Status::CannotOpen, EEXIST, -1);
+        }
+    }
+
+    if (target.existing) {
+        // Owner first: a change of owner clears the set-id bits that the mode then restores.
+        // Only root may give a file away; the group alone may still be kept.
+        if (::fchown(fd, target.existing->st_uid, target.existing->st_gid) != 0)
+            (void)!::fchown(fd, static_cast<uid_t>(-1), target.existing->st_gid);
+        (void)!::fchmod(fd, target.existing->st_mode & 07777);
+    }
+    if (!writeAll(fd, bytes))
+        return fail(FileWriteResult::Status::WriteFailed, errno, fd);
+    // Qt's commit() neither syncs nor checks the close; a failing disk, quota
+    // or NFS server reports its error only here.
+    if (::fdatasync(fd) != 0)
+        return fail(FileWriteResult::Status::WriteFailed, errno, fd);
+
+    if (anonymous) {
+        const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
+        int linked = -1;
+        for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
+            t.path = temporaryPath(folder, name);
+            linked = ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, t.path.constData(),
+                              AT_SYMLINK_FOLLOW);
+            if (linked != 0 && errno != EEXIST)
+                break;
+        }
+        if (linked != 0) {
+            t.path.clear();
+            return fail(FileWriteResult::Status::CannotOpen, errno == 0 ? EEXIST : errno, fd);
+        }
+    }
+    const int closed = ::close(fd);
+    if (closed != 0)
+        return fail(FileWriteResult::Status::WriteFailed, errno, -1);
+    return t;
+}
+
+} // namespace
+
+bool isOurTemporaryName(QByteArrayView fileName)
+{
+    const qsizetype fixed = TemporaryMarker.size() + RandomLength + TemporaryEnd.size();
+    if (fileName.size() < 2 + fixed || !fileName.startsWith('.') ||
+        !fileName.endsWith(TemporaryEnd))
+        return false;
+    const QByteArrayView tail = fileName.last(fixed);
+    if (!tail.startsWith(TemporaryMarker))
+        return false;
+    for (char c : tail.sliced(TemporaryMarker.size(), RandomLength)) {
+        if (!isAlphanumeric(c))
+            return false;
+    }
+    return true;
+}
+
+FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes)
+{
+    if (path.isEmpty())
+        return failure(FileWriteResult::Status::CannotOpen, ENOENT);
+    const Target target = resolveTarget(path);
+    if (target.error != 0)
+        return failure(FileWriteResult::Status::CannotOpen, target.error);
+    if (target.existing) {
+        // Replacing a FIFO or a device by a regular file would break what it
+        // stands for; writing into it would block or send a ledger somewhere.
+        if (!S_ISREG(target.existing->st_mode))
+            return failure(FileWriteResult::Status::NotRegularFile,
+                           S_ISDIR(target.existing->st_mode) ? EISDIR : EINVAL);
+        // A file nobody may write is meant to stay as it is, also for root.
+        if ((target.existing->st_mode & 0222) == 0)
+            return failure(FileWriteResult::Status::CannotOpen, EACCES);
+        if (::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
+            return failure(FileWriteResult::Status::CannotOpen, errno);
+    }
+
+    removeStaleTemporaries(folderOf(target.path));
+
+    Temporary temporary = writeTemporary(target, bytes, true);
+    if (temporary.path.isEmpty() && temporary.result.status == FileWriteResult::Status::CannotOpen)
+        temporary = writeTemporary(target, bytes, false);
+    if (temporary.path.isEmpty())
+        return temporary.result;
+
+    if (::rename(temporary.path.constData(), target.path.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.path.constData());
+        return failure(FileWriteResult::Status::WriteFailed, error);
+    }
+    // The rename itself reaches the disk with the folder; its data is already there.
+    const int folderFd =
+        ::open(folderOf(target.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return {};
+}
+
+} // namespace pokori

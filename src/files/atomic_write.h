@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace pokori {
+
+// What writeFileAtomically did. On any failure the file at the path is exactly
+// as it was before and no temporary file of this write is left behind.
+struct FileWriteResult {
+    enum class Status {
+        Ok,
+        NotRegularFile, // the path names a folder, FIFO, device or socket: refused
+        CannotOpen,     // the file may not be replaced, or no temporary file could be made
+        WriteFailed,    // writing, syncing, closing or the final rename failed
+    };
+    Status status = Status::Ok;
+    int systemError = 0; // CannotOpen, WriteFailed: the errno of the failing call
+    QString errorString; // the system's own text for systemError
+
+    bool ok() const { return status == Status::Ok; }
+};
+
+// Temporary files are named ".<name>.pokori-XXXXXX.tmp" beside the target.
+// A kill during a save can leave one behind where the file system has no
+// anonymous temporary files; the next save into the same folder removes the
+// ones older than this that belong to the user.
+inline constexpr qint64 StaleTemporaryAgeSeconds = 24 * 60 * 60;
+
+// True for a name writeFileAtomically gives its temporary files.
+bool isOurTemporaryName(QByteArrayView fileName);
+
+// Replaces the file at path by bytes, or creates it, so that a reader sees
+// either the old content or the whole new one, also after a crash or a power
+// cut: the bytes go to a temporary file in the same folder, which is synced
+// and closed (each checked) before it is renamed over the target.
+//
+// A symbolic link is followed and the file it names is replaced; a loop of
+// links is refused. An existing file keeps its permission bits and, where the
+// process may set them, its owner and group. A file with no write permission
+// bit at all is refused also when the process could override that (root).
+FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes);
+
+} // namespace pokori
