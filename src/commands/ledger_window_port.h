@@ -76,6 +76,16 @@ public:
 
     // Ends the program at once; every window closes and no further handler runs.
     virtual void endProgram() = 0;
+
+    // While a file is read: the bytes read so far and the file's size (-1 when
+    // not known). A read that takes long shows its progress, and the window
+    // keeps painting meanwhile; no command runs before endReadProgress().
+    virtual void showReadProgress(qint64 bytesRead, qint64 totalBytes)
+    {
+        Q_UNUSED(bytesRead);
+        Q_UNUSED(totalBytes);
+    }
+    virtual void endReadProgress() {}
 };
 
 } // namespace pokori

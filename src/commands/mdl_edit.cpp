@@ -2,10 +2,14 @@
 
 #include "commands/ledger_window_port.h"
 #include "commands/messages.h"
+#include "commands/system_error_text.h"
 #include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cstdint>
 
 namespace pokori::mdlEdit {
@@ -38,22 +42,38 @@ QString codePointText(char32_t ch)
                                       QLatin1Char('0'));
 }
 
+QString systemReason(int systemError, const QString &errorString)
+{
+    return systemError != 0 ? systemErrorText(systemError, errorString) : errorString;
+}
+
+QString megabytes(qint64 bytes)
+{
+    constexpr qint64 MB = 1024 * 1024;
+    return QString::number((bytes + MB - 1) / MB);
+}
+
 QString writeFailureReason(const LedgerTable &table, const WriteResult &r)
 {
     switch (r.status) {
     case WriteResult::Status::Ok:
         break;
     case WriteResult::Status::CannotOpen:
-        return msg::SaveCannotCreate.arg(r.errorString);
+        return msg::SaveCannotCreate.arg(systemReason(r.systemError, r.errorString));
     case WriteResult::Status::WriteFailed:
-        return msg::SaveWriteFailed.arg(r.errorString);
+        return msg::SaveWriteFailed.arg(systemReason(r.systemError, r.errorString));
+    case WriteResult::Status::NotRegularFile:
+        return msg::SaveNotRegularFile;
     case WriteResult::Status::Unencodable: {
         const bool inTable = r.row >= 1 && r.row < table.Rows();
         const char32_t ch[] = {r.character, 0};
-        return msg::SaveUnencodable.arg(QString::number(r.row),
-                                        inTable ? table.TextMatrix(r.row, ColDate) : QString(),
-                                        inTable ? table.TextMatrix(r.row, ColDetail) : QString(),
-                                        QString::fromUcs4(ch, 1), codePointText(r.character));
+        QString text = msg::SaveUnencodable.arg(
+            QString::number(r.row), inTable ? table.TextMatrix(r.row, ColDate) : QString(),
+            inTable ? table.TextMatrix(r.row, ColDetail) : QString(), QString::fromUcs4(ch, 1),
+            codePointText(r.character));
+        if (r.moreUnencodable > 0)
+            text += QLatin1Char('\n') + msg::SaveUnencodableMore.arg(r.moreUnencodable);
+        return text;
     }
     }
     return QString();
@@ -75,17 +95,69 @@ QString readFailureReason(const ReadResult &r)
     switch (r.status) {
     case ReadResult::Status::Complete:
     case ReadResult::Status::CannotOpen:
+    case ReadResult::Status::NotRegularFile:
+    case ReadResult::Status::Utf8ByteOrderMark:
         break;
     case ReadResult::Status::Empty:
         return msg::ReadEmpty;
     case ReadResult::Status::CountOutOfRange:
         return msg::ReadCountOutOfRange;
+    case ReadResult::Status::CountNotANumber:
+        return msg::ReadCountNotANumber;
     case ReadResult::Status::EndedInsideRecord:
         return msg::ReadEndedInside.arg(r.rowsRead + 1);
     case ReadResult::Status::NotCp932:
         return msg::ReadNotCp932.arg(r.firstBadRow);
+    case ReadResult::Status::RecordsAfterLast:
+        return msg::ReadRecordsAfterLast.arg(std::max(0, r.rowsAnnounced));
+    case ReadResult::Status::TooLarge:
+        return msg::ReadTooLarge.arg(megabytes(MaxLedgerFileBytes));
     }
     return QString();
+}
+
+// Whether the count record was read as a usable number, so that the warning
+// can say how many of the rows it announces were read.
+bool countWasRead(const ReadResult &r)
+{
+    switch (r.status) {
+    case ReadResult::Status::EndedInsideRecord:
+    case ReadResult::Status::NotCp932:
+    case ReadResult::Status::RecordsAfterLast:
+        return true;
+    case ReadResult::Status::TooLarge:
+        return r.rowsAnnounced > 0;
+    default:
+        return false;
+    }
+}
+
+// The warning for a read that did not complete. The path goes in through one
+// arg() of its own, so that a "%2" in it stays as it is.
+QString openFailureMessage(const QString &path, const ReadResult &r)
+{
+    switch (r.status) {
+    case ReadResult::Status::CannotOpen:
+        return msg::OpenFailed.arg(path, systemReason(r.systemError, r.errorString));
+    case ReadResult::Status::NotRegularFile:
+        return msg::OpenNotLedgerFile.arg(path);
+    case ReadResult::Status::Utf8ByteOrderMark:
+        return msg::OpenUtf8File.arg(path);
+    case ReadResult::Status::TooLarge:
+        if (r.fileSize > 0)
+            return msg::OpenTooLarge.arg(path, megabytes(r.fileSize),
+                                         megabytes(MaxLedgerFileBytes));
+        break;
+    default:
+        break;
+    }
+    QStringList lines{msg::OpenIncompleteHead.arg(path)};
+    if (countWasRead(r))
+        lines << msg::OpenIncompleteCount.arg(r.rowsAnnounced).arg(r.rowsRead);
+    lines << readFailureReason(r);
+    if (r.firstBadRow != 0 && r.status != ReadResult::Status::NotCp932)
+        lines << msg::ReadNotCp932.arg(r.firstBadRow);
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + msg::OpenIncompleteTail;
 }
 
 bool refuseEmptyTable(LedgerWindowPort &window)
@@ -120,19 +192,16 @@ void OpenLedgerFile(LedgerWindowPort &window)
     if (window.showOpenDialog()) {
         const QString currentFileName = window.FileName();
         window.setCaption(currentFileName);
-        const ReadResult result = ReadLedgerRecords(currentFileName, table);
+        const ReadResult result =
+            ReadLedgerRecords(currentFileName, table, [&window](qint64 done, qint64 total) {
+                window.showReadProgress(done, total);
+            });
+        window.endReadProgress();
         if (!result.complete()) {
             // Never let a later Save overwrite the file with the part that was read.
             window.setCaption(programTitle());
-            if (result.status == ReadResult::Status::CannotOpen)
-                window.showMessage(msg::OpenFailed.arg(currentFileName, result.errorString),
-                                   msg::ErrorTitle, MessageIcon::Warning);
-            else
-                window.showMessage(msg::OpenIncomplete.arg(currentFileName)
-                                       .arg(result.rowsRead)
-                                       .arg(result.rowsAnnounced)
-                                       .arg(readFailureReason(result)),
-                                   msg::ErrorTitle, MessageIcon::Warning);
+            window.showMessage(openFailureMessage(currentFileName, result), msg::ErrorTitle,
+                               MessageIcon::Warning);
         }
     }
     placeCursor(table, {0, 0}); // the first cell of the header row

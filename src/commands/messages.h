@@ -32,30 +32,86 @@ inline const QString NothingToSave = QStringLiteral("保存すべき項目が１
 inline const QString SaveFailed =
     QStringLiteral("ファイル「%1」に保存できませんでした。\n%2\n\n"
                    "保存先のファイルは保存前のまま変わっていません。");
-inline const QString SaveCannotCreate = QStringLiteral("ファイルを作成できません（%1）。");
-inline const QString SaveWriteFailed =
-    QStringLiteral("書き込みの途中で失敗しました（%1）。\nディスクの空きを確かめてください。");
+// %1: the system's reason.
+inline const QString SaveCannotCreate = QStringLiteral("保存先に書き込めません。%1");
+inline const QString SaveWriteFailed = QStringLiteral("書き込みの途中で失敗しました。%1");
+inline const QString SaveNotRegularFile = QStringLiteral(
+    "保存先が通常のファイルではありません（フォルダー、名前付きパイプ、デバイスなど）。");
 // %1: row, %2: date text, %3: description, %4: the character, %5: its code point.
 inline const QString SaveUnencodable =
     QStringLiteral("%1行目（日付 %2、内訳「%3」）に、ファイルに保存できない文字「%4」（%5）が"
                    "あります。\nこの行を修正してから保存してください。");
+// %1: how many further cells.
+inline const QString SaveUnencodableMore =
+    QStringLiteral("ほかにも %1 か所のセルに、保存できない文字があります。");
 
 // %1: the file's path, %2: the reason.
 inline const QString OpenFailed = QStringLiteral("ファイル「%1」を開けませんでした。\n%2");
-// %1: path, %2: rows read, %3: rows announced, %4: the reason.
-inline const QString OpenIncomplete =
-    QStringLiteral("ファイル「%1」は最後まで正しく読み込めませんでした。\n"
-                   "ファイルに記録された %3 行のうち、%2 行を読み込みました。\n%4\n\n"
-                   "元のファイルを守るため、このファイルには上書き保存しません。\n"
+// %1: the path.
+inline const QString OpenNotLedgerFile = QStringLiteral(
+    "「%1」はポコリ帳のファイルではありません。\n"
+    "フォルダー、名前付きパイプ、デバイスなど、通常のファイルでないものは開けません。");
+// %1: the path, %2: the file's size in MB, %3: the largest size in MB.
+inline const QString OpenTooLarge =
+    QStringLiteral("ファイル「%1」は大きすぎるため開けません（%2 MB）。\n"
+                   "ポコリ帳で開けるファイルは %3 MB までです。");
+// %1: the path.
+inline const QString OpenUtf8File =
+    QStringLiteral("ファイル「%1」は UTF-8 のテキストファイル（先頭に BOM があります）で、"
+                   "ポコリ帳のファイル（CP932 のテキスト）ではありません。\n"
+                   "何も読み込んでいません。");
+// The warning after a read that stopped early, in three parts: the head, the
+// count line where the count could be read, the reason; then the tail.
+// %1: the path.
+inline const QString OpenIncompleteHead =
+    QStringLiteral("ファイル「%1」は最後まで正しく読み込めませんでした。");
+// %1: rows announced, %2: rows read.
+inline const QString OpenIncompleteCount =
+    QStringLiteral("ファイルに記録された %1 行のうち、%2 行を読み込みました。");
+inline const QString OpenIncompleteTail =
+    QStringLiteral("元のファイルを守るため、このファイルには上書き保存しません。\n"
                    "保存するときは名前を付けて保存してください。");
 inline const QString ReadEmpty = QStringLiteral("ファイルが空です。");
 inline const QString ReadCountOutOfRange =
-    QStringLiteral("先頭の行数の記録が正しくありません（-32768 から 32767 まで）。");
+    QStringLiteral("先頭の行数の記録が、使える数ではありません"
+                   "（-32768 から 32767 までの数でなければなりません）。");
+inline const QString ReadCountNotANumber =
+    QStringLiteral("先頭の行数の記録が数ではありませんが、そのあとに記録があります。");
+// %1: rows announced.
+inline const QString ReadRecordsAfterLast =
+    QStringLiteral("記録された %1 行のあとにも、まだデータがあります。");
+// %1: the largest size in MB.
+inline const QString ReadTooLarge =
+    QStringLiteral("ファイルが %1 MB を超えたため、そこで読み込みをやめました。");
 // %1: the record number.
 inline const QString ReadEndedInside =
     QStringLiteral("%1 行目の記録の途中でファイルが終わっています（この行は空欄になっています）。");
 // %1: the row.
 inline const QString ReadNotCp932 =
     QStringLiteral("%1 行目に、文字として読めないデータがあります（「\uFFFD」で表示しています）。");
+
+// Why a file could not be opened or saved, from the system's error.
+inline const QString ReasonDiskFull = QStringLiteral("ディスクの空き容量が足りません。");
+inline const QString ReasonQuota =
+    QStringLiteral("ディスクの使用量の上限（クォータ）に達しています。");
+inline const QString ReasonFileTooBig = QStringLiteral("ファイルが大きすぎて書き込めません。");
+inline const QString ReasonIo = QStringLiteral(
+    "ディスクの読み書きでエラーが起きました（ディスクや接続の故障かもしれません）。");
+inline const QString ReasonReadOnlyDisk = QStringLiteral("読み取り専用のディスクです。");
+inline const QString ReasonNoPermission =
+    QStringLiteral("このファイルまたはフォルダーを使う権限がありません。");
+inline const QString ReasonNotFound = QStringLiteral("ファイルまたはフォルダーが見つかりません。");
+inline const QString ReasonNotFolder =
+    QStringLiteral("パスの途中に、フォルダーではないものがあります。");
+inline const QString ReasonIsFolder = QStringLiteral("ファイルではなく、フォルダーです。");
+inline const QString ReasonLinkLoop = QStringLiteral("シンボリックリンクが循環しています。");
+inline const QString ReasonNameTooLong = QStringLiteral("ファイル名が長すぎます。");
+inline const QString ReasonBusy = QStringLiteral("ファイルがほかのプログラムで使用中です。");
+inline const QString ReasonTooManyOpen = QStringLiteral("開いているファイルが多すぎます。");
+inline const QString ReasonNoMemory = QStringLiteral("メモリが足りません。");
+inline const QString ReasonNetwork =
+    QStringLiteral("ネットワーク上のファイルに接続できなくなりました。");
+// %1: the system's own text, %2: the error number.
+inline const QString ReasonOther = QStringLiteral("システムのエラーです（%1、エラー番号 %2）。");
 
 } // namespace pokori::msg

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 // The field grammar of .m&m files, read from a device a chunk at a time.
 namespace pokori::ledger_fields {
@@ -53,9 +55,16 @@ private:
 // The file, a chunk at a time, with what the field grammar needs.
 class ByteSource {
 public:
-    explicit ByteSource(QIODevice &device) : m_device(device) {}
+    // Reads at most limit bytes of device; a device that holds more ends
+    // there, with tooLarge() set. progress, when set, hears of every chunk.
+    using Progress = std::function<void(qint64 bytesRead, qint64 totalBytes)>;
+    ByteSource(QIODevice &device, qint64 limit, Progress progress = {})
+        : m_device(device), m_limit(limit), m_progress(std::move(progress))
+    {
+    }
 
     bool failed() const { return m_failed; }
+    bool tooLarge() const { return m_tooLarge; }
     QString errorString() const { return m_device.errorString(); }
     // A field whose bytes may point into the chunk; it is copied out before a refill.
     void setPendingField(FieldBytes *field) { m_pending = field; }
@@ -110,6 +119,10 @@ private:
     bool fill();
 
     QIODevice &m_device;
+    const qint64 m_limit;
+    const Progress m_progress;
+    qint64 m_total = 0; // bytes taken from the device
+    bool m_tooLarge = false;
     QByteArray m_buffer;
     FieldBytes *m_pending = nullptr;
     qsizetype m_pos = 0;

@@ -1,12 +1,13 @@
 #include "files/ledger_file.h"
 
+#include "files/atomic_write.h"
 #include "files/count_field.h"
 #include "files/cp932.h"
 #include "files/ledger_fields.h"
+#include "files/regular_file.h"
 #include "ledger/ledger_table.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -28,32 +29,58 @@ QString withoutDoubleQuotes(const QString &cell)
     return s;
 }
 
+// The cells from (row, col) on, in file order, that hold a character CP932
+// cannot store.
+int countUnencodableCells(const LedgerTable &table, int row, int col)
+{
+    int count = 0;
+    QByteArray scratch;
+    for (int k = row; k < table.Rows(); ++k) {
+        for (int c = k == row ? col : 0; c < table.Cols(); ++c) {
+            scratch.resize(0);
+            if (!cp932::append(table.TextMatrix(k, c), scratch))
+                ++count;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
-ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table)
+ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table, const ReadProgress &progress)
 {
     Q_ASSERT(table.Rows() == 1);
     ReadResult result;
-    ByteSource in(device);
+    ByteSource in(device, MaxLedgerFileBytes, progress);
+    auto stopped = [&](ReadResult::Status status) {
+        result.status = status;
+        if (status == ReadResult::Status::CannotOpen)
+            result.errorString = in.errorString();
+        return result;
+    };
 
+    // A text editor's UTF-8 signature: the rest is UTF-8 too, not CP932.
+    const bool maybeSigned = in.peek() == 0xEF;
+    QByteArray head;
     CountField count;
-    const Field countField = readField(in, [&](QByteArrayView b) { count.feed(b); });
-    if (in.failed()) {
-        result.status = ReadResult::Status::CannotOpen;
-        result.errorString = in.errorString();
-        return result;
-    }
-    if (countField != Field::Read) {
-        result.status = ReadResult::Status::Empty;
-        return result;
-    }
+    const Field countField = readField(in, [&](QByteArrayView b) {
+        if (maybeSigned && head.size() < 3)
+            head.append(b.first(std::min<qsizetype>(b.size(), 3 - head.size())));
+        count.feed(b);
+    });
+    if (in.failed())
+        return stopped(ReadResult::Status::CannotOpen);
+    if (maybeSigned && head == "\xEF\xBB\xBF")
+        return stopped(ReadResult::Status::Utf8ByteOrderMark);
+    if (in.tooLarge())
+        return stopped(ReadResult::Status::TooLarge);
+    if (countField != Field::Read)
+        return stopped(ReadResult::Status::Empty);
     const std::int64_t n = count.value();
     result.rowsAnnounced = static_cast<int>(std::clamp<std::int64_t>(
         n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max()) {
-        result.status = ReadResult::Status::CountOutOfRange;
-        return result;
-    }
+    if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
+        return stopped(ReadResult::Status::CountOutOfRange);
 
     // Room for every row the file can hold (a record takes at least five
     // bytes), so that the rows are built in place and handed over in one step.
@@ -68,7 +95,9 @@ ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table)
         bool invalid = false;
         for (QString &cell : cells) {
             field.reset();
-            if (readField(in, [&](QByteArrayView b) { field.add(b); }) != Field::Read) {
+            // A field cut off by the bound is no field: the row stays empty.
+            if (readField(in, [&](QByteArrayView b) { field.add(b); }) != Field::Read ||
+                in.tooLarge()) {
                 ended = true;
                 break;
             }
@@ -84,32 +113,53 @@ ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table)
         ++result.rowsRead;
     }
     in.setPendingField(nullptr);
+
+    // What follows the last announced record must be blank lines at most: a
+    // file that holds more would lose it at the next save.
+    bool more = false;
+    if (!ended && !in.failed())
+        more = in.readUntil([](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; },
+                            [](QByteArrayView) {});
     if (in.failed()) {
         result = ReadResult{};
-        result.status = ReadResult::Status::CannotOpen;
-        result.errorString = in.errorString();
-        return result;
+        return stopped(ReadResult::Status::CannotOpen);
     }
 
     table.appendRows(std::move(rows));
-    if (ended)
+    if (in.tooLarge())
+        result.status = ReadResult::Status::TooLarge;
+    else if (ended)
         result.status = ReadResult::Status::EndedInsideRecord;
+    else if (more)
+        result.status = count.isNumber() ? ReadResult::Status::RecordsAfterLast
+                                         : ReadResult::Status::CountNotANumber;
     else if (result.firstBadRow != 0)
         result.status = ReadResult::Status::NotCp932;
     return result;
 }
 
-ReadResult ReadLedgerRecords(const QString &path, LedgerTable &table)
+ReadResult ReadLedgerRecords(const QString &path, LedgerTable &table, const ReadProgress &progress)
 {
-    QFile file(path);
-    // Read in chunks of our own: QFile's buffer would only add a copy.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        ReadResult result;
+    QFile file;
+    const FileOpenResult opened = openRegularFile(path, file, MaxLedgerFileBytes);
+    ReadResult result;
+    switch (opened.status) {
+    case FileOpenResult::Status::Ok:
+        return ReadLedgerRecords(file, table, progress);
+    case FileOpenResult::Status::NotRegularFile:
+        result.status = ReadResult::Status::NotRegularFile;
+        break;
+    case FileOpenResult::Status::TooLarge:
+        result.status = ReadResult::Status::TooLarge;
+        result.fileSize = opened.size;
+        break;
+    case FileOpenResult::Status::CannotOpen:
         result.status = ReadResult::Status::CannotOpen;
-        result.errorString = file.errorString();
-        return result;
+        result.systemError = opened.systemError;
+        result.errorString = opened.errorString;
+        break;
     }
-    return ReadLedgerRecords(file, table);
+    return result;
 }
 
 WriteResult encodeLedgerRecords(const LedgerTable &table, QByteArray &out)
@@ -138,6 +188,7 @@ WriteResult encodeLedgerRecords(const LedgerTable &table, QByteArray &out)
                 result.row = k;
                 result.column = c;
                 result.character = bad;
+                result.moreUnencodable = countUnencodableCells(table, k, c + 1);
                 return result;
             }
             out.append('"');
@@ -153,28 +204,22 @@ WriteResult WriteLedgerRecords(const LedgerTable &table, const QString &path)
     WriteResult result = encodeLedgerRecords(table, bytes);
     if (!result.ok())
         return result;
-
-    // The new content goes to a temporary file beside the old one and replaces
-    // it only once it is complete. Unbuffered, so that a failing write shows in
-    // write() and never first in the flush inside commit(), which would still
-    // rename the cut-off file into place.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    const FileWriteResult written = writeFileAtomically(path, bytes);
+    switch (written.status) {
+    case FileWriteResult::Status::Ok:
+        return result;
+    case FileWriteResult::Status::NotRegularFile:
+        result.status = WriteResult::Status::NotRegularFile;
+        break;
+    case FileWriteResult::Status::CannotOpen:
         result.status = WriteResult::Status::CannotOpen;
-        result.errorString = file.errorString();
-        return result;
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        break;
+    case FileWriteResult::Status::WriteFailed:
         result.status = WriteResult::Status::WriteFailed;
-        result.errorString = file.errorString();
-        file.cancelWriting();
-        return result;
+        break;
     }
-    if (!file.commit()) {
-        result.status = WriteResult::Status::WriteFailed;
-        result.errorString = file.errorString();
-    }
+    result.systemError = written.systemError;
+    result.errorString = written.errorString;
     return result;
 }
 

@@ -3,13 +3,23 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 namespace pokori {
 
 class LedgerTable;
 
-// What ReadLedgerRecords found.
+// The largest file ReadLedgerRecords reads. A full ledger (32,767 rows) whose
+// descriptions each hold 900 Japanese characters takes about 61 MB; anything
+// larger is refused before it is read, and a file that grows past the bound
+// while it is read (or a field that never ends) stops there.
+inline constexpr qint64 MaxLedgerFileBytes = 64 * 1024 * 1024;
+
+// What ReadLedgerRecords found. Every status but Complete is a read that
+// stopped early: the rows read stay in the table, but the file is not to be
+// taken as the current file.
 struct ReadResult {
     enum class Status {
         Complete,          // every announced row was read (also a count of 0 or below)
@@ -18,10 +28,17 @@ struct ReadResult {
         CountOutOfRange,   // the count lies outside -32768 .. 32767; no row added
         EndedInsideRecord, // the file ended inside row record `rowsRead + 1`
         NotCp932,          // bytes that are not CP932 (read as U+FFFD), first in `firstBadRow`
+        NotRegularFile,    // a folder, FIFO, device or socket; not opened; no row added
+        TooLarge,          // past MaxLedgerFileBytes: refused from its size (no row
+                           // added), or it grew past the bound inside record
+                           // `rowsRead + 1` or after the last one
+        RecordsAfterLast,  // more than blank lines follow the last announced record
+        CountNotANumber,   // the count is not a number, but more than blank lines follow
+        Utf8ByteOrderMark, // the file starts with a UTF-8 byte-order mark; no row added
     };
     Status status = Status::Complete;
-    // Rows read in full. After EndedInsideRecord the table also holds row
-    // rowsRead + 1 with five empty cells.
+    // Rows read in full. After EndedInsideRecord, and TooLarge inside a record,
+    // the table also holds row rowsRead + 1 with five empty cells.
     int rowsRead = 0;
     // The count record (0 when it could not be read or is not a number; as
     // read, clamped to the int range, when CountOutOfRange).
@@ -29,40 +46,53 @@ struct ReadResult {
     // The first data row holding bytes that are not CP932 (0: none). Set with
     // any status; NotCp932 when the read was otherwise complete.
     int firstBadRow = 0;
+    qint64 fileSize = 0; // TooLarge refused from its size: the file's size
+    int systemError = 0; // CannotOpen: the errno, when the system gave one
     QString errorString; // CannotOpen: the system's reason
 
     bool complete() const { return status == Status::Complete; }
 };
 
 // What WriteLedgerRecords did. On any failure the file at the path is exactly
-// as it was before, and no temporary file is left behind.
+// as it was before, and no temporary file of that write is left behind.
 struct WriteResult {
     enum class Status {
         Ok,
-        CannotOpen,  // the file (or its temporary sibling) could not be created
-        WriteFailed, // a write or the final replace failed
-        Unencodable, // a cell holds a character CP932 cannot store; nothing written
+        CannotOpen,     // the file may not be replaced, or no temporary file could be made
+        WriteFailed,    // writing, syncing, closing or the final rename failed
+        Unencodable,    // a cell holds a character CP932 cannot store; nothing written
+        NotRegularFile, // the path names a folder, FIFO, device or socket; nothing written
     };
     Status status = Status::Ok;
-    int row = 0;            // Unencodable: the data row
-    int column = 0;         // Unencodable: the column
-    char32_t character = 0; // Unencodable: the character
-    QString errorString;    // CannotOpen, WriteFailed: the system's reason
+    int row = 0;             // Unencodable: the data row of the first such cell
+    int column = 0;          // Unencodable: its column
+    char32_t character = 0;  // Unencodable: its first such character
+    int moreUnencodable = 0; // Unencodable: how many further cells hold such characters
+    int systemError = 0;     // CannotOpen, WriteFailed: the errno of the failing call
+    QString errorString;     // CannotOpen, WriteFailed: the system's reason
 
     bool ok() const { return status == Status::Ok; }
 };
 
+// Called while a file is read: the bytes read so far, and the file's size
+// (-1 when it is not known).
+using ReadProgress = std::function<void(qint64 bytesRead, qint64 totalBytes)>;
+
 // Writes the data rows of the table to a .m&m file at path: the count record,
-// then one record per row, CP932 with CR LF. Replaces the file atomically.
+// then one record per row, CP932 with CR LF. Replaces the file atomically
+// (writeFileAtomically), so that a failure leaves the old file as it was.
 WriteResult WriteLedgerRecords(const LedgerTable &table, const QString &path);
 
 // Appends the rows of the .m&m file at path to a table that holds only its
-// header row.
-ReadResult ReadLedgerRecords(const QString &path, LedgerTable &table);
+// header row. Only a regular file of at most MaxLedgerFileBytes is read.
+ReadResult ReadLedgerRecords(const QString &path, LedgerTable &table,
+                             const ReadProgress &progress = {});
 
-// The same, from a device open for reading. The device is read in chunks and
-// no further than the last announced record.
-ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table);
+// The same, from a device open for reading. The device is read in chunks, no
+// further than MaxLedgerFileBytes, and after the last announced record only as
+// far as the blank lines that may follow it.
+ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table,
+                             const ReadProgress &progress = {});
 
 // The bytes WriteLedgerRecords writes for the table, in out; Ok or Unencodable
 // (or WriteFailed for a table past the 16-bit count).

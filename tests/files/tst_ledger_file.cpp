@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+
 using namespace pokori;
 using namespace Qt::StringLiterals;
 
@@ -76,16 +78,16 @@ void TestLedgerFile::readsFixture_data()
         << u"example_no_final_line_end.m&m"_s << S::Complete << 3 << 3 << 0 << Example;
     QTest::newRow("blanks before fields, junk after quotes, quoted count")
         << u"example_loose.m&m"_s << S::Complete << 3 << 3 << 0 << Example;
-    QTest::newRow("count 2 of four records") << u"count2_four_records.m&m"_s << S::Complete << 2
-                                             << 2 << 0 << Rows{Example.at(0), Example.at(1)};
+    QTest::newRow("count 2 of four records") << u"count2_four_records.m&m"_s << S::RecordsAfterLast
+                                             << 2 << 2 << 0 << Rows{Example.at(0), Example.at(1)};
     QTest::newRow("count 5 of three records")
         << u"count5_three_records.m&m"_s << S::EndedInsideRecord << 3 << 5 << 0
         << (Rows(Example) << QStringList{QString(), QString(), QString(), QString(), QString()});
-    QTest::newRow("count 0") << u"count0.m&m"_s << S::Complete << 0 << 0 << 0 << Rows{};
+    QTest::newRow("count 0") << u"count0.m&m"_s << S::RecordsAfterLast << 0 << 0 << 0 << Rows{};
     QTest::newRow("negative count")
-        << u"count_negative.m&m"_s << S::Complete << 0 << -3 << 0 << Rows{};
+        << u"count_negative.m&m"_s << S::RecordsAfterLast << 0 << -3 << 0 << Rows{};
     QTest::newRow("count not a number")
-        << u"count_not_number.m&m"_s << S::Complete << 0 << 0 << 0 << Rows{};
+        << u"count_not_number.m&m"_s << S::CountNotANumber << 0 << 0 << 0 << Rows{};
     QTest::newRow("count 40000") << u"count40000.m&m"_s << S::CountOutOfRange << 0 << 40000 << 0
                                  << Rows{};
     QTest::newRow("empty file") << u"empty.m&m"_s << S::Empty << 0 << 0 << 0 << Rows{};
@@ -134,29 +136,31 @@ void TestLedgerFile::readsCount_data()
     QTest::newRow("plus sign") << QByteArray("+1") << S::Complete << 1;
     QTest::newRow("1.5 rounds to 2") << QByteArray("1.5") << S::EndedInsideRecord << 2;
     QTest::newRow("2.5 rounds to 2") << QByteArray("2.5") << S::EndedInsideRecord << 2;
-    QTest::newRow("0.5 rounds to 0") << QByteArray("0.5") << S::Complete << 0;
+    QTest::newRow("0.5 rounds to 0") << QByteArray("0.5") << S::RecordsAfterLast << 0;
     QTest::newRow("0.51 rounds to 1") << QByteArray("0.51") << S::Complete << 1;
     QTest::newRow("1.4999 rounds to 1") << QByteArray("1.4999") << S::Complete << 1;
-    QTest::newRow(".5 rounds to 0") << QByteArray(".5") << S::Complete << 0;
+    QTest::newRow(".5 rounds to 0") << QByteArray(".5") << S::RecordsAfterLast << 0;
     QTest::newRow("1. is 1") << QByteArray("1.") << S::Complete << 1;
-    QTest::newRow("-1.5 rounds to -2") << QByteArray("-1.5") << S::Complete << -2;
+    QTest::newRow("-1.5 rounds to -2") << QByteArray("-1.5") << S::RecordsAfterLast << -2;
     QTest::newRow("32767") << QByteArray("32767") << S::EndedInsideRecord << 32767;
     QTest::newRow("32767.5 rounds out of range")
         << QByteArray("32767.5") << S::CountOutOfRange << 32768;
-    QTest::newRow("-32768") << QByteArray("-32768") << S::Complete << -32768;
-    QTest::newRow("-32768.5 rounds to -32768") << QByteArray("-32768.5") << S::Complete << -32768;
+    QTest::newRow("-32768") << QByteArray("-32768") << S::RecordsAfterLast << -32768;
+    QTest::newRow("-32768.5 rounds to -32768")
+        << QByteArray("-32768.5") << S::RecordsAfterLast << -32768;
     QTest::newRow("-32769") << QByteArray("-32769") << S::CountOutOfRange << -32769;
     QTest::newRow("huge") << QByteArray(400, '9') << S::CountOutOfRange
                           << std::numeric_limits<int>::max();
     QTest::newRow("many leading zeros") << QByteArray(5000, '0') + "1" << S::Complete << 1;
-    QTest::newRow("empty field") << QByteArray("") << S::Complete << 0;
-    QTest::newRow("group separator ends the field") << QByteArray("1,0") << S::Complete << 1;
-    QTest::newRow("exponent") << QByteArray("1e1") << S::Complete << 0;
-    QTest::newRow("blank after sign") << QByteArray("- 1") << S::Complete << 0;
-    QTest::newRow("two points") << QByteArray("1.0.0") << S::Complete << 0;
-    QTest::newRow("sign alone") << QByteArray("-") << S::Complete << 0;
-    QTest::newRow("point alone") << QByteArray(".") << S::Complete << 0;
-    QTest::newRow("full-width digit") << QByteArray("\x82\x50") << S::Complete << 0;
+    QTest::newRow("empty field") << QByteArray("") << S::CountNotANumber << 0;
+    QTest::newRow("group separator ends the field")
+        << QByteArray("1,0") << S::RecordsAfterLast << 1;
+    QTest::newRow("exponent") << QByteArray("1e1") << S::CountNotANumber << 0;
+    QTest::newRow("blank after sign") << QByteArray("- 1") << S::CountNotANumber << 0;
+    QTest::newRow("two points") << QByteArray("1.0.0") << S::CountNotANumber << 0;
+    QTest::newRow("sign alone") << QByteArray("-") << S::CountNotANumber << 0;
+    QTest::newRow("point alone") << QByteArray(".") << S::CountNotANumber << 0;
+    QTest::newRow("full-width digit") << QByteArray("\x82\x50") << S::CountNotANumber << 0;
     QTest::newRow("quoted with junk after") << QByteArray("\"1\"junk") << S::Complete << 1;
 }
 
@@ -184,23 +188,27 @@ void TestLedgerFile::readsCount()
 void TestLedgerFile::cannotOpen_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing file") << u"missing.m&m"_s;
-    QTest::newRow("a folder") << u"folder.m&m"_s;
+    QTest::addColumn<ReadResult::Status>("status");
+    QTest::newRow("missing file") << u"missing.m&m"_s << ReadResult::Status::CannotOpen;
+    QTest::newRow("a folder") << u"folder.m&m"_s << ReadResult::Status::NotRegularFile;
 }
 
 void TestLedgerFile::cannotOpen()
 {
     QFETCH(QString, name);
+    QFETCH(ReadResult::Status, status);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(u"folder.m&m"_s));
     LedgerTable table;
     const ReadResult r = ReadLedgerRecords(dir.filePath(name), table);
-    QCOMPARE(r.status, ReadResult::Status::CannotOpen);
-    QVERIFY(!r.errorString.isEmpty());
+    QCOMPARE(r.status, status);
+    if (status == ReadResult::Status::CannotOpen)
+        QCOMPARE(r.systemError, ENOENT);
     QCOMPARE(table.Rows(), 1);
 }
 
-// Reading stops after the N-th record: what follows is never even read.
+// Reading stops at the first byte after the N-th record that is not blank:
+// the rest is never even read, and the read counts as stopped early.
 void TestLedgerFile::stopsAfterLastAnnouncedRecord()
 {
     QByteArray bytes = "1\r\n\"a\",\"b\",\"c\",\"d\",\"e\"\r\n";
@@ -209,7 +217,7 @@ void TestLedgerFile::stopsAfterLastAnnouncedRecord()
     QBuffer buffer(&bytes);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     LedgerTable table;
-    QVERIFY(ReadLedgerRecords(buffer, table).complete());
+    QCOMPARE(ReadLedgerRecords(buffer, table).status, ReadResult::Status::RecordsAfterLast);
     QCOMPARE(table.Rows(), 2);
     QVERIFY(buffer.pos() >= used);
     QVERIFY(buffer.pos() <= 64 * 1024);
