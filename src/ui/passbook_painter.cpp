@@ -1,5 +1,6 @@
 #include "ui/passbook_painter.h"
 
+#include "commands/ledger_window_port.h"
 #include "ledger/amount_format.h"
 #include "ledger/ledger_table.h"
 #include "ledger/passbook_pages.h"
@@ -20,7 +21,6 @@ namespace pokori {
 namespace {
 
 // The page's texts, in one place.
-const QString ProgramTitleText = QStringLiteral("ホロミ式のポコリ帳");
 const QString RangeLabel = QStringLiteral("期間：");
 const QString MonthBroughtInText = QStringLiteral("前月より繰越");
 const QString MonthTotalText = QStringLiteral("月計");
@@ -223,7 +223,7 @@ private:
         const QFontMetricsF small(m_small, &m_device);
         p.setPen(FaintText);
         text(p, m_small, QRectF(0, m_headerTop, m_tableRight / 2, small.height()), Qt::AlignLeft,
-             ProgramTitleText);
+             programTitle());
         text(p, m_small, QRectF(m_tableRight / 2, m_headerTop, m_tableRight / 2, small.height()),
              Qt::AlignRight, QStringLiteral("%1 / %2").arg(index + 1).arg(pageCount()));
         p.setPen(TextColour);
