@@ -79,6 +79,7 @@ private Q_SLOTS:
     void ctrlPPrints();
     void emptyLedgerRefused_data();
     void emptyLedgerRefused();
+    void sumsOutOfRangeRefused();
     void pdfThroughTheMenu();
     void cancelledPdfLeavesNoFile();
     void previewThroughTheMenu();
@@ -118,6 +119,20 @@ void TestPrintMenu::emptyLedgerRefused()
     QCOMPARE(shown[0].text, msg::NothingToSave);
     QCOMPARE(shown[0].title, u"エラー"_s);
     QCOMPARE(shown[0].icon, MessageIcon::Warning);
+}
+
+// Only a data file brings sums the balance cannot hold; nothing is printed
+// then, and no options are asked.
+void TestPrintMenu::sumsOutOfRangeRefused()
+{
+    window->table().appendRows({{u"2026/04/01"_s, QString(), u"2147483647"_s, u"a"_s, QString()},
+                                {u"2026/04/02"_s, QString(), u"1"_s, u"b"_s, QString()}});
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+    action(u"mnuExportPdf"_s)->trigger();
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    QCOMPARE(MessageBoxSeam::shown()[0].text,
+             u"金額の合計が扱える範囲を超えているため、印刷できません。"_s);
+    QCOMPARE(MessageBoxSeam::shown()[0].textFormat, int(Qt::PlainText));
 }
 
 void TestPrintMenu::pdfThroughTheMenu()
