@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QProcess>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void pageCarry();
     void chosenMonthsOnly();
     void printerPageRange();
+    void layoutFollowsThePageSize();
     void cancelledLeavesNoFile();
     void unwritableFolderFails();
 };
@@ -248,6 +250,39 @@ void TestPassbookPdf::printerPageRange()
     QVERIFY(lines.first().contains(u"ホロミ式のポコリ帳"_s));
     QVERIFY(!lines.join(u'\n').contains(u"前月より繰越"_s)); // that stands on page 1
     QVERIFY(lines.join(u'\n').contains(u"前頁より繰越"_s));
+}
+
+// A printer dialog may choose another paper: the lines per page follow it.
+void TestPassbookPdf::layoutFollowsThePageSize()
+{
+    LedgerTable table;
+    for (int i = 0; i < 60; ++i) {
+        const int at = table.Rows();
+        table.AddItem(u"2026/04/01"_s, at);
+        table.SetTextMatrix(at, ColPayment, u"1"_s);
+        table.SetTextMatrix(at, ColDetail, u"row%1"_s.arg(i + 1));
+    }
+    const auto source = passbookSource(table, u"ホロミ式のポコリ帳"_s, options());
+    QVERIFY(source);
+    const auto pagesOn = [&](const QPageSize &size, QPageLayout::Orientation orientation) {
+        const QString path = dir.filePath(u"size.pdf"_s);
+        {
+            QPdfWriter writer(path);
+            writer.setPageSize(size);
+            writer.setPageOrientation(orientation);
+            if (paintPassbook(writer, *source, {}, {}) != PaintOutcome::Done)
+                return -1;
+        }
+        const QStringList lines = pdfLines(path);
+        if (!lines.join(u'\n').contains(u"row60 1 -60"_s))
+            return -2;
+        const auto m = QRegularExpression(u"Pages: +(\\d+)"_s).match(run(u"pdfinfo"_s, {path}));
+        return m.hasMatch() ? m.captured(1).toInt() : -3;
+    };
+    const int a4 = pagesOn(QPageSize(QPageSize::A4), QPageLayout::Portrait);
+    const int a5 = pagesOn(QPageSize(QPageSize::A5), QPageLayout::Landscape);
+    QCOMPARE(a4, 2);
+    QVERIFY2(a5 > a4, qPrintable(QString::number(a5)));
 }
 
 void TestPassbookPdf::cancelledLeavesNoFile()
