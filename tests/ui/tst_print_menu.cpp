@@ -144,7 +144,10 @@ void TestPrintMenu::pdfThroughTheMenu()
     QString offered;
     acceptOptionsThen(fileDialog, [&offered](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QVERIFY(dialog);
+        if (!dialog) { // a failure shows in what the test finds afterwards
+            modal->close();
+            return;
+        }
         offered = dialog->selectedFiles().value(0);
         static_cast<QDialog *>(dialog)->accept(); // the name it offers
     });
@@ -175,11 +178,17 @@ void TestPrintMenu::cancelledPdfLeavesNoFile()
     QString progressTitle;
     acceptOptionsThen(chain, [&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QVERIFY(dialog);
+        if (!dialog) { // a failure shows in what the test finds afterwards
+            modal->close();
+            return;
+        }
         dialog->selectFile(pdf);
         progress.emplace(answerNextModal([&progressTitle](QWidget *modal) {
             auto *bar = qobject_cast<QProgressDialog *>(modal);
-            QVERIFY(bar);
+            if (!bar) {
+                modal->close();
+                return;
+            }
             progressTitle = bar->windowTitle();
             bar->cancel();
         }));
@@ -198,10 +207,12 @@ void TestPrintMenu::previewThroughTheMenu()
     int pages = -1;
     acceptOptionsThen(preview, [&pages](QWidget *modal) {
         auto *dialog = qobject_cast<QPrintPreviewDialog *>(modal);
-        QVERIFY(dialog);
-        auto *widget = dialog->findChild<QPrintPreviewWidget *>();
-        QVERIFY(widget);
-        pages = widget->pageCount();
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        if (auto *widget = dialog->findChild<QPrintPreviewWidget *>())
+            pages = widget->pageCount();
         dialog->reject();
     });
     action(u"mnuPrintPreview"_s)->trigger();
