@@ -71,6 +71,7 @@ inline const QString OpenIncompleteCount =
 inline const QString OpenIncompleteTail =
     QStringLiteral("元のファイルを守るため、このファイルには上書き保存しません。\n"
                    "保存するときは名前を付けて保存してください。");
+inline const QString ReadingFile = QStringLiteral("ファイルを読み込んでいます…");
 inline const QString ReadEmpty = QStringLiteral("ファイルが空です。");
 inline const QString ReadCountOutOfRange =
     QStringLiteral("先頭の行数の記録が、使える数ではありません"

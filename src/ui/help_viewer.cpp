@@ -1,6 +1,7 @@
 #include "ui/help_viewer.h"
 
 #include "ui/icons.h"
+#include "ui/plain_text.h"
 #include "ui/window_placement.h"
 
 #include <QPointer>
@@ -54,8 +55,8 @@ void HelpViewer::showFile(const QString &path)
 void HelpViewer::updateTitle()
 {
     const QString topic = m_browser->documentTitle();
-    setWindowTitle(topic.isEmpty() ? HelpViewerTitle
-                                   : HelpViewerTitle + QStringLiteral(" - ") + topic);
+    setPlainWindowTitle(this, topic.isEmpty() ? HelpViewerTitle
+                                              : HelpViewerTitle + QStringLiteral(" - ") + topic);
 }
 
 void openHelpViewer(const QString &path)

@@ -30,4 +30,21 @@ void LedgerGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->restore();
 }
 
+QString LedgerGridDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    if (value.typeId() != QMetaType::QString)
+        return QStyledItemDelegate::displayText(value, locale);
+    const QString text = value.toString();
+    if (text.size() <= MaxShownCharacters)
+        return QStyledItemDelegate::displayText(value, locale);
+    qsizetype head = MaxShownCharacters / 2;
+    if (text.at(head - 1).isHighSurrogate())
+        --head;
+    qsizetype tail = MaxShownCharacters / 2;
+    if (text.at(text.size() - tail).isLowSurrogate())
+        --tail;
+    const QString shown = text.left(head) + QChar(0x2026) + text.right(tail);
+    return QStyledItemDelegate::displayText(shown, locale);
+}
+
 } // namespace pokori

@@ -13,9 +13,15 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     static constexpr int TextMargin = 2;
+    // No cell shows more characters than this: a cell read from a file may
+    // hold megabytes, and laying them all out would stall the window.
+    static constexpr qsizetype MaxShownCharacters = 4096;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    // The cell's text, a long one cut to its start and its end (for either
+    // elision) around a "…".
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
 };
 
 } // namespace pokori

@@ -4,6 +4,7 @@
 
 #include "commands/entry_commands.h"
 #include "commands/mdl_edit.h"
+#include "commands/messages.h"
 #include "ledger/posting.h"
 #include "ui/about_box.h"
 #include "ui/entry_dialog.h"
@@ -11,6 +12,7 @@
 #include "ui/icons.h"
 #include "ui/message_box.h"
 #include "ui/passbook_printing.h"
+#include "ui/plain_text.h"
 #include "ui/window_placement.h"
 
 #include <QApplication>
@@ -18,6 +20,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QProgressDialog>
+
+#include <algorithm>
 
 namespace pokori {
 
@@ -104,9 +109,39 @@ void LedgerWindow::showCentred()
     m_ui->EditButton->setFocus();
 }
 
-QString LedgerWindow::caption() const { return windowTitle(); }
+QString LedgerWindow::caption() const { return m_caption; }
 
-void LedgerWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
+void LedgerWindow::setCaption(const QString &caption)
+{
+    // The caption is often a path: shown as written, kept as given.
+    m_caption = caption;
+    setPlainWindowTitle(this, caption);
+}
+
+void LedgerWindow::showReadProgress(qint64 bytesRead, qint64 totalBytes)
+{
+    constexpr int Steps = 1000;
+    if (!m_readProgress) {
+        m_readProgress = std::make_unique<QProgressDialog>(this);
+        m_readProgress->setObjectName(QStringLiteral("ReadProgress"));
+        m_readProgress->setWindowTitle(WindowName);
+        m_readProgress->setLabelText(msg::ReadingFile);
+        m_readProgress->setCancelButton(nullptr);
+        m_readProgress->setAutoClose(false);
+        m_readProgress->setAutoReset(false);
+        m_readProgress->setMinimumDuration(500);
+        m_readProgress->setRange(0, totalBytes > 0 ? Steps : 0);
+        m_readProgress->setValue(0);
+    }
+    if (totalBytes > 0)
+        m_readProgress->setValue(
+            static_cast<int>(std::min<qint64>(bytesRead, totalBytes) * Steps / totalBytes));
+    // The windows keep painting, but no key or click is taken before the read
+    // is done: no command may start in the middle of this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void LedgerWindow::endReadProgress() { m_readProgress.reset(); }
 
 MessageAnswer LedgerWindow::showMessage(const QString &text, const QString &title, MessageIcon icon,
                                         MessageButtons buttons)

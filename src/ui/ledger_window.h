@@ -7,6 +7,10 @@
 #include <QScopedPointer>
 #include <QString>
 
+#include <memory>
+
+class QProgressDialog;
+
 namespace Ui {
 class LedgerWindow;
 }
@@ -38,6 +42,8 @@ public:
     std::optional<QString> showSaveDialog() override;
     void reload() override;
     void endProgram() override;
+    void showReadProgress(qint64 bytesRead, qint64 totalBytes) override;
+    void endReadProgress() override;
 
     void EditButton_Click();
     void mnuAdd_Click();
@@ -69,6 +75,10 @@ private:
     LedgerTable m_table;
     // FileName of CommonDialog1.
     QString m_fileName;
+    // The caption as the commands set it (the title bar shows it as written).
+    QString m_caption;
+    // While a file is read: shows itself once the read has taken half a second.
+    std::unique_ptr<QProgressDialog> m_readProgress;
 };
 
 } // namespace pokori

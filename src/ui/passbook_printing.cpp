@@ -3,6 +3,7 @@
 #include "commands/messages.h"
 #include "ledger/ledger_table.h"
 #include "ui/message_box.h"
+#include "ui/plain_text.h"
 #include "ui/print_options_dialog.h"
 
 #include <QDir>
@@ -226,7 +227,7 @@ void previewPassbook(QWidget *parent, const LedgerTable &table, const QString &c
     printer.setDocName(source->fileTitle);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("PrintPreview"));
-    preview.setWindowTitle(PreviewTitle + QStringLiteral(" - ") + source->fileTitle);
+    setPlainWindowTitle(&preview, PreviewTitle + QStringLiteral(" - ") + source->fileTitle);
     QObject::connect(
         &preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
             WorkProgress progress(&preview, PreviewTitle);
