@@ -93,10 +93,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (int c = 0; c < table.Cols(); ++c)
             check(table.TextMatrix(added, c).isEmpty());
         break;
+    case S::RecordsAfterLast:
+        check(r.rowsRead == std::max(0, r.rowsAnnounced) && added == r.rowsRead);
+        break;
+    case S::CountNotANumber:
+        check(r.rowsAnnounced == 0 && added == 0 && r.rowsRead == 0);
+        break;
+    case S::Utf8ByteOrderMark:
+        check(input.startsWith("\xEF\xBB\xBF") && added == 0 && r.rowsRead == 0);
+        break;
     case S::Empty:
     case S::CountOutOfRange:
     case S::CannotOpen:
         check(added == 0 && r.rowsRead == 0);
+        break;
+    case S::TooLarge:
+        check(input.size() > MaxLedgerFileBytes);
+        break;
+    case S::NotRegularFile:
+        check(false); // a device is read as it is
         break;
     }
     check(r.rowsAnnounced >= -32768 || r.status == S::CountOutOfRange);
