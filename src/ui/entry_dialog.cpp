@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QKeyEvent>
 
+#include <limits>
+
 namespace pokori {
 
 namespace {
@@ -32,6 +34,10 @@ EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryD
     setFixedSize(size());
     // Neither option is chosen at load; once one is, the other follows it.
     m_ui->InOutGroup->setExclusive(true);
+    // A description read from a file may be longer than a line edit's usual
+    // limit; correcting it must not cut it.
+    m_ui->txtMoney->setMaxLength(std::numeric_limits<int>::max());
+    m_ui->txtExpression->setMaxLength(std::numeric_limits<int>::max());
 
     m_ui->DTPicker1->setDate(QDate::currentDate());
     m_ui->DTPicker1->setFocus();

@@ -61,9 +61,9 @@ class Program:
     def fill_entry(self, date=None, income=None, amount=None, detail=None):
         dialog = self.modal(ENTRY)
         if date is not None:
-            # The date picker has the focus when the dialog opens; its year
-            # section is selected, and each full section moves on to the next.
-            self.x.type(date.replace("/", ""))
+            # The date picker has the focus when the dialog opens, its year
+            # selected: the date is typed as the label asks, or as digits alone.
+            self.x.type(date)
         if income is not None:
             self.x.key("alt+i" if income else "alt+o")
         if amount is not None:
@@ -118,13 +118,14 @@ def ledger_files(folder):
 
 def scenario_new_ledger(x, program, work):
     """A new ledger: a deposit, a payment and an entry of the same date as an
-    earlier one, saved through the save dialog by typing a path."""
+    earlier one, their dates typed as yyyy/mm/dd, yyyy/m/d and digits alone,
+    saved through the save dialog by typing a path."""
     target = os.path.join(work, "data", "pocket.m&m")
     os.makedirs(os.path.dirname(target))
     app = Program(x, program, work)
     app.add("2004/04/01", True, "1000", "otoshidama")
-    app.add("2004/04/03", False, "350", "note")
-    app.add("2004/04/01", False, "1,200.5", "juice, cold")
+    app.add("2004/4/3", False, "350", "note")
+    app.add("20040401", False, "1,200.5", "juice, cold")
     x.key("ctrl+s")
     app.file_dialog(SAVE, target)
     app.caption_is(target)
@@ -156,7 +157,7 @@ def scenario_edit_fixture(x, program, work):
     # Correct the first row (お年玉) to a later date: it moves below ジュース.
     x.key("ctrl+Home")
     x.key("Return")
-    app.fill_entry(date="2004/04/20")
+    app.fill_entry(date="2004/4/20")
     app.back_to_main()
     x.key("ctrl+s")
     wait_for_bytes(path, b"2\r\n"
@@ -228,8 +229,8 @@ SCENARIOS = {
 }
 
 
-def run(name, program, shots):
-    with XSession() as x:
+def run(name, program, shots, lang):
+    with XSession(lang=lang) as x:
         work = os.path.join(x.tmp.name, "work")
         os.makedirs(work)
         try:
@@ -237,7 +238,7 @@ def run(name, program, shots):
         except Exception:
             if shots:
                 os.makedirs(shots, exist_ok=True)
-                x.screenshot(os.path.join(shots, "failed-%s.png" % name))
+                x.screenshot(os.path.join(shots, "failed-%s-%s.png" % (name, lang)))
             for proc in x.apps:
                 if proc.poll() is None:
                     sys.stderr.write("program %d still running\n" % proc.pid)
@@ -256,6 +257,8 @@ def main():
     parser.add_argument("--scenario", action="append", choices=sorted(SCENARIOS))
     parser.add_argument("--repeat", type=int, default=1)
     parser.add_argument("--shots", help="folder for a screenshot when a scenario fails")
+    parser.add_argument("--lang", default="ja_JP.UTF-8",
+                        help="the locale the program runs under (LANG and LC_ALL)")
     args = parser.parse_args()
     names = args.scenario or sorted(SCENARIOS)
     failures = 0
@@ -263,7 +266,7 @@ def main():
         for name in names:
             start = time.monotonic()
             try:
-                run(name, os.path.abspath(args.program), args.shots)
+                run(name, os.path.abspath(args.program), args.shots, args.lang)
                 print("PASS %s (%.1f s)" % (name, time.monotonic() - start), flush=True)
             except (E2EError, AssertionError, Exception):
                 failures += 1

@@ -41,7 +41,9 @@ def wait_until(what, predicate, timeout=10.0, interval=0.05):
 
 
 class XSession:
-    def __init__(self, width=1024, height=768, window_manager=True):
+    def __init__(self, width=1024, height=768, window_manager=True, lang="ja_JP.UTF-8"):
+        # The program runs under the locale its users have: Japanese.
+        self.lang = lang
         self.tmp = tempfile.TemporaryDirectory(prefix="pokori-e2e-")
         self.xvfb = None
         self.wm = None
@@ -122,7 +124,7 @@ class XSession:
         os.makedirs(home, exist_ok=True)
         env = self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                        XDG_RUNTIME_DIR=self.tmp.name, QT_QPA_PLATFORM="xcb",
-                       LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                       LANG=self.lang, LC_ALL=self.lang)
         if extra_env:
             env.update(extra_env)
         proc = subprocess.Popen([program], env=env, cwd=cwd or self.tmp.name,

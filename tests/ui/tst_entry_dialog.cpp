@@ -135,6 +135,130 @@ private Q_SLOTS:
         QCOMPARE(picker->text(), u"2003/08/15"_s);
     }
 
+    void longTextsAreNotCut()
+    {
+        EntryDialog dialog;
+        EntryDialogFill fill;
+        fill.date = QDate(2003, 8, 1);
+        fill.amountText = QString(40000, u'1');
+        fill.description = QString(40000, u'あ');
+        dialog.fill(fill);
+        showActive(dialog);
+        auto *description = child<QLineEdit>(&dialog, "txtExpression");
+        description->setFocus();
+        description->end(false);
+        QTest::keyClicks(description, u"x"_s);
+        QCOMPARE(dialog.values().amountText, fill.amountText);
+        QCOMPARE(dialog.values().description, fill.description + u"x"_s);
+    }
+
+    void typedDateGivesThatDate_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        const QDate dec20(2026, 12, 20), dec31(2026, 12, 31);
+        QTest::newRow("yyyy/mm/dd") << dec20 << u"2026/11/30"_s << QDate(2026, 11, 30);
+        QTest::newRow("yyyy/mm/dd with leading zeros")
+            << dec20 << u"2026/01/05"_s << QDate(2026, 1, 5);
+        QTest::newRow("yyyy/mm/dd from the 31st")
+            << dec31 << u"2026/11/30"_s << QDate(2026, 11, 30);
+        QTest::newRow("yyyy/m/d") << dec20 << u"2026/1/5"_s << QDate(2026, 1, 5);
+        QTest::newRow("yyyy/m/dd") << dec20 << u"2003/8/15"_s << QDate(2003, 8, 15);
+        QTest::newRow("yyyy/mm/d") << dec20 << u"2003/10/5"_s << QDate(2003, 10, 5);
+        QTest::newRow("digits alone") << dec20 << u"20261130"_s << QDate(2026, 11, 30);
+        QTest::newRow("digits alone with zeros") << dec20 << u"20260105"_s << QDate(2026, 1, 5);
+    }
+    void typedDateGivesThatDate()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        EntryDialog dialog;
+        EntryDialogFill fill;
+        fill.date = start;
+        dialog.fill(fill);
+        showActive(dialog);
+        auto *picker = child<QDateEdit>(&dialog, "DTPicker1");
+        QCOMPARE(QApplication::focusWidget(), picker);
+        QTest::keyClicks(picker, typed);
+        QCOMPARE(picker->date(), expected);
+        QCOMPARE(dialog.values().date, expected);
+    }
+
+    void dateThatDoesNotExistIsRefused()
+    {
+        EntryDialog dialog;
+        EntryDialogFill fill;
+        fill.date = QDate(2026, 12, 20);
+        dialog.fill(fill);
+        showActive(dialog);
+        auto *picker = child<QDateEdit>(&dialog, "DTPicker1");
+        QTest::keyClicks(picker, u"2026/02/30"_s);
+        QVERIFY(picker->date().isValid());
+        QVERIFY(picker->date() != QDate(2026, 3, 2));
+        QVERIFY(!(picker->date().month() == 2 && picker->date().day() > 28));
+    }
+
+    void calendarOpensFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+    }
+    void calendarOpensFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        EntryDialog dialog;
+        EntryDialogFill fill;
+        fill.date = QDate(2026, 12, 20);
+        dialog.fill(fill);
+        showActive(dialog);
+        auto *picker = child<QDateEdit>(&dialog, "DTPicker1");
+        QTest::keyClick(picker, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCalendarWidget *calendar = picker->calendarWidget();
+        QVERIFY(calendar);
+        QTRY_VERIFY(calendar->isVisible());
+        // The date itself is not stepped by the key.
+        QCOMPARE(picker->date(), QDate(2026, 12, 20));
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 20));
+        // Choosing a day in the calendar gives that date.
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar,
+                        Qt::Key_Right);
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar,
+                        Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(picker->date(), QDate(2026, 12, 21));
+    }
+
+    void calendarLooksJapanese()
+    {
+        EntryDialog dialog;
+        EntryDialogFill fill;
+        fill.date = QDate(2026, 12, 20);
+        dialog.fill(fill);
+        showActive(dialog);
+        auto *picker = child<QDateEdit>(&dialog, "DTPicker1");
+        QTest::keyClick(picker, Qt::Key_F4);
+        QCalendarWidget *calendar = picker->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        auto *title = calendar->findChild<QLabel *>(u"monthTitle"_s);
+        QVERIFY(title && title->isVisible());
+        QCOMPARE(title->text(), u"2026年12月"_s);
+        calendar->showNextMonth();
+        QCOMPARE(title->text(), u"2027年1月"_s);
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+        QCOMPARE(calendar->weekdayTextFormat(Qt::Sunday).foreground().color(), QColor(Qt::red));
+        QCOMPARE(calendar->weekdayTextFormat(Qt::Saturday).foreground().color(), QColor(Qt::blue));
+        QVERIFY(calendar->weekdayTextFormat(Qt::Wednesday).foreground().color() != QColor(Qt::red));
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar,
+                        Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(picker->date(), QDate(2026, 12, 20));
+    }
+
     void tabOrder()
     {
         EntryDialog dialog;
