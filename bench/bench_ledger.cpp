@@ -1,25 +1,21 @@
-// Ledger operations at the limit of 32,767 rows. Each figure is the median of
-// several runs; the baseline is one plain pass over the amount texts, the least
-// any balance pass has to do.
+// Ledger operations at the limit of 32,767 rows, each against its anchor in the
+// same loop: one plain pass over the amount texts (the least any balance pass
+// does) and RecomputeBalances itself (one full pass).
+#include "paired_timing.h"
+
 #include "ledger/amount.h"
 #include "ledger/balances.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 using namespace pokori;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int Runs = 9;
 
 void fillTable(LedgerTable &table, int rows)
 {
@@ -35,27 +31,17 @@ void fillTable(LedgerTable &table, int rows)
     RecomputeBalances(table, table.Rows() - 1);
 }
 
-// Median in microseconds of `body` run on a freshly prepared table each time.
-double medianMicros(int rows, const std::function<void(LedgerTable &)> &body)
-{
-    std::vector<double> times;
-    for (int run = 0; run < Runs; ++run) {
-        LedgerTable table;
+// A table at `rows` data rows, balances written.
+struct Ledger {
+    explicit Ledger(int rows)
+    {
         setUpLedgerTable(table);
         fillTable(table, rows);
-        QElapsedTimer timer;
-        timer.start();
-        body(table);
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000.0);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+    LedgerTable table;
+};
 
-void report(const char *name, double micros, double baseline)
-{
-    std::printf("%-44s %10.1f us  (%.1f x baseline)\n", name, micros, micros / baseline);
-}
+const EntryValues TopEntry{QDate(2003, 1, 1), true, u"1,200"_s, u"お手伝い"_s};
 
 } // namespace
 
@@ -63,36 +49,48 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int full = MaxDataRows;
+    std::printf("ledger operations at %d rows (medians; ratio: median of paired rounds)\n", full);
 
-    const double baseline = medianMicros(full, [](LedgerTable &t) {
+    Ledger a(full), b(full), c(full - 1);
+    double sink = 0;
+    const bench::Step parsePass{[&] {
+        const LedgerTable &t = b.table;
         double sum = 0;
         for (int r = 1; r < t.Rows(); ++r)
             sum +=
                 ParseAmount(t.TextMatrix(r, ColPayment)) + ParseAmount(t.TextMatrix(r, ColDeposit));
-        if (sum == 42.0)
-            std::puts("");
-    });
-    std::printf("rows: %d; baseline (parse every amount once): %.1f us\n", full, baseline);
+        sink += sum;
+    }};
+    const bench::Step recompute{[&] { RecomputeBalances(b.table, b.table.Rows() - 1); }};
 
-    report("RecomputeBalances",
-           medianMicros(full, [](LedgerTable &t) { RecomputeBalances(t, t.Rows() - 1); }),
-           baseline);
-    report("PostEntry into 32,766 rows (middle date)",
-           medianMicros(full - 1,
-                        [](LedgerTable &t) {
-                            PostEntry(t, {QDate(2008, 6, 1), false, u"500"_s, u"本"_s});
-                        }),
-           baseline);
-    report("RemoveEntryRow (first row)",
-           medianMicros(full, [](LedgerTable &t) { RemoveEntryRow(t, 1); }), baseline);
-    report("removeEntryRows (every row, one Delete)",
-           medianMicros(full, [](LedgerTable &t) { removeEntryRows(t, 1, t.Rows() - 1); }),
-           baseline);
-    report("replaceEntry (Correct of the first row)",
-           medianMicros(full,
-                        [](LedgerTable &t) {
-                            replaceEntry(t, 1, {QDate(2009, 1, 1), true, u"100"_s, u"訂正"_s});
-                        }),
-           baseline);
+    bench::reportTarget(
+        "RecomputeBalances", "parse every amount once",
+        bench::interleave({[&] { RecomputeBalances(a.table, a.table.Rows() - 1); }}, parsePass),
+        5.0);
+
+    {
+        // Each round deletes every row of a table filled beforehand.
+        Ledger *victim = nullptr;
+        const bench::Step blockDelete{[&] { removeEntryRows(victim->table, 1, full); },
+                                      [&] { victim = new Ledger(full); }, [&] { delete victim; }};
+        bench::reportTarget("block Delete of every row", "parse every amount once",
+                            bench::interleave(blockDelete, parsePass, 11), 1.0);
+    }
+
+    bench::reportTarget("Add at the top of 32,766 rows", "RecomputeBalances",
+                        bench::interleave({[&] { PostEntry(c.table, TopEntry); }, [] {},
+                                           [&] { RemoveEntryRow(c.table, 1); }},
+                                          recompute),
+                        1.3);
+    bench::reportTarget("Delete of the first row", "RecomputeBalances",
+                        bench::interleave({[&] { RemoveEntryRow(a.table, 1); }, [] {},
+                                           [&] { PostEntry(a.table, TopEntry); }},
+                                          recompute),
+                        1.3);
+    bench::reportTarget("Correct of the first row", "RecomputeBalances",
+                        bench::interleave({[&] { replaceEntry(a.table, 1, TopEntry); }}, recompute),
+                        1.3);
+    if (sink == 42.0)
+        std::puts("");
     return 0;
 }

@@ -1,5 +1,7 @@
 // Reading and writing a .m&m file at the ledger's limit of 32,767 rows,
 // against the raw CP932 decode and encode of the same bytes in the same run.
+#include "paired_timing.h"
+
 #include "files/cp932.h"
 #include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
@@ -23,44 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int Rows = MaxDataRows;
-constexpr int Runs = 11;
-// Runs that only warm the caches and the heap, not timed.
-constexpr int WarmUpRuns = 2;
-
-double medianMs(const std::function<void()> &op)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < WarmUpRuns; ++i)
-        op();
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        op();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-// As medianMs, for an operation that fills a fresh table: building the table
-// counts, discarding it afterwards does not.
-double medianFillMs(const std::function<void(LedgerTable &)> &op)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < WarmUpRuns; ++i) {
-        LedgerTable table;
-        op(table);
-    }
-    for (int i = 0; i < Runs; ++i) {
-        LedgerTable table;
-        QElapsedTimer t;
-        t.start();
-        op(table);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 void fillLedger(LedgerTable &t)
 {
@@ -82,8 +46,6 @@ void fillLedger(LedgerTable &t)
     t.appendRows(rows);
 }
 
-void print(const char *what, double ms) { std::printf("  %-44s %9.2f ms\n", what, ms); }
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -103,75 +65,77 @@ int main(int argc, char **argv)
     if (!encodeLedgerRecords(ledger, bytes).ok() || !WriteLedgerRecords(ledger, path).ok())
         return 1;
     const QString text = cp932::decode(bytes);
-    std::printf("%d rows, %lld bytes; medians of %d runs\n", Rows,
-                static_cast<long long>(bytes.size()), Runs);
+    std::printf("a file of %d rows, %lld bytes (medians; ratio: median of paired rounds)\n", Rows,
+                static_cast<long long>(bytes.size()));
 
-    const double decode = medianMs([&] {
+    const bench::Step decode{[&] {
         bool invalid = false;
         const QString s = cp932::decode(bytes, &invalid);
         if (s.size() != text.size() || invalid)
             std::abort();
-    });
-    const double encode = medianMs([&] {
+    }};
+    const bench::Step encode{[&] {
         if (cp932::encode(text).size() != bytes.size())
             std::abort();
-    });
-    const double encodeRecords = medianMs([&] {
-        QByteArray out;
-        if (!encodeLedgerRecords(ledger, out).ok())
-            std::abort();
-    });
-    const double write = medianMs([&] {
-        if (!WriteLedgerRecords(ledger, path).ok())
-            std::abort();
-    });
-    // For comparison: filling the table row by row, one announcement per cell.
-    const double addItem = medianFillMs([&](LedgerTable &t) {
-        for (int k = 1; k <= Rows; ++k) {
-            t.AddItem(QString(), k);
-            for (int c = 0; c < t.Cols(); ++c)
-                t.SetTextMatrix(k, c, ledger.TextMatrix(k, c));
-        }
-    });
+    }};
+    bench::reportTarget("Save: encodeLedgerRecords", "raw CP932 encode of the same text",
+                        bench::interleave({[&] {
+                                              QByteArray out;
+                                              if (!encodeLedgerRecords(ledger, out).ok())
+                                                  std::abort();
+                                          }},
+                                          encode),
+                        1.5);
 
-    const double read = medianFillMs([&](LedgerTable &t) {
-        if (!ReadLedgerRecords(path, t).complete() || t.Rows() != Rows + 1)
-            std::abort();
-    });
-    // The floor under any reader: allocating the table's strings, cell by cell,
-    // and handing the rows to the table.
-    const double allocate = medianFillMs([&](LedgerTable &t) {
-        QList<std::array<QString, LedgerTable::ColumnCount>> rows;
-        rows.reserve(Rows);
-        for (int k = 1; k <= Rows; ++k) {
-            auto &cells = rows.emplace_back();
-            for (int c = 0; c < t.Cols(); ++c) {
-                const qsizetype n = ledger.TextMatrix(k, c).size();
-                if (n > 0)
-                    cells[static_cast<std::size_t>(c)] = QString(n, Qt::Uninitialized);
-            }
-        }
-        t.appendRows(rows);
-    });
-    const double icuDecode = medianMs([&] {
-        QStringDecoder icu("windows-31j");
-        if (QString(icu.decode(bytes)).size() != text.size())
-            std::abort();
-    });
+    // Each round reads into a fresh table; discarding it is not timed.
+    LedgerTable *table = nullptr;
+    const auto freshTable = [&] { table = new LedgerTable; };
+    const auto dropTable = [&] {
+        delete table;
+        table = nullptr;
+    };
+    // The floor under any reader while each cell is its own string: the raw
+    // decode of the bytes, and the table's strings allocated cell by cell.
+    const bench::Step floor{[&] {
+                                decode.run();
+                                QList<std::array<QString, LedgerTable::ColumnCount>> rows;
+                                rows.reserve(Rows);
+                                for (int k = 1; k <= Rows; ++k) {
+                                    auto &cells = rows.emplace_back();
+                                    for (int c = 0; c < LedgerTable::ColumnCount; ++c) {
+                                        const qsizetype n = ledger.TextMatrix(k, c).size();
+                                        if (n > 0)
+                                            cells[static_cast<std::size_t>(c)] =
+                                                QString(n, Qt::Uninitialized);
+                                    }
+                                }
+                                table->appendRows(std::move(rows));
+                            },
+                            freshTable, dropTable};
+    const bench::Step read{[&] {
+                               if (!ReadLedgerRecords(path, *table).complete() ||
+                                   table->Rows() != Rows + 1)
+                                   std::abort();
+                           },
+                           freshTable, dropTable};
+    bench::reportTarget("Open: ReadLedgerRecords", "raw CP932 decode + allocating the cells",
+                        bench::interleave(read, floor), 1.3);
 
-    print("raw CP932 decode of the file", decode);
-    print("ICU windows-31j decode (reference)", icuDecode);
-    print("allocating the table's cells (reference)", allocate);
-    print("ReadLedgerRecords", read);
-    print("raw CP932 encode of the same text", encode);
-    print("encodeLedgerRecords (memory)", encodeRecords);
-    print("WriteLedgerRecords (temporary file, sync, rename)", write);
-    print("table fill by AddItem + TextMatrix (reference)", addItem);
-    const double ratio = read / decode;
-    std::printf("  read / raw decode = %.2f (limit 3.00)%s\n", ratio, ratio <= 3.0 ? "" : "  OVER");
-    std::printf("  read / (raw decode + allocating the cells) = %.2f\n",
-                read / (decode + allocate));
-    std::printf("  read / ICU decode = %.2f\n", read / icuDecode);
-    std::printf("  encode records / raw encode = %.2f\n", encodeRecords / encode);
+    bench::reportFigure("raw CP932 decode of the file", bench::interleave(decode, encode).opMs);
+    bench::reportFigure("ICU windows-31j decode (reference)",
+                        bench::interleave({[&] {
+                                              QStringDecoder icu("windows-31j");
+                                              if (QString(icu.decode(bytes)).size() != text.size())
+                                                  std::abort();
+                                          }},
+                                          decode, 11)
+                            .opMs);
+    bench::reportFigure("WriteLedgerRecords (temporary file, sync, rename)",
+                        bench::interleave({[&] {
+                                              if (!WriteLedgerRecords(ledger, path).ok())
+                                                  std::abort();
+                                          }},
+                                          encode, 11)
+                            .opMs);
     return 0;
 }

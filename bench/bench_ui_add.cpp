@@ -1,8 +1,11 @@
-// One Add into a ledger window that already holds 32,766 rows: PostEntry
-// through the window's table, the grid model following it row by row, and
-// the view repainting what it shows. Each figure is the median of several
-// runs; the baseline is the same posting into a table that no view watches,
-// so the difference is what the window adds.
+// Edits through the real ledger window at the limit: the posting or removal in
+// the window's table, the grid model following it row by row, and the view
+// repainting what it shows, as the event loop would. Each is timed against the
+// same edit in a window holding a ledger of one row, in the same loop, so the
+// ratio shows what the length of the ledger adds.
+#include "paired_timing.h"
+
+#include "ledger/balances.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ui/application_setup.h"
@@ -11,50 +14,89 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
+#include <memory>
 
 using namespace pokori;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Runs = 11;
-constexpr int Rows = MaxDataRows - 1;
-
-void fillTable(LedgerTable &table)
+void fillTable(LedgerTable &table, int rows)
 {
     QList<std::array<QString, 5>> data;
-    data.reserve(Rows);
-    for (int i = 0; i < Rows; ++i) {
+    data.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
         const bool deposit = i % 7 == 0;
         data.append({dateText(QDate(2004, 1, 1).addDays(i / 10)),
                      deposit ? QString() : QString::number(100 + i % 900),
                      deposit ? u"5,000"_s : QString(), u"おこづかい"_s, QString()});
     }
     table.appendRows(data);
+    RecomputeBalances(table, table.Rows() - 1);
 }
 
-// The new entry goes in near the top, so every row below it moves.
-const EntryValues NewEntry{QDate(2004, 1, 2), true, u"1,200"_s, u"お手伝い"_s};
+// Dated after every filled row, so it goes in at the end.
+const EntryValues EndEntry{QDate(2020, 1, 1), false, u"350"_s, u"ノート"_s};
+const EntryValues CorrectedEnd{QDate(2020, 1, 1), false, u"380"_s, u"ノートと鉛筆"_s};
+// Dated before every filled row, so it goes in at the top.
+const EntryValues TopEntry{QDate(2003, 1, 1), true, u"1,200"_s, u"お手伝い"_s};
 
-// Median in microseconds of `add`, each run undone (untimed) by `undo`.
-double medianMicros(const std::function<void()> &add, const std::function<void()> &undo)
-{
-    std::vector<double> times;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        add();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000.0);
-        undo();
+struct Window {
+    explicit Window(int rows)
+    {
+        fillTable(window.table(), rows);
+        window.showCentred();
+        grid = window.findChild<LedgerGridView *>(u"MSFlexGrid1"_s);
+        QCoreApplication::processEvents();
+        QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [this] { ++resets; });
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    // A LedgerWindow destroyed while shown lets its grid ask the table, already
+    // gone, for its header; closing it first avoids that.
+    ~Window() { window.close(); }
+    LedgerTable &table() { return window.table(); }
+    int last() { return table().Rows() - 1; }
+    // What a command does before it edits the table.
+    void takeCount() { window.DataRowCount = static_cast<std::int16_t>(last()); }
+    // The view brings itself up to date and paints, as the event loop would.
+    void paint()
+    {
+        QCoreApplication::processEvents();
+        grid->viewport()->repaint();
+    }
+
+    LedgerWindow window;
+    LedgerGridView *grid = nullptr;
+    int resets = 0;
+};
+
+// The same edit in each window: prepare and finish untimed around it.
+using Edit = std::function<void(Window &)>;
+bench::Step step(Window &w, const Edit &edit, const Edit &prepare, const Edit &finish)
+{
+    return {[&w, edit] {
+                w.takeCount();
+                edit(w);
+                w.paint();
+            },
+            [&w, prepare] {
+                prepare(w);
+                QCoreApplication::processEvents();
+            },
+            [&w, finish] {
+                finish(w);
+                QCoreApplication::processEvents();
+            }};
+}
+
+void compare(const char *what, Window &big, Window &small, const Edit &edit, const Edit &prepare,
+             const Edit &finish, double limit)
+{
+    bench::reportTarget(
+        what, "the same in a 1-row ledger",
+        bench::interleave(step(big, edit, prepare, finish), step(small, edit, prepare, finish)),
+        limit);
 }
 
 } // namespace
@@ -63,38 +105,36 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     prepareApplication(app);
+    std::printf("edits in the ledger window at %d rows (medians; ratio: median of paired rounds)\n",
+                MaxDataRows - 1);
 
-    LedgerTable bare;
-    setUpLedgerTable(bare);
-    fillTable(bare);
-    const double baseline =
-        medianMicros([&] { PostEntry(bare, NewEntry); }, [&] { RemoveEntryRow(bare, 11); });
+    Window big(MaxDataRows - 1), small(1), screenful(30);
+    const Edit nothing = [](Window &) {};
+    const Edit removeLast = [](Window &w) { RemoveEntryRow(w.table(), w.last()); };
+    const Edit addAtEnd = [](Window &w) { PostEntry(w.table(), EndEntry); };
 
-    LedgerWindow window;
-    fillTable(window.table());
-    window.showCentred();
-    auto *grid = window.findChild<LedgerGridView *>(u"MSFlexGrid1"_s);
-    QCoreApplication::processEvents();
-    int resets = 0;
-    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    compare("Add at the end of 32,766 rows, window", big, small, addAtEnd, nothing, removeLast,
+            1.3);
+    compare(
+        "Correct of the last row, window", big, small,
+        [](Window &w) { replaceEntry(w.table(), w.last(), CorrectedEnd); }, addAtEnd, removeLast,
+        1.3);
+    compare("Delete of the last row, window", big, small, removeLast, addAtEnd, nothing, 1.3);
 
-    const double inWindow = medianMicros(
-        [&] {
-            window.DataRowCount = static_cast<std::int16_t>(window.table().Rows() - 1);
-            PostEntry(window.table(), NewEntry);
-            // The view brings itself up to date and paints, as the event loop would.
-            QCoreApplication::processEvents();
-            grid->viewport()->repaint();
-        },
-        [&] {
-            RemoveEntryRow(window.table(), 11);
-            QCoreApplication::processEvents();
-        });
+    bench::reportTarget(
+        "Add at the top of 32,766 rows, window", "RecomputeBalances of its table",
+        bench::interleave(step(
+                              big, [](Window &w) { PostEntry(w.table(), TopEntry); }, nothing,
+                              [](Window &w) { RemoveEntryRow(w.table(), 1); }),
+                          {[&] { RecomputeBalances(big.table(), big.last()); }}, 11),
+        0);
 
-    std::printf("Add into a window of %d rows (median of %d)\n", Rows, Runs);
-    std::printf("%-44s %10.1f us\n", "PostEntry, table without a view (baseline)", baseline);
-    std::printf("%-44s %10.1f us  (%.1f x baseline)\n",
-                "Add in the window, view updated and painted", inWindow, inWindow / baseline);
-    std::printf("%-44s %10d\n", "model resets", resets);
+    bench::reportTarget("grid repaint at 32,766 rows", "the same at 30 rows",
+                        bench::interleave({[&] { big.grid->viewport()->repaint(); }},
+                                          {[&] { screenful.grid->viewport()->repaint(); }}),
+                        1.2);
+
+    const int resets = big.resets + small.resets + screenful.resets;
+    std::printf("  model resets: %d\n", resets);
     return resets == 0 ? 0 : 1;
 }

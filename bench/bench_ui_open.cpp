@@ -2,6 +2,8 @@
 // the window's table, the grid model following it, and the view repainting the
 // rows it shows. Each figure is the median of several runs; the baseline is the
 // same read into a table that no view watches.
+#include "paired_timing.h"
+
 #include "files/ledger_file.h"
 #include "ledger/balances.h"
 #include "ledger/ledger_table.h"
@@ -11,20 +13,17 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 using namespace pokori;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int Runs = 9;
 
 bool writeFullLedger(const QString &path)
 {
@@ -42,12 +41,6 @@ bool writeFullLedger(const QString &path)
     return WriteLedgerRecords(table, path).ok();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -61,37 +54,41 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::vector<double> bare, windowed;
     int resets = 0;
-    for (int run = 0; run < Runs; ++run) {
-        {
-            LedgerTable table;
-            setUpLedgerTable(table);
-            QElapsedTimer timer;
-            timer.start();
-            ReadLedgerRecords(path, table);
-            bare.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000.0);
-        }
-        LedgerWindow window;
-        window.showCentred();
-        auto *grid = window.findChild<QTableView *>(u"MSFlexGrid1"_s);
-        QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
-        QCoreApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
-        const ReadResult result = ReadLedgerRecords(path, window.table());
-        grid->viewport()->repaint();
-        QCoreApplication::processEvents();
-        windowed.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000.0);
-        if (!result.complete() || grid->model()->rowCount() != MaxDataRows) {
-            std::fprintf(stderr, "the rows did not reach the view\n");
-            return 1;
-        }
-    }
-    const double b = median(bare), w = median(windowed);
-    std::printf("open a %d-row file (median of %d)\n", MaxDataRows, Runs);
-    std::printf("  into a table no view watches   %9.1f us\n", b);
-    std::printf("  into the ledger window, shown  %9.1f us  (%.2f x)\n", w, w / b);
-    std::printf("  model resets                   %9d\n", resets);
-    return 0;
+    LedgerTable *table = nullptr;
+    std::unique_ptr<LedgerWindow> window;
+    QTableView *grid = nullptr;
+    const bench::Step bare{[&] { ReadLedgerRecords(path, *table); },
+                           [&] {
+                               table = new LedgerTable;
+                               setUpLedgerTable(*table);
+                           },
+                           [&] { delete table; }};
+    const bench::Step windowed{
+        [&] {
+            const ReadResult result = ReadLedgerRecords(path, window->table());
+            grid->viewport()->repaint();
+            QCoreApplication::processEvents();
+            if (!result.complete() || grid->model()->rowCount() != MaxDataRows) {
+                std::fprintf(stderr, "the rows did not reach the view\n");
+                std::exit(1);
+            }
+        },
+        [&] {
+            window = std::make_unique<LedgerWindow>();
+            window->showCentred();
+            grid = window->findChild<QTableView *>(u"MSFlexGrid1"_s);
+            QObject::connect(grid->model(), &QAbstractItemModel::modelReset,
+                             [&resets] { ++resets; });
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            window->close();
+            window.reset();
+        }};
+    std::printf("open a %d-row file (medians; ratio: median of paired rounds)\n", MaxDataRows);
+    bench::reportTarget("Open into the ledger window, shown", "the same read into a bare table",
+                        bench::interleave(windowed, bare, 11), 0);
+    std::printf("  model resets: %d\n", resets);
+    return resets == 0 ? 0 : 1;
 }
