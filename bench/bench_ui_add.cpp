@@ -52,9 +52,6 @@ struct Window {
         QCoreApplication::processEvents();
         QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [this] { ++resets; });
     }
-    // A LedgerWindow destroyed while shown lets its grid ask the table, already
-    // gone, for its header; closing it first avoids that.
-    ~Window() { window.close(); }
     LedgerTable &table() { return window.table(); }
     int last() { return table().Rows() - 1; }
     // What a command does before it edits the table.

@@ -67,7 +67,12 @@ LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::
     Form_Load();
 }
 
-LedgerWindow::~LedgerWindow() = default;
+LedgerWindow::~LedgerWindow()
+{
+    // Hidden while the table still exists: closing a shown window lets the
+    // grid ask its model, and so the table, for its header one last time.
+    hide();
+}
 
 void LedgerWindow::Form_Load()
 {
