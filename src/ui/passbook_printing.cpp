@@ -1,11 +1,13 @@
 #include "ui/passbook_printing.h"
 
 #include "commands/messages.h"
+#include "files/atomic_write.h"
 #include "ledger/ledger_table.h"
 #include "ui/message_box.h"
 #include "ui/plain_text.h"
 #include "ui/print_options_dialog.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,7 +19,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QScreen>
 
 #include <algorithm>
@@ -176,9 +177,10 @@ PaintOutcome writePassbookPdf(const QString &path, const PassbookSource &source,
                               const PassbookProgress &layoutProgress,
                               const PassbookProgress &pageProgress)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return PaintOutcome::Failed;
+    // Built in memory and written as a ledger is: synced and checked before it
+    // replaces an older file (QSaveFile's commit checks neither).
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     PaintOutcome outcome;
     {
         QPdfWriter writer(&file);
@@ -188,10 +190,8 @@ PaintOutcome writePassbookPdf(const QString &path, const PassbookSource &source,
         writer.setCreator(programTitle());
         outcome = paintPassbook(writer, source, layoutProgress, pageProgress);
     }
-    if (outcome == PaintOutcome::Done && !file.commit())
+    if (outcome == PaintOutcome::Done && !writeFileAtomically(path, file.data()).ok())
         outcome = PaintOutcome::Failed;
-    if (outcome != PaintOutcome::Done)
-        file.cancelWriting();
     return outcome;
 }
 
