@@ -13,6 +13,9 @@ namespace pokori {
 namespace {
 
 const QString LayoutFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
+// Its fixed-pitch sibling, which the grid takes where the proportional digits
+// are too wide for its columns.
+const QString FixedPitchFamily = QStringLiteral("ＭＳ ゴシック");
 
 } // namespace
 
@@ -30,6 +33,8 @@ void prepareApplication(QApplication &app)
     // Metric-compatible with the proportional Gothic the layouts name.
     QFont::insertSubstitutions(LayoutFontFamily,
                                {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(
+        FixedPitchFamily, {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
     QApplication::setFont(QFont(LayoutFontFamily, 9));
     QApplication::setWindowIcon(programIcon());
 }

@@ -1,9 +1,24 @@
 #include "ui/ledger_grid_delegate.h"
 
+#include "ledger/ledger_table.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace pokori {
+
+QString LedgerGridDelegate::shownText(const QString &text, int column, const QFontMetrics &metrics,
+                                      int cellWidth)
+{
+    const int available = cellWidth - 2 * TextMargin;
+    if (metrics.horizontalAdvance(text) <= available)
+        return text;
+    const Qt::TextElideMode mode = column == ColDetail ? Qt::ElideRight : Qt::ElideLeft;
+    return metrics.elidedText(text, mode, available);
+}
 
 void LedgerGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const
@@ -26,8 +41,26 @@ void LedgerGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setFont(opt.font);
     painter->setPen(opt.palette.color(group, role));
     painter->drawText(textRect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine,
-                      opt.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
+                      shownText(text, index.column(), opt.fontMetrics, opt.rect.width()));
     painter->restore();
+}
+
+bool LedgerGridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                   const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (!event || !view || event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = displayText(index.data(Qt::DisplayRole), view->locale());
+    if (shownText(text, index.column(), option.fontMetrics, option.rect.width()) == text) {
+        QToolTip::hideText();
+        return true;
+    }
+    // The text comes from the user or a file: shown as it is, never as markup.
+    QToolTip::showText(event->globalPos(),
+                       QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+                           QStringLiteral("</p>"),
+                       view->viewport(), option.rect);
+    return true;
 }
 
 QString LedgerGridDelegate::displayText(const QVariant &value, const QLocale &locale) const

@@ -24,6 +24,9 @@ constexpr int TwipsPerPixel = 15;
 const QColor beyondLastRowColour(0x80, 0x80, 0x80);
 const QColor gridLineColour(0xC0, 0xC0, 0xC0);
 
+// The fixed-pitch member of the layout font's family, with half-width digits.
+const QString FixedPitchSibling = QStringLiteral("ＭＳ ゴシック");
+
 } // namespace
 
 LedgerGridView::LedgerGridView(QWidget *parent) : QTableView(parent)
@@ -58,13 +61,14 @@ void LedgerGridView::setLedgerTable(LedgerTable &table)
     QItemSelectionModel *oldSelection = selectionModel();
     LedgerGridModel *oldModel = m_model;
 
+    if (!m_table)
+        m_layoutFont = font();
     m_table = &table;
     m_model = new LedgerGridModel(table, this);
     setModel(m_model);
     delete oldSelection;
     delete oldModel;
 
-    useHalfWidthDigits();
     verticalHeader()->setDefaultSectionSize(std::max(16, fontMetrics().height() + 4));
 
     // Connected after the model, so these run once the model has followed the table.
@@ -91,19 +95,32 @@ void LedgerGridView::setLedgerTable(LedgerTable &table)
     showTableCursor();
 }
 
-void LedgerGridView::useHalfWidthDigits()
+void LedgerGridView::chooseDigitFont()
 {
-    // The column widths fit dates and amounts in half-width digits. Where the
-    // font standing in for the layout's font has wider digits, its fixed-pitch
-    // sibling, whose digits are half-width, takes its place in the grid.
-    const QFontInfo info(font());
-    if (QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0')) <= info.pixelSize() / 2.0 + 0.5)
+    // The column widths fit dates and amounts in half-width digits. Of the
+    // font standing in for the layout's font and its fixed-pitch sibling, the
+    // grid takes the first in which the widest date fits the date column;
+    // where none does, the narrowest.
+    const int twips = m_table ? m_table->ColWidth(ColDate) : LedgerTable::DefaultColWidth;
+    if (twips < 0)
         return;
-    if (info.family() == QLatin1String("IPAPGothic")) {
-        QFont halfWidth = font();
-        halfWidth.setFamilies({QStringLiteral("IPAGothic")});
-        setFont(halfWidth);
+    const int available =
+        (twips + TwipsPerPixel / 2) / TwipsPerPixel - 2 * LedgerGridDelegate::TextMargin;
+    QFont sibling = m_layoutFont;
+    sibling.setFamilies({FixedPitchSibling});
+    const QString widestDate = QStringLiteral("0000/00/00");
+    QFont chosen = m_layoutFont;
+    int chosenWidth = QFontMetrics(chosen).horizontalAdvance(widestDate);
+    if (chosenWidth > available) {
+        const int siblingWidth = QFontMetrics(sibling).horizontalAdvance(widestDate);
+        if (siblingWidth < chosenWidth)
+            chosen = sibling;
     }
+    if (font() != chosen) {
+        setFont(chosen);
+        horizontalHeader()->setFont(chosen);
+    }
+    verticalHeader()->setDefaultSectionSize(std::max(16, fontMetrics().height() + 4));
 }
 
 int LedgerGridView::defaultColumnWidth() const
@@ -130,6 +147,7 @@ void LedgerGridView::applyColumnWidths()
 {
     if (!m_table)
         return;
+    chooseDigitFont();
     const int fallback = defaultColumnWidth();
     for (int c = 0; c < LedgerTable::ColumnCount; ++c) {
         const int twips = m_table->ColWidth(c);

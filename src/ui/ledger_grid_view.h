@@ -31,13 +31,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void useHalfWidthDigits();
+    void chooseDigitFont();
     void applyColumnWidths();
     void showTableCursor();
     void writeBackSelection();
 
     LedgerTable *m_table = nullptr;
     LedgerGridModel *m_model = nullptr;
+    // The font the layout gives the grid, before a sibling stands in for it.
+    QFont m_layoutFont;
     bool m_syncing = false;
     bool m_rowsChanging = false;
 };

@@ -218,8 +218,8 @@ private Q_SLOTS:
             QAction *a = actions.at(i);
             QCOMPARE(a->objectName(), parts.at(0));
             QCOMPARE(a->isSeparator(), parts.at(1) == u"-"_s);
-            if (!a->isSeparator())
-                QCOMPARE(a->text(), parts.at(1));
+            // A separator is a plain line: a text would be drawn beside it.
+            QCOMPARE(a->text(), a->isSeparator() ? QString() : parts.at(1));
             QCOMPARE(a->shortcut(), QKeySequence(parts.at(2)));
         }
     }
