@@ -11,11 +11,13 @@
 #include "ui/help_topics.h"
 #include "ui/icons.h"
 #include "ui/message_box.h"
+#include "ui/monthly_totals_window.h"
 #include "ui/passbook_printing.h"
 #include "ui/plain_text.h"
 #include "ui/window_placement.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -71,6 +73,8 @@ LedgerWindow::~LedgerWindow()
 {
     // Hidden while the table still exists: closing a shown window lets the
     // grid ask its model, and so the table, for its header one last time.
+    // The monthly totals, which follow the table, go first.
+    delete m_monthly.data();
     hide();
 }
 
@@ -105,6 +109,7 @@ void LedgerWindow::connectHandlers()
     connect(ui.mnuHowtoDel, &QAction::triggered, this, &LedgerWindow::mnuHowtoDel_Click);
     connect(ui.mnuHowtoEdt, &QAction::triggered, this, &LedgerWindow::mnuHowtoEdt_Click);
     connect(ui.mnuVer, &QAction::triggered, this, &LedgerWindow::mnuVer_Click);
+    connect(ui.mnuMonthly, &QAction::triggered, this, &LedgerWindow::mnuMonthly_Click);
 }
 
 void LedgerWindow::showCentred()
@@ -183,6 +188,8 @@ void LedgerWindow::reload()
 void LedgerWindow::endProgram()
 {
     closeAboutBox();
+    if (m_monthly)
+        m_monthly->close();
     hide();
     QCoreApplication::quit();
 }
@@ -221,5 +228,40 @@ void LedgerWindow::mnuHowtoAdd_Click() { showHelpTopic(this, AddHelpFile); }
 void LedgerWindow::mnuHowtoDel_Click() { showHelpTopic(this, DeleteHelpFile); }
 void LedgerWindow::mnuHowtoEdt_Click() { showHelpTopic(this, CorrectHelpFile); }
 void LedgerWindow::mnuVer_Click() { showAboutBox(); }
+void LedgerWindow::mnuMonthly_Click() { showMonthlyTotals(); }
+
+void LedgerWindow::showMonthlyTotals()
+{
+    if (!m_monthly) {
+        m_monthly = new MonthlyTotalsWindow(m_table, this);
+        connect(m_monthly, &MonthlyTotalsWindow::monthChosen, this, &LedgerWindow::selectRows);
+        connect(m_monthly, &MonthlyTotalsWindow::ledgerWanted, this, [this] {
+            bringForward(this);
+            m_ui->MSFlexGrid1->setFocus();
+        });
+    }
+    m_monthly->showWindow();
+}
+
+MonthlyTotalsWindow *LedgerWindow::monthlyTotalsWindow() const { return m_monthly.data(); }
+
+void LedgerWindow::selectRows(int first, int last)
+{
+    if (first < 1 || last < first || last > m_table.Rows() - 1)
+        return;
+    m_table.setSelection(first, 0, last, m_table.Cols() - 1);
+    LedgerGridView *grid = m_ui->MSFlexGrid1;
+    // As much of the block as fits, its first row always.
+    grid->scrollTo(grid->model()->index(last - 1, 0));
+    grid->scrollTo(grid->model()->index(first - 1, 0));
+}
+
+void LedgerWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // The monthly totals belong to this window and go with it.
+    if (event->isAccepted() && m_monthly)
+        m_monthly->close();
+}
 
 } // namespace pokori

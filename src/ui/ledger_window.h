@@ -4,6 +4,7 @@
 #include "ledger/ledger_table.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QScopedPointer>
 #include <QString>
 
@@ -16,6 +17,8 @@ class LedgerWindow;
 }
 
 namespace pokori {
+
+class MonthlyTotalsWindow;
 
 // The ledger window ポコリ帳: the grid MSFlexGrid1 over its table, the menus and
 // the four buttons. Each handler hands its command this window.
@@ -66,8 +69,20 @@ public:
     void mnuHowtoDel_Click();
     void mnuHowtoEdt_Click();
     void mnuVer_Click();
+    void mnuMonthly_Click();
+
+    // The window 月ごとの集計 while it is open, or nullptr.
+    MonthlyTotalsWindow *monthlyTotalsWindow() const;
+    // Selects data rows first .. last in the grid (cursor on the first, the
+    // block to the last, all columns) and scrolls them into view.
+    void selectRows(int first, int last);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void showMonthlyTotals();
+
     void Form_Load();
     void connectHandlers();
 
@@ -79,6 +94,7 @@ private:
     QString m_caption;
     // While a file is read: shows itself once the read has taken half a second.
     std::unique_ptr<QProgressDialog> m_readProgress;
+    QPointer<MonthlyTotalsWindow> m_monthly;
 };
 
 } // namespace pokori

@@ -10,6 +10,7 @@
 #include "ledger/posting.h"
 #include "ui/application_setup.h"
 #include "ui/ledger_window.h"
+#include "ui/monthly_totals_window.h"
 #include "ui/passbook_printing.h"
 #include "ui/print_options.h"
 
@@ -99,6 +100,34 @@ int writePdfPage(pokori::LedgerWindow &window, const QString &output)
                               QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, base});
 }
 
+// A year of pocket money: an allowance each month, New Year's money in
+// January, and the month's small spending.
+void fillYear(pokori::LedgerWindow &window)
+{
+    pokori::LedgerTable &table = window.table();
+    pokori::resetLedgerTable(table);
+    const auto post = [&table](int month, int day, bool income, int amount, const char16_t *detail) {
+        pokori::PostEntry(table, {QDate(2024, month, day), income, QString::number(amount),
+                                  QString::fromUtf16(detail)});
+    };
+    const char16_t *spending[] = {u"おやつ", u"まんが", u"文房具", u"ジュース", u"ゲームセンター"};
+    for (int month = 1; month <= 12; ++month) {
+        post(month, 1, true, 3000, u"おこづかい");
+        if (month == 1)
+            post(1, 3, true, 15000, u"お年玉");
+        if (month == 5 || month == 8)
+            post(month, 20, true, 1500, u"お手伝い");
+        for (int k = 0; k < 2 + month % 3; ++k)
+            post(month, 5 + 7 * k, false, 300 + ((month * 7 + k * 13) % 9) * 150,
+                 spending[(month + k) % 5]);
+        if (month == 3)
+            post(3, 25, false, 6800, u"ゲームソフト");
+        if (month == 12)
+            post(12, 24, false, 4200, u"プレゼント");
+    }
+    window.takeDataRowCount();
+}
+
 // Waits for the window manager and the first paint, then calls `then`.
 void afterSettling(const std::function<void()> &then) { QTimer::singleShot(1500, qApp, then); }
 
@@ -143,6 +172,13 @@ QMap<QString, Scene> scenes()
                 });
             });
             pokori::previewPassbook(&window, window.table(), window.caption());
+        });
+    });
+    s.insert(QStringLiteral("monthly_totals"), [](pokori::LedgerWindow &window, const Grab &grab) {
+        fillYear(window);
+        afterSettling([&window, grab] {
+            window.mnuMonthly_Click();
+            QTimer::singleShot(1500, qApp, [&window, grab] { grab(window.monthlyTotalsWindow()); });
         });
     });
     return s;

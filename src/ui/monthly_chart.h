@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QBarCategoryAxis;
+class QBarSeries;
+class QBarSet;
+class QChart;
+class QChartView;
+class QLineSeries;
+class QScrollBar;
+class QValueAxis;
+
+namespace pokori {
+
+class MonthlyTotalsModel;
+
+// The months of a MonthlyTotalsModel as a chart: deposits and payments as bars,
+// the month-end balance as a line over the same months. Only as many months
+// are drawn as their labels have room for; a scroll bar under the chart moves
+// through the rest, and a new ledger shows its latest months.
+class MonthlyChart : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Figure { Deposits, Payments, Balance };
+
+    explicit MonthlyChart(QWidget *parent = nullptr);
+    ~MonthlyChart() override;
+
+    void setModel(MonthlyTotalsModel *model);
+
+    // The months drawn: model month rows first .. first + count - 1.
+    int firstShownMonth() const { return m_first; }
+    int shownMonthCount() const { return m_shown; }
+    QScrollBar *scrollBar() const { return m_scroll; }
+    QChart *chart() const { return m_chart; }
+
+    // What hovering shows for a month row of the model: "2026年4月\n入金 5,000円".
+    QString hoverText(int monthRow, Figure figure) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void monthsChanged();
+    void layOut();
+    void draw();
+    int monthsThatFit() const;
+    QString axisLabel(int monthRow) const;
+    void showHover(int shownIndex, Figure figure, bool entering);
+
+    MonthlyTotalsModel *m_model = nullptr;
+    QChart *m_chart;
+    QChartView *m_view;
+    QScrollBar *m_scroll;
+    QBarSeries *m_bars;
+    QBarSet *m_deposits;
+    QBarSet *m_payments;
+    QLineSeries *m_balance;
+    QBarCategoryAxis *m_monthAxis;
+    QValueAxis *m_amountAxis;
+    int m_first = 0;
+    int m_shown = 0;
+};
+
+} // namespace pokori

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ledger/japanese_dates.h"
+
+#include <QScopedPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+namespace Ui {
+class MonthlyTotalsWindow;
+}
+
+class QTableView;
+
+namespace pokori {
+
+class LedgerTable;
+class MonthlyChart;
+class MonthlyTotalsModel;
+
+// The window 月ごとの集計: the month sums of the ledger as a table with the row
+// 合計 last, and a chart of them. Not modal; it follows the ledger's table live
+// and belongs to the ledger window, closing with it. Its size and position are
+// remembered between runs.
+class MonthlyTotalsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    MonthlyTotalsWindow(LedgerTable &table, QWidget *owner);
+    ~MonthlyTotalsWindow() override;
+
+    // Shows the window where it was last left, or beside the ledger the first
+    // time; an open window is brought forward.
+    void showWindow();
+
+    MonthlyTotalsModel *model() const { return m_model; }
+    QTableView *monthTable() const;
+    MonthlyChart *chart() const;
+
+    // Where the 西暦/和暦 choice comes from (read whenever the window is shown
+    // or activated, since the print options may change it meanwhile).
+    void setDateStyleSource(std::function<DateStyle()> source);
+
+    // The table as the window shows it, one line a row, the cells separated by
+    // tabs, the header first.
+    QStringList shownTexts() const;
+
+Q_SIGNALS:
+    // The user picked the month of data rows first .. last.
+    void monthChosen(int first, int last);
+    // The user asked to go to the ledger with that month (Enter, double-click).
+    void ledgerWanted();
+
+protected:
+    bool event(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void chooseMonth(int modelRow);
+    void refreshDateStyle();
+    void monthsUpdated();
+    void saveGeometryNow() const;
+    void writeTestDump() const;
+
+    QScopedPointer<Ui::MonthlyTotalsWindow> m_ui;
+    MonthlyTotalsModel *m_model;
+    std::function<DateStyle()> m_dateStyleSource;
+    QString m_testDumpPath;
+    bool m_placed = false;
+};
+
+} // namespace pokori
