@@ -17,8 +17,8 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <QValueAxis>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -108,8 +108,8 @@ MonthlyChart::MonthlyChart(QWidget *parent)
     m_amountAxis->setLabelFormat(QStringLiteral("%.0f"));
     m_chart->addAxis(m_monthAxis, Qt::AlignBottom);
     m_chart->addAxis(m_amountAxis, Qt::AlignLeft);
-    for (QAbstractSeries *series : {static_cast<QAbstractSeries *>(m_bars),
-                                    static_cast<QAbstractSeries *>(m_balance)}) {
+    for (QAbstractSeries *series :
+         {static_cast<QAbstractSeries *>(m_bars), static_cast<QAbstractSeries *>(m_balance)}) {
         series->attachAxis(m_monthAxis);
         series->attachAxis(m_amountAxis);
     }
@@ -221,7 +221,8 @@ QString MonthlyChart::axisLabel(int monthRow) const
         monthRow == m_first || months.at(monthRow - 1).year != months.at(monthRow).year;
     // Category names must differ; the comment keeps equal months apart without
     // showing anything.
-    return month + QStringLiteral("<br>") + (yearShown ? yearText(text) : QStringLiteral("&nbsp;")) +
+    return month + QStringLiteral("<br>") +
+           (yearShown ? yearText(text) : QStringLiteral("&nbsp;")) +
            QStringLiteral("<!--%1-->").arg(monthRow);
 }
 
@@ -255,6 +256,8 @@ void MonthlyChart::draw()
     m_amountAxis->setRange(low, high);
     m_amountAxis->applyNiceNumbers();
 }
+
+QStringList MonthlyChart::shownLabels() const { return m_monthAxis->categories(); }
 
 QString MonthlyChart::hoverText(int monthRow, Figure figure) const
 {

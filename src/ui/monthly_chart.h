@@ -34,6 +34,8 @@ public:
     // The months drawn: model month rows first .. first + count - 1.
     int firstShownMonth() const { return m_first; }
     int shownMonthCount() const { return m_shown; }
+    // The month axis's labels, as rich text.
+    QStringList shownLabels() const;
     QScrollBar *scrollBar() const { return m_scroll; }
     QChart *chart() const { return m_chart; }
 

@@ -68,8 +68,7 @@ MonthlyTotalsWindow::MonthlyTotalsWindow(LedgerTable &table, QWidget *owner)
         chooseMonth(index.row());
         Q_EMIT ledgerWanted();
     });
-    connect(m_model, &MonthlyTotalsModel::monthsUpdated, this,
-            &MonthlyTotalsWindow::monthsUpdated);
+    connect(m_model, &MonthlyTotalsModel::monthsUpdated, this, &MonthlyTotalsWindow::monthsUpdated);
 
     const QSettings settings(Organization, Application);
     if (!restoreGeometry(settings.value(GeometryKey).toByteArray()))

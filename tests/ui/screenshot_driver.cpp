@@ -106,7 +106,8 @@ void fillYear(pokori::LedgerWindow &window)
 {
     pokori::LedgerTable &table = window.table();
     pokori::resetLedgerTable(table);
-    const auto post = [&table](int month, int day, bool income, int amount, const char16_t *detail) {
+    const auto post = [&table](int month, int day, bool income, int amount,
+                               const char16_t *detail) {
         pokori::PostEntry(table, {QDate(2024, month, day), income, QString::number(amount),
                                   QString::fromUtf16(detail)});
     };

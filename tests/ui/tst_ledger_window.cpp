@@ -5,6 +5,7 @@
 #include "ui/ledger_grid_view.h"
 #include "ui/ledger_window.h"
 #include "ui/message_box.h"
+#include "ui/monthly_totals_window.h"
 
 #include "modal_answer.h"
 
@@ -41,6 +42,8 @@ class TestLedgerWindow : public QObject {
     Q_OBJECT
 
     std::unique_ptr<LedgerWindow> window;
+    // The monthly totals remember their window in a folder of this test's own.
+    QTemporaryDir config;
 
     LedgerGridView *grid() const { return window->findChild<LedgerGridView *>(u"MSFlexGrid1"_s); }
     QAction *action(const QString &name) const { return window->findChild<QAction *>(name); }
@@ -76,7 +79,12 @@ class TestLedgerWindow : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { prepareApplication(*qApp); }
+    void initTestCase()
+    {
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        prepareApplication(*qApp);
+    }
 
     void init()
     {
@@ -193,7 +201,8 @@ private Q_SLOTS:
                                              u"mnuExit|終了(&X)|Ctrl+X"_s};
         QTest::newRow("data") << u"mnuData"_s << u"データ編集(&D)"_s
                               << QStringList{u"mnuAdd|追加|F1"_s, u"mnuDelete|削除|F2"_s,
-                                             u"mnuEdit|修正|F3"_s};
+                                             u"mnuEdit|修正|F3"_s,
+                                             u"mnuMonthly|月ごとの集計(&M)...|F7"_s};
         QTest::newRow("help") << u"mnuHelp"_s << u"ﾍﾙﾌﾟ(&H)"_s
                               << QStringList{u"mnuHowtoAdd|追加に関する注意点|F4"_s,
                                              u"mnuHowtoDel|削除の仕方と注意点|F5"_s,
@@ -244,6 +253,7 @@ private Q_SLOTS:
         QTest::newRow("F4") << int(Qt::Key_F4) << 0 << u"mnuHowtoAdd"_s;
         QTest::newRow("F5") << int(Qt::Key_F5) << 0 << u"mnuHowtoDel"_s;
         QTest::newRow("F6") << int(Qt::Key_F6) << 0 << u"mnuHowtoEdt"_s;
+        QTest::newRow("F7") << int(Qt::Key_F7) << 0 << u"mnuMonthly"_s;
     }
     void shortcutsWinInTheGrid()
     {
@@ -307,7 +317,8 @@ private Q_SLOTS:
         QTest::newRow("keypad Enter")
             << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << u"修正できる行がありません"_s;
         QTest::newRow("Space runs nothing") << int(Qt::Key_Space) << 0 << QString();
-        QTest::newRow("F7 runs nothing") << int(Qt::Key_F7) << 0 << QString();
+        // Not modal: the window 月ごとの集計 opens beside the ledger.
+        QTest::newRow("F7 opens the monthly totals") << int(Qt::Key_F7) << 0 << u"月ごとの集計"_s;
     }
     void gridKeys()
     {
@@ -329,6 +340,10 @@ private Q_SLOTS:
         MessageBoxSeam::reset();
         if (!boxes.isEmpty())
             seen = boxes.constFirst().text;
+        if (QWidget *monthly = window->monthlyTotalsWindow(); monthly && monthly->isVisible()) {
+            QVERIFY(seen.isEmpty());
+            seen = monthly->objectName();
+        }
         if (expected.isEmpty())
             QVERIFY(seen.isEmpty());
         else
