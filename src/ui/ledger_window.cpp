@@ -14,6 +14,7 @@
 #include "ui/monthly_totals_window.h"
 #include "ui/passbook_printing.h"
 #include "ui/plain_text.h"
+#include "ui/print_options.h"
 #include "ui/window_placement.h"
 
 #include <QApplication>
@@ -234,6 +235,8 @@ void LedgerWindow::showMonthlyTotals()
 {
     if (!m_monthly) {
         m_monthly = new MonthlyTotalsWindow(m_table, this);
+        // Dates as the print options have them: 西暦 or 和暦.
+        m_monthly->setDateStyleSource(loadDateStyle);
         connect(m_monthly, &MonthlyTotalsWindow::monthChosen, this, &LedgerWindow::selectRows);
         connect(m_monthly, &MonthlyTotalsWindow::ledgerWanted, this, [this] {
             bringForward(this);

@@ -9,6 +9,7 @@
 #include "ui/monthly_chart.h"
 #include "ui/monthly_totals_model.h"
 #include "ui/monthly_totals_window.h"
+#include "ui/print_options.h"
 
 #include "ledger_samples.h"
 
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void followsEveryStepOfACommand();
 
     void windowFromTheDataMenu();
+    void datesFollowThePrintOptions();
     void selectingAMonthSelectsExactlyItsRows_data();
     void selectingAMonthSelectsExactlyItsRows();
     void deleteThenActsOnThatMonth();
@@ -405,6 +407,26 @@ void TestMonthlyTotals::windowFromTheDataMenu()
     f.post(u"2026/05/01"_s, false, u"300"_s);
     QTRY_COMPARE(monthly->shownTexts().size(), 4);
     QCOMPARE(monthly->shownTexts().constLast(), u"合計\t1,000\t300\t700\t700"_s);
+}
+
+void TestMonthlyTotals::datesFollowThePrintOptions()
+{
+    WindowFixture f;
+    f.post(u"2019/05/01"_s, true, u"1000"_s);
+    saveDateStyle(DateStyle::JapaneseEra);
+    MonthlyTotalsWindow *monthly = f.openMonthly();
+    QVERIFY(QTest::qWaitForWindowExposed(monthly));
+    QCOMPARE(monthly->model()->index(0, 0).data().toString(), u"令和元年5月"_s);
+    // Changed while the window is open (the print dialog is modal on the
+    // ledger): the window takes it up when it comes forward again.
+    saveDateStyle(DateStyle::Gregorian);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(monthly, &activate);
+    QCOMPARE(monthly->model()->index(0, 0).data().toString(), u"2019年5月"_s);
+    saveDateStyle(DateStyle::JapaneseEra);
+    QCOMPARE(f.openMonthly(), monthly);
+    QCOMPARE(monthly->model()->index(0, 0).data().toString(), u"令和元年5月"_s);
+    saveDateStyle(DateStyle::Gregorian);
 }
 
 void TestMonthlyTotals::selectingAMonthSelectsExactlyItsRows_data()
