@@ -25,11 +25,11 @@ constexpr int Kill = -1;
 // The value for call in POKORI_FAULT, or 0 when that call is left alone.
 int faultFor(const char *call)
 {
-    const char *spec = std::getenv("POKORI_FAULT");
-    if (!spec)
+    const char *faults = std::getenv("POKORI_FAULT");
+    if (!faults)
         return 0;
     const size_t len = std::strlen(call);
-    for (const char *p = spec; *p;) {
+    for (const char *p = faults; *p;) {
         if (std::strncmp(p, call, len) == 0 && p[len] == ':') {
             const char *value = p + len + 1;
             return std::strncmp(value, "kill", 4) == 0 ? Kill : std::atoi(value);
