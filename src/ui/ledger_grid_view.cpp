@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -46,6 +47,12 @@ LedgerGridView::LedgerGridView(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
+    // A click on a header selects that column of every data row (Qt's own
+    // handling, connected before this); the cursor then stands on the block.
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this,
+            [this] { showTableCursorInPlace(); });
+    connect(horizontalHeader(), &QHeaderView::sectionEntered, this,
+            [this] { showTableCursorInPlace(); });
 
     setItemDelegate(new LedgerGridDelegate(this));
     // Cells in the window colour, the area beyond the last row grey, light
@@ -173,32 +180,150 @@ void LedgerGridView::showTableCursor()
     m_syncing = false;
 }
 
+void LedgerGridView::showTableCursorInPlace()
+{
+    // After the user's own selection the view already shows what they
+    // pointed at; it is only brought in line with the table, not scrolled.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    showTableCursor();
+    setAutoScroll(scrolls);
+}
+
 void LedgerGridView::writeBackSelection()
 {
     if (!m_table || m_syncing || m_rowsChanging)
         return;
     const QModelIndex current = selectionModel()->currentIndex();
-    if (!current.isValid())
+    const QItemSelection selection = selectionModel()->selection();
+    if (selection.isEmpty() && !current.isValid())
         return;
-    // The current index is the moving corner; the block's opposite corner is
-    // where the selection started.
-    int anchorRow = current.row(), anchorCol = current.column();
-    for (const QItemSelectionRange &range : selectionModel()->selection()) {
-        if (!range.contains(current))
-            continue;
-        anchorRow = range.top() == current.row() ? range.bottom() : range.top();
-        anchorCol = range.left() == current.column() ? range.right() : range.left();
-        break;
+    // The block is everything highlighted. The current index is its moving
+    // corner when it stands on the block's edge; where Qt puts it inside
+    // (a click on a column's header makes the top visible row current), the
+    // block runs from its first row to its last.
+    int top = current.isValid() ? current.row() : m_model->rowCount();
+    int bottom = current.isValid() ? current.row() : -1;
+    int left = current.isValid() ? current.column() : LedgerTable::ColumnCount;
+    int right = current.isValid() ? current.column() : -1;
+    if (!selection.isEmpty()) {
+        top = m_model->rowCount();
+        bottom = -1;
+        left = LedgerTable::ColumnCount;
+        right = -1;
+        for (const QItemSelectionRange &range : selection) {
+            top = std::min(top, range.top());
+            bottom = std::max(bottom, range.bottom());
+            left = std::min(left, range.left());
+            right = std::max(right, range.right());
+        }
     }
+    if (bottom < top || right < left)
+        return;
+    const bool onTopEdge = current.isValid() && current.row() == top;
+    const bool onLeftEdge = current.isValid() && current.column() == left;
+    const int cornerRow = onTopEdge ? top : bottom;
+    const int anchorRow = onTopEdge ? bottom : top;
+    const int cornerCol = onLeftEdge ? left : right;
+    const int anchorCol = onLeftEdge ? right : left;
     m_syncing = true;
-    m_table->setSelection(anchorRow + 1, anchorCol, current.row() + 1, current.column());
+    m_table->setSelection(anchorRow + 1, anchorCol, cornerRow + 1, cornerCol);
     m_syncing = false;
+}
+
+void LedgerGridView::extendSelectionTo(const QModelIndex &corner)
+{
+    if (!m_table || !corner.isValid())
+        return;
+    int anchorRow = m_table->Row(), anchorCol = m_table->Col();
+    if (anchorRow < 1) {
+        // From the header row (after Open) a block starts where the cursor lands.
+        anchorRow = corner.row() + 1;
+        anchorCol = corner.column();
+    }
+    m_table->setSelection(anchorRow, anchorCol, corner.row() + 1, corner.column());
+    scrollTo(corner);
+}
+
+std::optional<QAbstractItemView::CursorAction> LedgerGridView::extendingMove(const QKeyEvent *event)
+{
+    if (!(event->modifiers() & Qt::ShiftModifier))
+        return std::nullopt;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        return MoveUp;
+    case Qt::Key_Down:
+        return MoveDown;
+    case Qt::Key_Left:
+        return MoveLeft;
+    case Qt::Key_Right:
+        return MoveRight;
+    case Qt::Key_Home:
+        return MoveHome;
+    case Qt::Key_End:
+        return MoveEnd;
+    case Qt::Key_PageUp:
+        return MovePageUp;
+    case Qt::Key_PageDown:
+        return MovePageDown;
+    default:
+        return std::nullopt;
+    }
 }
 
 void LedgerGridView::keyPressEvent(QKeyEvent *event)
 {
     Q_EMIT keyDown(event->key(), event->modifiers());
+    // Shift with a move key extends the block from where it started, as
+    // grids do, Ctrl+Shift+End and Ctrl+Shift+Home included; the table's
+    // cursor is where it starts, also when the program put it there.
+    if (const auto move = extendingMove(event)) {
+        if (m_table && m_model->rowCount() > 0) {
+            extendSelectionTo(moveCursor(*move, event->modifiers()));
+            event->accept();
+            return;
+        }
+    }
     QTableView::keyPressEvent(event);
+    showTableCursorInPlace();
+}
+
+void LedgerGridView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) &&
+        index.isValid() && m_table) {
+        // Shift+click extends the block from where it started, and a drag
+        // that follows goes on extending it.
+        m_extendingByMouse = true;
+        extendSelectionTo(index);
+        event->accept();
+        return;
+    }
+    m_extendingByMouse = false;
+    QTableView::mousePressEvent(event);
+}
+
+void LedgerGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_extendingByMouse) {
+        if (event->buttons() & Qt::LeftButton)
+            extendSelectionTo(indexAt(event->position().toPoint()));
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void LedgerGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_extendingByMouse) {
+        m_extendingByMouse = false;
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+    showTableCursorInPlace();
 }
 
 } // namespace pokori

@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+#include <optional>
+
 namespace pokori {
 
 class LedgerGridModel;
@@ -29,12 +31,18 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void chooseDigitFont();
     void applyColumnWidths();
     void showTableCursor();
+    void showTableCursorInPlace();
     void writeBackSelection();
+    void extendSelectionTo(const QModelIndex &corner);
+    static std::optional<CursorAction> extendingMove(const QKeyEvent *event);
 
     LedgerTable *m_table = nullptr;
     LedgerGridModel *m_model = nullptr;
@@ -42,6 +50,7 @@ private:
     QFont m_layoutFont;
     bool m_syncing = false;
     bool m_rowsChanging = false;
+    bool m_extendingByMouse = false;
 };
 
 } // namespace pokori

@@ -3,11 +3,14 @@
 #include "ui/ledger_grid_delegate.h"
 #include "ui/ledger_grid_view.h"
 #include "ui/ledger_window.h"
+#include "ui/message_box.h"
 
 #include "ledger_samples.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QtTest>
@@ -53,6 +56,78 @@ class TestLedgerGridView : public QObject {
         if (!QToolTip::isVisible())
             return QString();
         return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
+    }
+
+    static constexpr int LongLedger = 4000;
+
+    // A ledger of `count` rows whose descriptions name their table rows.
+    void fillRows(int count)
+    {
+        QList<QStringList> rows;
+        for (int r = 1; r <= count; ++r)
+            rows.append(
+                {u"2004/04/01"_s, u"1"_s, QString(), QString::number(r), QString::number(-r)});
+        samples::appendRows(window->table(), rows);
+        QCoreApplication::processEvents();
+    }
+
+    // The table rows the view highlights, first and last; fails unless they
+    // are one unbroken block.
+    std::pair<int, int> highlightedRows() const
+    {
+        QSet<int> rows;
+        for (const QModelIndex &index : grid()->selectionModel()->selectedIndexes())
+            rows.insert(index.row() + 1);
+        if (rows.isEmpty())
+            return {0, 0};
+        const int first = *std::min_element(rows.begin(), rows.end());
+        const int last = *std::max_element(rows.begin(), rows.end());
+        return rows.size() == last - first + 1 ? std::pair{first, last} : std::pair{-1, -1};
+    }
+
+    // The block the table holds for the commands, first and last row.
+    std::pair<int, int> tableBlock() const
+    {
+        const LedgerTable &t = window->table();
+        return {std::min(t.Row(), t.RowSel()), std::max(t.Row(), t.RowSel())};
+    }
+
+    void clickRow(int tableRow, int col, Qt::KeyboardModifiers modifiers = {})
+    {
+        const QModelIndex index = grid()->model()->index(tableRow - 1, col);
+        grid()->scrollTo(index);
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers,
+                          grid()->visualRect(index).center());
+    }
+
+    void scrollToMiddle()
+    {
+        QScrollBar *bar = grid()->verticalScrollBar();
+        bar->setValue((bar->minimum() + bar->maximum()) / 2);
+        QCoreApplication::processEvents();
+        QVERIFY(grid()->rowAt(0) > 100);
+    }
+
+    // Deletes through the menu with the confirmation answered OK; returns
+    // the descriptions (the original row numbers) that are left.
+    QList<int> deleteAndRemaining()
+    {
+        MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+        window->findChild<QAction *>(u"mnuDelete"_s)->trigger();
+        MessageBoxSeam::reset();
+        QList<int> left;
+        for (int r = 1; r < window->table().Rows(); ++r)
+            left.append(window->table().TextMatrix(r, ColDetail).toInt());
+        return left;
+    }
+
+    static QList<int> withoutBlock(int count, int first, int last)
+    {
+        QList<int> left;
+        for (int r = 1; r <= count; ++r)
+            if (r < first || r > last)
+                left.append(r);
+        return left;
     }
 
 private Q_SLOTS:
@@ -119,6 +194,89 @@ private Q_SLOTS:
         }
         // The long description and the widest amounts did not fit.
         QVERIFY(cut >= 2);
+    }
+
+    void headerClickSelectsEveryDataRow_data()
+    {
+        QTest::addColumn<bool>("scrolled");
+        QTest::addColumn<int>("section");
+        QTest::newRow("date header, at the top") << false << int(ColDate);
+        QTest::newRow("date header, scrolled down") << true << int(ColDate);
+        QTest::newRow("balance header, scrolled down") << true << int(ColBalance);
+    }
+    void headerClickSelectsEveryDataRow()
+    {
+        QFETCH(bool, scrolled);
+        QFETCH(int, section);
+        fillRows(LongLedger);
+        if (scrolled)
+            scrollToMiddle();
+        QHeaderView *header = grid()->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(highlightedRows(), std::pair(1, LongLedger));
+        QCOMPARE(tableBlock(), std::pair(1, LongLedger));
+        QCOMPARE(deleteAndRemaining(), QList<int>());
+        QCOMPARE(window->table().Rows(), 1);
+    }
+
+    void keyboardAndMouseExtendTheBlock_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("Ctrl+Shift+End") << u"ctrl+shift+end"_s << 10 << LongLedger;
+        QTest::newRow("Ctrl+Shift+Home, scrolled down") << u"ctrl+shift+home"_s << 1 << 3000;
+        QTest::newRow("Shift+PageDown") << u"shift+pagedown"_s << 5 << -1;
+        QTest::newRow("Shift+click after scrolling") << u"shift+click"_s << 2 << 3500;
+        QTest::newRow("Shift+Down from the program's cursor") << u"cursor+shift+down"_s << 10 << 12;
+    }
+    void keyboardAndMouseExtendTheBlock()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        fillRows(LongLedger);
+        grid()->setFocus();
+        if (how == u"ctrl+shift+end"_s) {
+            clickRow(10, ColPayment);
+            QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        } else if (how == u"ctrl+shift+home"_s) {
+            clickRow(3000, ColPayment);
+            QTest::keyClick(grid(), Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        } else if (how == u"shift+pagedown"_s) {
+            clickRow(5, ColDetail);
+            QTest::keyClick(grid(), Qt::Key_PageDown, Qt::ShiftModifier);
+            // A page further down than one row, as far as the view shows.
+            last = tableBlock().second;
+            QVERIFY(last > 5 + 5);
+        } else if (how == u"shift+click"_s) {
+            clickRow(2, ColDate);
+            scrollToMiddle();
+            clickRow(3500, ColBalance, Qt::ShiftModifier);
+        } else if (how == u"cursor+shift+down"_s) {
+            clickRow(100, ColDate);
+            window->table().setSelection(10, ColDate, 10, ColDate);
+            QTest::keyClick(grid(), Qt::Key_Down, Qt::ShiftModifier);
+            QTest::keyClick(grid(), Qt::Key_Down, Qt::ShiftModifier);
+        }
+        QCOMPARE(tableBlock(), std::pair(first, last));
+        QCOMPARE(highlightedRows(), std::pair(first, last));
+        QCOMPARE(deleteAndRemaining(), withoutBlock(LongLedger, first, last));
+    }
+
+    void highlightFollowsTheTableAfterAScrolledDelete()
+    {
+        fillRows(LongLedger);
+        clickRow(3000, ColDate);
+        QTest::keyClick(grid(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(deleteAndRemaining().size(), LongLedger - 2);
+        // Whatever the view highlights now is what the next Delete takes.
+        const std::pair<int, int> block = tableBlock();
+        const std::pair<int, int> highlighted = highlightedRows();
+        if (highlighted != std::pair(0, 0))
+            QCOMPARE(highlighted, block);
     }
 };
 
