@@ -1,6 +1,7 @@
 #include "ui/ledger_grid_delegate.h"
 
 #include "ledger/ledger_table.h"
+#include "ui/plain_text.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -56,10 +57,7 @@ bool LedgerGridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         return true;
     }
     // The text comes from the user or a file: shown as it is, never as markup.
-    QToolTip::showText(event->globalPos(),
-                       QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
-                           QStringLiteral("</p>"),
-                       view->viewport(), option.rect);
+    QToolTip::showText(event->globalPos(), plainToolTip(text), view->viewport(), option.rect);
     return true;
 }
 
