@@ -4,6 +4,7 @@
 
 #include "commands/messages.h"
 #include "ledger/amount.h"
+#include "ui/focus_frame_style.h"
 #include "ui/icons.h"
 #include "ui/message_box.h"
 #include "ui/window_placement.h"
@@ -34,6 +35,11 @@ EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryD
     setFixedSize(size());
     // Neither option is chosen at load; once one is, the other follows it.
     m_ui->InOutGroup->setExclusive(true);
+    // The focus on the options shows in their own pale yellow on the dark red.
+    auto *focusStyle = new FocusFrameStyle;
+    focusStyle->setParent(this);
+    m_ui->In->setStyle(focusStyle);
+    m_ui->Out->setStyle(focusStyle);
     // A description read from a file may be longer than a line edit's usual
     // limit; correcting it must not cut it.
     m_ui->txtMoney->setMaxLength(std::numeric_limits<int>::max());

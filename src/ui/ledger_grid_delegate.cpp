@@ -1,6 +1,7 @@
 #include "ui/ledger_grid_delegate.h"
 
 #include "ledger/ledger_table.h"
+#include "ui/focus_frame_style.h"
 #include "ui/plain_text.h"
 
 #include <QAbstractItemView>
@@ -28,7 +29,11 @@ void LedgerGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     initStyleOption(&opt, index);
     const QString text = opt.text;
     opt.text.clear();
-    // Background, selection and focus as the style draws them; the text by hand.
+    // The style's own focus frame is too faint to find the current cell by.
+    const bool current = opt.state & QStyle::State_HasFocus;
+    opt.state &= ~QStyle::State_HasFocus;
+    // Background and selection as the style draws them; the text and the
+    // focus frame by hand.
     const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
@@ -44,6 +49,9 @@ void LedgerGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawText(textRect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine,
                       shownText(text, index.column(), opt.fontMetrics, opt.rect.width()));
     painter->restore();
+    if (current)
+        FocusFrameStyle::drawFocusFrame(painter, opt.rect.adjusted(1, 1, -1, -1),
+                                        opt.palette.color(group, role));
 }
 
 bool LedgerGridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,

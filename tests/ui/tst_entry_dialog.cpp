@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 using namespace pokori;
@@ -150,6 +151,54 @@ private Q_SLOTS:
         QTest::keyClicks(description, u"x"_s);
         QCOMPARE(dialog.values().amountText, fill.amountText);
         QCOMPARE(dialog.values().description, fill.description + u"x"_s);
+    }
+
+    // Pixels where two pictures of the same place differ clearly, as an eye
+    // sees a frame that comes and goes (not a faint tint).
+    static int clearlyChangedPixels(const QImage &before, const QImage &after)
+    {
+        int changed = 0;
+        for (int y = 0; y < std::min(before.height(), after.height()); ++y)
+            for (int x = 0; x < std::min(before.width(), after.width()); ++x) {
+                const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                        std::abs(a.blue() - b.blue()) >
+                    200)
+                    ++changed;
+            }
+        return changed;
+    }
+
+    void focusOnTheOptionsShows_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("tabs");
+        QTest::newRow("収入") << u"In"_s << 1;
+        QTest::newRow("支出") << u"Out"_s << 2;
+    }
+    void focusOnTheOptionsShows()
+    {
+        QFETCH(QString, option);
+        QFETCH(int, tabs);
+        EntryDialog dialog;
+        showActive(dialog);
+        auto *button = dialog.findChild<QRadioButton *>(option);
+        // The caption beside the round indicator, where the focus frame goes.
+        QStyleOptionButton opt;
+        opt.initFrom(button);
+        const int indicatorRight =
+            button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, button).right();
+        const QRect caption(indicatorRight + 2, 0, button->width() - indicatorRight - 2,
+                            button->height());
+        const QImage unfocused = button->grab(caption).toImage();
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+        const QImage focused = button->grab(caption).toImage();
+        QVERIFY2(clearlyChangedPixels(unfocused, focused) >= 20,
+                 qPrintable(QString::number(clearlyChangedPixels(unfocused, focused))));
+        // The layout's colours stay.
+        QCOMPARE(button->palette().color(QPalette::WindowText), QColor(255, 255, 128));
     }
 
     void typedDateGivesThatDate_data()

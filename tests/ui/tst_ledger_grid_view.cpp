@@ -196,6 +196,32 @@ private Q_SLOTS:
         QVERIFY(cut >= 2);
     }
 
+    void currentCellShowsTheFocus()
+    {
+        fillRows(5);
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        clickRow(3, ColDetail);
+        const QRect cell =
+            grid()->visualRect(grid()->model()->index(2, ColDetail)).adjusted(-1, -1, 1, 1);
+        grid()->setFocus(Qt::TabFocusReason);
+        QVERIFY(grid()->hasFocus());
+        const QImage focused = grid()->viewport()->grab(cell).toImage();
+        window->findChild<QWidget *>(u"EditButton"_s)->setFocus(Qt::TabFocusReason);
+        QVERIFY(!grid()->hasFocus());
+        const QImage unfocused = grid()->viewport()->grab(cell).toImage();
+        int changed = 0;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x) {
+                const QColor a = focused.pixelColor(x, y), b = unfocused.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                        std::abs(a.blue() - b.blue()) >
+                    200)
+                    ++changed;
+            }
+        QVERIFY2(changed >= 20, qPrintable(QString::number(changed)));
+    }
+
     void headerClickSelectsEveryDataRow_data()
     {
         QTest::addColumn<bool>("scrolled");
