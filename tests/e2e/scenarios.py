@@ -40,9 +40,9 @@ def read_bytes(path):
 class Program:
     """One run of the program in a session, with the steps a user takes."""
 
-    def __init__(self, x, program, workdir):
+    def __init__(self, x, program, workdir, extra_env=None):
         self.x = x
-        self.proc = x.start(program, cwd=workdir)
+        self.proc = x.start(program, cwd=workdir, extra_env=extra_env)
         self.main = x.wait_window(self.proc.pid, TITLE)
         x.wait_active(TITLE)
 
@@ -220,7 +220,58 @@ def scenario_short_file(x, program, work):
     assert ledger_files(work) == ["short.m&m"], ledger_files(work)
 
 
+MONTHLY = "月ごとの集計"
+
+
+def read_text(path):
+    data = read_bytes(path)
+    return data.decode("utf-8") if data is not None else None
+
+
+def scenario_monthly_totals(x, program, work):
+    """F7 after entries in two months opens 月ごとの集計; one more entry with the
+    window open changes its month and its total at once. The window writes what
+    its table shows to a file the test names (its test hook). Closing the ledger
+    window ends the program, the monthly window with it."""
+    shown = os.path.join(work, "monthly.txt")
+    app = Program(x, program, work, extra_env={"POKORI_TEST_MONTHLY_DUMP": shown})
+    app.add("2004/04/01", True, "1000", "otoshidama")
+    app.add("2004/05/03", False, "350", "note")
+    x.key("F7")
+    monthly = x.wait_window(app.proc.pid, MONTHLY)
+    header = "年月\t入金合計\t支払合計\t差引\t月末残高\n"
+    wait_until("the two months shown", lambda: read_text(shown) == header
+               + "2004年4月\t1,000\t0\t1,000\t1,000\n"
+               + "2004年5月\t0\t350\t-350\t650\n"
+               + "合計\t1,000\t350\t650\t650\n")
+    # Back to the ledger, the monthly window staying open beside it.
+    x.activate(app.main)
+    x.wait_active(TITLE)
+    app.add("2004/04/20", False, "1,200", "present")
+    wait_until("the month and the total changed", lambda: read_text(shown) == header
+               + "2004年4月\t1,000\t1,200\t-200\t-200\n"
+               + "2004年5月\t0\t350\t-350\t-550\n"
+               + "合計\t1,000\t1,550\t-550\t-550\n")
+    assert monthly in x.windows(app.proc.pid, MONTHLY), x.windows(app.proc.pid, MONTHLY)
+    # New: the automatic save's dialog is cancelled, the ledger starts afresh,
+    # and the monthly window, still open, shows the empty ledger.
+    x.key("ctrl+n")
+    app.modal(SAVE)
+    x.key("Escape")
+    wait_until("the empty ledger shown", lambda: read_text(shown) == header
+               + "合計\t0\t0\t0\t0\n")
+    assert monthly in x.windows(app.proc.pid, MONTHLY), x.windows(app.proc.pid, MONTHLY)
+    # The close box of the ledger window: the program ends without a question,
+    # the monthly window does not keep it running.
+    x.activate(app.main)
+    x.wait_active(TITLE)
+    x.key("alt+F4")
+    app.ended()
+    assert ledger_files(work) == ["monthly.txt"], ledger_files(work)
+
+
 SCENARIOS = {
+    "monthly_totals": scenario_monthly_totals,
     "new_ledger": scenario_new_ledger,
     "edit_fixture": scenario_edit_fixture,
     "empty_refusals": scenario_empty_refusals,
