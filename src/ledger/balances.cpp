@@ -37,11 +37,11 @@ RowAmount readRowAmount(const QString &payment, const QString &deposit)
     return {false, ParseAmount(payment)};
 }
 
-std::optional<QStringList> computeBalanceTexts(int n, const std::function<RowAmount(int)> &rowAt)
+std::optional<QList<qint32>> computeBalances(int n, const std::function<RowAmount(int)> &rowAt)
 {
     Q_ASSERT(std::fegetround() == FE_TONEAREST);
-    QStringList texts;
-    texts.reserve(n);
+    QList<qint32> balances;
+    balances.reserve(n);
     std::int32_t deposits = 0;
     std::int32_t payments = 0;
     for (int r = 1; r <= n; ++r) {
@@ -55,8 +55,20 @@ std::optional<QStringList> computeBalanceTexts(int n, const std::function<RowAmo
         if (balance < std::numeric_limits<std::int32_t>::min() ||
             balance > std::numeric_limits<std::int32_t>::max())
             return std::nullopt;
-        texts.append(QString::number(balance));
+        balances.append(static_cast<qint32>(balance));
     }
+    return balances;
+}
+
+std::optional<QStringList> computeBalanceTexts(int n, const std::function<RowAmount(int)> &rowAt)
+{
+    const auto balances = computeBalances(n, rowAt);
+    if (!balances)
+        return std::nullopt;
+    QStringList texts;
+    texts.reserve(balances->size());
+    for (const qint32 balance : *balances)
+        texts.append(QString::number(balance));
     return texts;
 }
 

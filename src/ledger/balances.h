@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,8 @@ RowAmount readRowAmount(const QString &payment, const QString &deposit);
 // Running balances of rows 1 .. n, each read through rowAt(r). The two running
 // sums are rounded half to even after every addition and, like the balance, must
 // stay within 32-bit signed range; otherwise nothing is returned.
+std::optional<QList<qint32>> computeBalances(int n, const std::function<RowAmount(int)> &rowAt);
+// The same balances as the table writes them (decimal texts).
 std::optional<QStringList> computeBalanceTexts(int n, const std::function<RowAmount(int)> &rowAt);
 
 // Rewrites ColBalance of data rows 1 .. n. When a sum or a balance would leave

@@ -45,18 +45,15 @@ std::optional<LedgerSums> computeMonthSums(const LedgerTable &table)
     // running sums, so the change of the balance over a row is what that sum
     // grew by, rounding included.
     QList<bool> deposit(n);
-    const auto texts = computeBalanceTexts(n, [&](int r) {
+    auto balances = computeBalances(n, [&](int r) {
         const RowAmount row =
             readRowAmount(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
         deposit[r - 1] = row.deposit;
         return row;
     });
-    if (!texts)
+    if (!balances)
         return std::nullopt;
-
-    sums.balances.reserve(n);
-    for (const QString &text : *texts)
-        sums.balances.append(text.toInt());
+    sums.balances = std::move(*balances);
 
     qint32 before = 0;
     for (int r = 1; r <= n; ++r) {
