@@ -1,0 +1,123 @@
+// The window 月ごとの集計 at the ledger's limit: opening it on 32,767 rows
+// (about nine years of entries), against working out the month sums alone; and
+// one Add in a ledger window that has it open, against the same Add in a
+// window without it, each followed by the event loop and a repaint.
+#include "paired_timing.h"
+
+#include "ledger/balances.h"
+#include "ledger/ledger_table.h"
+#include "ledger/month_sums.h"
+#include "ledger/posting.h"
+#include "ui/application_setup.h"
+#include "ui/ledger_grid_view.h"
+#include "ui/ledger_window.h"
+#include "ui/monthly_chart.h"
+#include "ui/monthly_totals_model.h"
+#include "ui/monthly_totals_window.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace pokori;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Ten entries a day from 2004/01/01: 32,767 rows run into 2012.
+void fillTable(LedgerTable &table, int rows)
+{
+    QList<std::array<QString, 5>> data;
+    data.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+        const bool deposit = i % 7 == 0;
+        data.append({dateText(QDate(2004, 1, 1).addDays(i / 10)),
+                     deposit ? QString() : QString::number(100 + i % 900),
+                     deposit ? u"5,000"_s : QString(), u"おこづかい"_s, QString()});
+    }
+    table.appendRows(data);
+    RecomputeBalances(table, table.Rows() - 1);
+}
+
+// Dated after every filled row, so it goes in at the end.
+const EntryValues EndEntry{QDate(2020, 1, 1), false, u"350"_s, u"ノート"_s};
+
+struct Window {
+    explicit Window(int rows)
+    {
+        fillTable(window.table(), rows);
+        window.showCentred();
+        QCoreApplication::processEvents();
+    }
+    LedgerTable &table() { return window.table(); }
+    int last() { return table().Rows() - 1; }
+    void paint()
+    {
+        QCoreApplication::processEvents();
+        window.findChild<LedgerGridView *>(u"MSFlexGrid1"_s)->viewport()->repaint();
+        if (MonthlyTotalsWindow *monthly = window.monthlyTotalsWindow()) {
+            monthly->monthTable()->viewport()->repaint();
+            monthly->chart()->repaint();
+        }
+    }
+    void add()
+    {
+        window.DataRowCount = static_cast<std::int16_t>(last());
+        PostEntry(table(), EndEntry);
+        paint();
+    }
+    void removeLast()
+    {
+        RemoveEntryRow(table(), last());
+        QCoreApplication::processEvents();
+    }
+
+    LedgerWindow window;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    prepareApplication(app);
+    // The window remembers where it was: not in the user's settings.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    std::printf("the monthly totals at %d rows (medians; ratio: median of paired rounds)\n",
+                MaxDataRows);
+
+    Window full(MaxDataRows);
+    bench::reportTarget("Open 月ごとの集計 on 32,767 rows", "computeMonthSums of its table",
+                        bench::interleave({[&] {
+                                               full.window.mnuMonthly_Click();
+                                               full.paint();
+                                           },
+                                           [] {},
+                                           [&] {
+                                               delete full.window.monthlyTotalsWindow();
+                                               QCoreApplication::processEvents();
+                                           }},
+                                          {[&] { (void)computeMonthSums(full.table()); }}, 11),
+                        0);
+
+    Window open(MaxDataRows - 1), closed(MaxDataRows - 1);
+    open.window.mnuMonthly_Click();
+    open.paint();
+    int resets = 0;
+    QObject::connect(open.window.monthlyTotalsWindow()->model(), &QAbstractItemModel::modelReset,
+                     [&resets] { ++resets; });
+    const int monthsBefore = open.window.monthlyTotalsWindow()->model()->rowCount();
+    bench::reportTarget(
+        "Add at the end of 32,766 rows, 月ごとの集計 open", "the same Add with it closed",
+        bench::interleave({[&] { open.add(); }, [] {}, [&] { open.removeLast(); }},
+                          {[&] { closed.add(); }, [] {}, [&] { closed.removeLast(); }}),
+        2.5);
+    std::printf("  months shown: %d (+ 合計), chart: %d at a time\n", monthsBefore - 1,
+                open.window.monthlyTotalsWindow()->chart()->shownMonthCount());
+    std::printf("  model resets: %d\n", resets);
+    return resets == 0 ? 0 : 1;
+}
