@@ -2,6 +2,7 @@
 
 #include "ledger/amount_format.h"
 #include "ui/monthly_totals_model.h"
+#include "ui/plain_text.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -288,7 +289,8 @@ void MonthlyChart::showHover(int shownIndex, Figure figure, bool entering)
         QToolTip::hideText();
         return;
     }
-    QToolTip::showText(QCursor::pos(), hoverText(m_first + shownIndex, figure), m_view);
+    QToolTip::showText(QCursor::pos(), plainToolTip(hoverText(m_first + shownIndex, figure)),
+                       m_view);
 }
 
 } // namespace pokori
