@@ -116,6 +116,7 @@ private Q_SLOTS:
     void selectingAMonthSelectsExactlyItsRows_data();
     void selectingAMonthSelectsExactlyItsRows();
     void deleteThenActsOnThatMonth();
+    void enterGoesToTheLedgerWithTheMonthSelected();
     void followsReloadWithoutReset();
     void closesWithTheLedgerWindow();
     void remembersSizeAndPosition();
@@ -504,6 +505,34 @@ void TestMonthlyTotals::deleteThenActsOnThatMonth()
     // The month row going away moves the table's selection; that chooses no
     // other month in the ledger.
     QCOMPARE(chosen.size(), 0);
+}
+
+void TestMonthlyTotals::enterGoesToTheLedgerWithTheMonthSelected()
+{
+    WindowFixture f;
+    for (const QString &date : {u"2026/03/01"_s, u"2026/04/01"_s, u"2026/04/15"_s, u"2026/05/02"_s})
+        f.post(date, true, u"100"_s);
+    MonthlyTotalsWindow *monthly = f.openMonthly();
+    QVERIFY(QTest::qWaitForWindowActive(monthly));
+    QTableView *view = monthly->monthTable();
+    view->setFocus();
+    // The focus makes March current without choosing it; Down to April, then
+    // Enter: the ledger window comes forward with its grid focused and April's
+    // rows selected, so the Delete key removes them.
+    QCOMPARE(f.window->table().Row(), 0);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(f.window->table().Row(), 2);
+    QCOMPARE(f.window->table().RowSel(), 3);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(f.grid()->hasFocus());
+    QCOMPARE(f.window->table().Row(), 2);
+    QCOMPARE(f.window->table().RowSel(), 3);
+    MessageBoxSeam::reset();
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+    QTest::keyClick(f.grid(), Qt::Key_Delete);
+    MessageBoxSeam::reset();
+    QCOMPARE(f.window->table().Rows(), 3);
+    QCOMPARE(f.window->table().TextMatrix(2, ColDate), u"2026/05/02"_s);
 }
 
 void TestMonthlyTotals::followsReloadWithoutReset()
