@@ -1,10 +1,10 @@
-# make run | make test | make bench | make screenshots
+# make run | make test | make bench | make screenshots | make package
 # Each target installs missing Debian packages first, then configures and builds.
 
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOKORI_WERROR=ON
 
-.PHONY: all deps configure build run test bench screenshots clean
+.PHONY: all deps configure build run test bench screenshots package clean
 
 all: build
 
@@ -28,6 +28,10 @@ bench: build
 
 screenshots: build
 	@sh scripts/screenshots $(BUILD)
+
+# A Debian package of the program in $(BUILD) (pokori_VERSION_ARCH.deb).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

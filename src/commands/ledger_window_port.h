@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/ledger_csv.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
@@ -28,6 +29,12 @@ struct EntryDialogFill {
     bool income = false;       // true chooses "収入", false chooses "支出"
     QString amountText;
     QString description;
+};
+
+// Where and how the CSV export writes, as its dialog was answered.
+struct CsvExportChoice {
+    QString path; // full path
+    CsvEncoding encoding = CsvEncoding::Utf8WithBom;
 };
 
 // The ledger window as the commands see it: its table, caption and file-dialog
@@ -68,6 +75,19 @@ public:
     // replacing one; neither adds an extension.
     virtual std::optional<QString> showOpenDialog() = 0;
     virtual std::optional<QString> showSaveDialog() = 0;
+
+    // The save dialog of the CSV export, with the choice of encoding, starting
+    // at suggestedPath when it is not empty. Nothing when cancelled. Leaves
+    // FileName() alone: the export is no ledger file.
+    virtual std::optional<CsvExportChoice> showCsvExportDialog(const QString &suggestedPath)
+    {
+        Q_UNUSED(suggestedPath);
+        return std::nullopt;
+    }
+
+    // A ledger file was opened in full or saved under path (for the list of
+    // recently used files). A window without such a list ignores it.
+    virtual void fileOpenedOrSaved(const QString &path) { Q_UNUSED(path); }
 
     // Unloads the window and loads and shows it again: the same table object,
     // emptied to the header row only (so a command holding table() stays

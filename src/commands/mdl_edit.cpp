@@ -7,6 +7,7 @@
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -53,38 +54,14 @@ QString megabytes(qint64 bytes)
     return QString::number((bytes + MB - 1) / MB);
 }
 
-QString writeFailureReason(const LedgerTable &table, const WriteResult &r)
-{
-    switch (r.status) {
-    case WriteResult::Status::Ok:
-        break;
-    case WriteResult::Status::CannotOpen:
-        return msg::SaveCannotCreate.arg(systemReason(r.systemError, r.errorString));
-    case WriteResult::Status::WriteFailed:
-        return msg::SaveWriteFailed.arg(systemReason(r.systemError, r.errorString));
-    case WriteResult::Status::NotRegularFile:
-        return msg::SaveNotRegularFile;
-    case WriteResult::Status::Unencodable: {
-        const bool inTable = r.row >= 1 && r.row < table.Rows();
-        const char32_t ch[] = {r.character, 0};
-        QString text = msg::SaveUnencodable.arg(
-            QString::number(r.row), inTable ? table.TextMatrix(r.row, ColDate) : QString(),
-            inTable ? table.TextMatrix(r.row, ColDetail) : QString(), QString::fromUcs4(ch, 1),
-            codePointText(r.character));
-        if (r.moreUnencodable > 0)
-            text += QLatin1Char('\n') + msg::SaveUnencodableMore.arg(r.moreUnencodable);
-        return text;
-    }
-    }
-    return QString();
-}
-
 // Writes the table to path and tells the user when that failed.
 SaveOutcome writeTable(LedgerWindowPort &window, const QString &path)
 {
     const WriteResult result = WriteLedgerRecords(window.table(), path);
-    if (result.ok())
+    if (result.ok()) {
+        window.fileOpenedOrSaved(path);
         return SaveOutcome::Saved;
+    }
     window.showMessage(msg::SaveFailed.arg(path, writeFailureReason(window.table(), result)),
                        msg::ErrorTitle, MessageIcon::Warning);
     return SaveOutcome::Failed;
@@ -184,27 +161,68 @@ void startAfresh(LedgerWindowPort &window)
     window.setCaption(programTitle());
 }
 
+// Reads FileName(), the file the user chose, into the empty table, as Open
+// does after its dialog.
+void readChosenFile(LedgerWindowPort &window)
+{
+    const QString currentFileName = window.FileName();
+    window.setCaption(currentFileName);
+    const ReadResult result =
+        ReadLedgerRecords(currentFileName, window.table(), [&window](qint64 done, qint64 total) {
+            window.showReadProgress(done, total);
+        });
+    window.endReadProgress();
+    if (result.complete()) {
+        window.fileOpenedOrSaved(currentFileName);
+        return;
+    }
+    // Never let a later Save overwrite the file with the part that was read.
+    window.setCaption(programTitle());
+    window.showMessage(openFailureMessage(currentFileName, result), msg::ErrorTitle,
+                       MessageIcon::Warning);
+}
+
+// Open's first step: rows on screen are discarded without a question, as the
+// user expects of Open.
+void leaveForOpen(LedgerWindowPort &window)
+{
+    if (window.table().Rows() != 1)
+        window.reload();
+}
+
 } // namespace
+
+QString writeFailureReason(const LedgerTable &table, const WriteResult &r)
+{
+    switch (r.status) {
+    case WriteResult::Status::Ok:
+        break;
+    case WriteResult::Status::CannotOpen:
+        return msg::SaveCannotCreate.arg(systemReason(r.systemError, r.errorString));
+    case WriteResult::Status::WriteFailed:
+        return msg::SaveWriteFailed.arg(systemReason(r.systemError, r.errorString));
+    case WriteResult::Status::NotRegularFile:
+        return msg::SaveNotRegularFile;
+    case WriteResult::Status::Unencodable: {
+        const bool inTable = r.row >= 1 && r.row < table.Rows();
+        const char32_t ch[] = {r.character, 0};
+        QString text = msg::SaveUnencodable.arg(
+            QString::number(r.row), inTable ? table.TextMatrix(r.row, ColDate) : QString(),
+            inTable ? table.TextMatrix(r.row, ColDetail) : QString(), QString::fromUcs4(ch, 1),
+            codePointText(r.character));
+        if (r.moreUnencodable > 0)
+            text += QLatin1Char('\n') + msg::SaveUnencodableMore.arg(r.moreUnencodable);
+        return text;
+    }
+    }
+    return QString();
+}
 
 void OpenLedgerFile(LedgerWindowPort &window)
 {
-    LedgerTable &table = window.table();
-    if (window.showOpenDialog()) {
-        const QString currentFileName = window.FileName();
-        window.setCaption(currentFileName);
-        const ReadResult result =
-            ReadLedgerRecords(currentFileName, table, [&window](qint64 done, qint64 total) {
-                window.showReadProgress(done, total);
-            });
-        window.endReadProgress();
-        if (!result.complete()) {
-            // Never let a later Save overwrite the file with the part that was read.
-            window.setCaption(programTitle());
-            window.showMessage(openFailureMessage(currentFileName, result), msg::ErrorTitle,
-                               MessageIcon::Warning);
-        }
-    }
-    placeCursor(table, {0, 0}); // the first cell of the header row
+    if (window.showOpenDialog())
+        readChosenFile(window);
+    placeCursor(window.table(), {0, 0}); // the first cell of the header row
 }
 
 SaveOutcome SaveLedgerFileAs(LedgerWindowPort &window)
@@ -241,10 +259,21 @@ void closeCommand(LedgerWindowPort &window) { startAfresh(window); }
 
 void openCommand(LedgerWindowPort &window)
 {
-    // Rows on screen are discarded without a question, as the user expects of Open.
-    if (window.table().Rows() != 1)
-        window.reload();
+    leaveForOpen(window);
     OpenLedgerFile(window);
+}
+
+void openFileCommand(LedgerWindowPort &window, const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        window.showMessage(msg::FileNotFound.arg(path), msg::ErrorTitle, MessageIcon::Warning);
+        return;
+    }
+    leaveForOpen(window);
+    // As if the open dialog had been confirmed with this file.
+    window.SetFileName(path);
+    readChosenFile(window);
+    placeCursor(window.table(), {0, 0});
 }
 
 void saveCommand(LedgerWindowPort &window)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QString>
+
 namespace pokori {
 
+class LedgerTable;
 class LedgerWindowPort;
+struct WriteResult;
 
 // The file procedures and commands of the ledger window. They work on the window
 // they are handed: its table, its caption (the program title, or the full path
@@ -29,6 +33,15 @@ void openCommand(LedgerWindowPort &window);   // mnuOpen_Click
 void saveCommand(LedgerWindowPort &window);   // mnuSave_Click
 void saveAsCommand(LedgerWindowPort &window); // mnuUpdate_Click
 void exitCommand(LedgerWindowPort &window);   // mnuExit_Click, Command2_Click
+
+// Opens the file at path as Open opens the file chosen in its dialog: the
+// command line, a file dropped on the window, the list of recent files. A
+// path that names no file is reported and changes nothing.
+void openFileCommand(LedgerWindowPort &window, const QString &path);
+
+// Why a write failed, for the failure message of a save (a write of the table
+// that did not succeed).
+QString writeFailureReason(const LedgerTable &table, const WriteResult &result);
 
 } // namespace mdlEdit
 } // namespace pokori

@@ -47,6 +47,9 @@ inline const QString SaveUnencodableMore =
 
 // %1: the file's path, %2: the reason.
 inline const QString OpenFailed = QStringLiteral("ファイル「%1」を開けませんでした。\n%2");
+// %1: the file's path.
+inline const QString FileNotFound =
+    QStringLiteral("ファイル「%1」が見つかりません。\n移動したか、削除された可能性があります。");
 // %1: the path.
 inline const QString OpenNotLedgerFile = QStringLiteral(
     "「%1」はポコリ帳のファイルではありません。\n"

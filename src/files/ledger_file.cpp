@@ -198,12 +198,9 @@ WriteResult encodeLedgerRecords(const LedgerTable &table, QByteArray &out)
     return result;
 }
 
-WriteResult WriteLedgerRecords(const LedgerTable &table, const QString &path)
+WriteResult writeBytesAtomically(const QString &path, QByteArrayView bytes)
 {
-    QByteArray bytes;
-    WriteResult result = encodeLedgerRecords(table, bytes);
-    if (!result.ok())
-        return result;
+    WriteResult result;
     const FileWriteResult written = writeFileAtomically(path, bytes);
     switch (written.status) {
     case FileWriteResult::Status::Ok:
@@ -221,6 +218,15 @@ WriteResult WriteLedgerRecords(const LedgerTable &table, const QString &path)
     result.systemError = written.systemError;
     result.errorString = written.errorString;
     return result;
+}
+
+WriteResult WriteLedgerRecords(const LedgerTable &table, const QString &path)
+{
+    QByteArray bytes;
+    const WriteResult result = encodeLedgerRecords(table, bytes);
+    if (!result.ok())
+        return result;
+    return writeBytesAtomically(path, bytes);
 }
 
 } // namespace pokori

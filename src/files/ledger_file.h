@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -77,6 +78,10 @@ struct WriteResult {
 // Called while a file is read: the bytes read so far, and the file's size
 // (-1 when it is not known).
 using ReadProgress = std::function<void(qint64 bytesRead, qint64 totalBytes)>;
+
+// Replaces the file at path by bytes with writeFileAtomically, its outcome
+// told as a WriteResult: the one way the program writes a file.
+WriteResult writeBytesAtomically(const QString &path, QByteArrayView bytes);
 
 // Writes the data rows of the table to a .m&m file at path: the count record,
 // then one record per row, CP932 with CR LF. Replaces the file atomically

@@ -2,11 +2,13 @@
 
 #include "ui_ledger_window.h"
 
+#include "commands/csv_export.h"
 #include "commands/entry_commands.h"
 #include "commands/mdl_edit.h"
 #include "commands/messages.h"
 #include "ledger/posting.h"
 #include "ui/about_box.h"
+#include "ui/csv_export_dialog.h"
 #include "ui/entry_dialog.h"
 #include "ui/help_topics.h"
 #include "ui/icons.h"
@@ -15,15 +17,20 @@
 #include "ui/passbook_printing.h"
 #include "ui/plain_text.h"
 #include "ui/print_options.h"
+#include "ui/recent_files.h"
 #include "ui/window_placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMimeData>
 #include <QProgressDialog>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -55,6 +62,21 @@ std::optional<QString> runFileDialog(LedgerWindowPort &window, QWidget *parent,
     return path;
 }
 
+// The one ledger file a drag carries, or an empty text when it carries
+// anything else (several files, a folder, a file of another kind).
+QString draggedLedgerFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return QString();
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile())
+        return QString();
+    const QFileInfo file(url.toLocalFile());
+    if (!file.isFile() || file.suffix().compare(QLatin1String("m&m"), Qt::CaseInsensitive) != 0)
+        return QString();
+    return file.absoluteFilePath();
+}
+
 } // namespace
 
 LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::LedgerWindow)
@@ -66,6 +88,8 @@ LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::
     // The client area keeps its size below the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     m_ui->MSFlexGrid1->setLedgerTable(m_table);
+    m_recentFiles = new RecentFiles(m_ui->mnuFile, m_ui->mnuBar2, this);
+    setAcceptDrops(true);
     connectHandlers();
     Form_Load();
 }
@@ -111,6 +135,8 @@ void LedgerWindow::connectHandlers()
     connect(ui.mnuHowtoEdt, &QAction::triggered, this, &LedgerWindow::mnuHowtoEdt_Click);
     connect(ui.mnuVer, &QAction::triggered, this, &LedgerWindow::mnuVer_Click);
     connect(ui.mnuMonthly, &QAction::triggered, this, &LedgerWindow::mnuMonthly_Click);
+    connect(ui.mnuExportCsv, &QAction::triggered, this, &LedgerWindow::mnuExportCsv_Click);
+    connect(m_recentFiles, &RecentFiles::fileChosen, this, &LedgerWindow::mnuRecentFile_Click);
 }
 
 void LedgerWindow::showCentred()
@@ -173,6 +199,37 @@ std::optional<QString> LedgerWindow::showOpenDialog()
 std::optional<QString> LedgerWindow::showSaveDialog()
 {
     return runFileDialog(*this, this, QFileDialog::AcceptSave);
+}
+
+std::optional<CsvExportChoice> LedgerWindow::showCsvExportDialog(const QString &suggestedPath)
+{
+    return runCsvExportDialog(this, suggestedPath);
+}
+
+void LedgerWindow::fileOpenedOrSaved(const QString &path) { RecentFiles::add(path); }
+
+void LedgerWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!draggedLedgerFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void LedgerWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!draggedLedgerFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void LedgerWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = draggedLedgerFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over, so that the file manager is not held up
+    // by a question or a message of the open.
+    QMetaObject::invokeMethod(
+        this, [this, path] { Form_DragDrop(path); }, Qt::QueuedConnection);
 }
 
 void LedgerWindow::reload()
@@ -266,5 +323,11 @@ void LedgerWindow::closeEvent(QCloseEvent *event)
     if (event->isAccepted() && m_monthly)
         m_monthly->close();
 }
+void LedgerWindow::mnuExportCsv_Click() { csvExportCommand(*this); }
+void LedgerWindow::mnuRecentFile_Click(const QString &path)
+{
+    mdlEdit::openFileCommand(*this, path);
+}
+void LedgerWindow::Form_DragDrop(const QString &path) { mdlEdit::openFileCommand(*this, path); }
 
 } // namespace pokori

@@ -19,6 +19,7 @@ class LedgerWindow;
 namespace pokori {
 
 class MonthlyTotalsWindow;
+class RecentFiles;
 
 // The ledger window ポコリ帳: the grid MSFlexGrid1 over its table, the menus and
 // the four buttons. Each handler hands its command this window.
@@ -43,6 +44,8 @@ public:
     std::optional<EntryValues> runEntryDialog(const std::optional<EntryDialogFill> &fill) override;
     std::optional<QString> showOpenDialog() override;
     std::optional<QString> showSaveDialog() override;
+    std::optional<CsvExportChoice> showCsvExportDialog(const QString &suggestedPath) override;
+    void fileOpenedOrSaved(const QString &path) override;
     void reload() override;
     void endProgram() override;
     void showReadProgress(qint64 bytesRead, qint64 totalBytes) override;
@@ -70,6 +73,9 @@ public:
     void mnuHowtoEdt_Click();
     void mnuVer_Click();
     void mnuMonthly_Click();
+    void mnuExportCsv_Click();
+    void mnuRecentFile_Click(const QString &path);
+    void Form_DragDrop(const QString &path);
 
     // The window 月ごとの集計 while it is open, or nullptr.
     MonthlyTotalsWindow *monthlyTotalsWindow() const;
@@ -79,6 +85,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // One .m&m file dragged from the file manager opens as Open opens it.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void showMonthlyTotals();
@@ -87,6 +97,7 @@ private:
     void connectHandlers();
 
     QScopedPointer<Ui::LedgerWindow> m_ui;
+    RecentFiles *m_recentFiles = nullptr;
     LedgerTable m_table;
     // FileName of CommonDialog1.
     QString m_fileName;

@@ -40,11 +40,11 @@ def read_bytes(path):
 class Program:
     """One run of the program in a session, with the steps a user takes."""
 
-    def __init__(self, x, program, workdir, extra_env=None):
+    def __init__(self, x, program, workdir, extra_env=None, args=(), caption=TITLE):
         self.x = x
-        self.proc = x.start(program, cwd=workdir, extra_env=extra_env)
-        self.main = x.wait_window(self.proc.pid, TITLE)
-        x.wait_active(TITLE)
+        self.proc = x.start(program, cwd=workdir, extra_env=extra_env, args=args)
+        self.main = x.wait_window(self.proc.pid, caption)
+        x.wait_active(caption)
 
     def caption_is(self, caption, timeout=10):
         wait_until("caption %r" % caption,
@@ -270,7 +270,37 @@ def scenario_monthly_totals(x, program, work):
     assert ledger_files(work) == ["monthly.txt"], ledger_files(work)
 
 
+def scenario_file_argument(x, program, work):
+    """A ledger named on the command line, as the file manager starts the
+    program: it opens as Open opens it, one Add, and Exit saves it there."""
+    folder = os.path.join(work, "お小遣い 帳")
+    os.makedirs(folder)
+    path = os.path.join(folder, "four entries.m&m")
+    shutil.copyfile(os.path.join(FIXTURES, "four_entries.m&m"), path)
+    # A relative path, from the folder the program starts in; the caption
+    # shows the full one.
+    app = Program(x, program, work, args=[os.path.relpath(path, work)], caption=path)
+    app.caption_is(path)
+    # The installed command is a link; the help topics are found beside the
+    # program it leads to.
+    x.key("F4")
+    x.wait_window(app.proc.pid, "ポコリ帳 ヘルプ - 追加に関する注意点")
+    x.activate(app.main)
+    x.wait_active(path)
+    app.add("2004/04/07", False, "50", "pen")
+    x.key("ctrl+x")
+    app.ended()
+    assert read_bytes(path) == (b"5\r\n"
+                                + record("2004/04/01", "", "1000", "お年玉", "1000")
+                                + record("2004/04/03", "350", "", "ノート", "650")
+                                + record("2004/04/05", "200", "", "本", "450")
+                                + record("2004/04/07", "50", "", "pen", "400")
+                                + record("2004/04/10", "120", "", "ジュース", "280")), read_bytes(path)
+    assert ledger_files(folder) == ["four entries.m&m"], ledger_files(folder)
+
+
 SCENARIOS = {
+    "file_argument": scenario_file_argument,
     "monthly_totals": scenario_monthly_totals,
     "new_ledger": scenario_new_ledger,
     "edit_fixture": scenario_edit_fixture,

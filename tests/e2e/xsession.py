@@ -119,7 +119,7 @@ class XSession:
         self.close()
 
     # -- the program ------------------------------------------------------------
-    def start(self, program, cwd=None, extra_env=None):
+    def start(self, program, cwd=None, extra_env=None, args=()):
         home = os.path.join(self.tmp.name, "home")
         os.makedirs(home, exist_ok=True)
         env = self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
@@ -127,7 +127,7 @@ class XSession:
                        LANG=self.lang, LC_ALL=self.lang)
         if extra_env:
             env.update(extra_env)
-        proc = subprocess.Popen([program], env=env, cwd=cwd or self.tmp.name,
+        proc = subprocess.Popen([program, *args], env=env, cwd=cwd or self.tmp.name,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.apps.append(proc)
         return proc

@@ -68,6 +68,21 @@ public:
         return answerFileDialog(saveAnswers);
     }
 
+    std::optional<pokori::CsvExportChoice>
+    showCsvExportDialog(const QString &suggestedPath) override
+    {
+        csvDialogStarts.append(suggestedPath);
+        if (csvAnswers.empty() || csvAnswers.front().path.isEmpty()) {
+            if (!csvAnswers.empty())
+                csvAnswers.pop_front();
+            return std::nullopt;
+        }
+        const pokori::CsvExportChoice a = csvAnswers.front();
+        csvAnswers.pop_front();
+        return a;
+    }
+    void fileOpenedOrSaved(const QString &path) override { usedFiles.append(path); }
+
     void reload() override
     {
         ++reloads;
@@ -90,6 +105,9 @@ public:
     QList<std::optional<pokori::EntryDialogFill>> dialogFills;
     std::deque<std::optional<QString>> openAnswers, saveAnswers;
     QStringList openDialogStarts, saveDialogStarts;
+    std::deque<pokori::CsvExportChoice> csvAnswers; // an empty path cancels
+    QStringList csvDialogStarts;
+    QStringList usedFiles; // fileOpenedOrSaved, in order
     int reloads = 0;
     int endCalls = 0;
 

@@ -197,6 +197,9 @@ private Q_SLOTS:
                                              u"mnuPrint|印刷(&P)...|Ctrl+P"_s,
                                              u"mnuPrintPreview|印刷プレビュー(&V)...|"_s,
                                              u"mnuExportPdf|PDFに書き出す(&D)...|"_s,
+                                             u"mnuExportCsv|CSVに書き出す(&E)...|"_s,
+                                             u"mnuBarRecent|-|"_s,
+                                             u"mnuRecentFiles|最近使ったファイル(&R)|"_s,
                                              u"mnuBar2|-|"_s,
                                              u"mnuExit|終了(&X)|Ctrl+X"_s};
         QTest::newRow("data") << u"mnuData"_s << u"データ編集(&D)"_s

@@ -1,0 +1,29 @@
+# `make package`: a Debian package of the installed program.
+set(POKORI_PACKAGE_MAINTAINER "pokori developers <pokori@example.org>"
+    CACHE STRING "The Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pokori)
+set(CPACK_PACKAGE_VENDOR "pokori")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pocket-money ledger laid out like a bank passbook")
+set(CPACK_PACKAGE_DESCRIPTION "\
+ポコリ帳 (pokori) keeps a Japanese pocket-money ledger: dated payments and
+deposits in date order, with the running balance on every row, saved to
+and opened from .m&m data files. It can also export a ledger as CSV for
+spreadsheets.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_NAME pokori)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${POKORI_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The Japanese fonts the windows are drawn with, and Qt's Japanese texts for
+# the standard buttons.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk, qt6-translations-l10n")
+
+include(CPack)

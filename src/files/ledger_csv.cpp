@@ -1,0 +1,131 @@
+#include "files/ledger_csv.h"
+
+#include "files/cp932.h"
+#include "ledger/amount.h"
+#include "ledger/ledger_table.h"
+
+namespace pokori {
+
+namespace {
+
+bool isAmountColumn(int col) { return col == ColPayment || col == ColDeposit || col == ColBalance; }
+
+bool needsQuotes(QStringView field)
+{
+    for (QChar c : field) {
+        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
+            return true;
+    }
+    return false;
+}
+
+QString quoted(QStringView field)
+{
+    QString s;
+    s.reserve(field.size() + 2);
+    s.append(u'"');
+    for (QChar c : field) {
+        if (c == u'"')
+            s.append(u'"');
+        s.append(c);
+    }
+    s.append(u'"');
+    return s;
+}
+
+// The first lone surrogate in text (UTF-8 cannot hold one), or 0.
+char32_t loneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return c.unicode();
+    }
+    return 0;
+}
+
+bool appendEncoded(QStringView text, CsvEncoding encoding, QByteArray &out, char32_t *bad)
+{
+    if (encoding == CsvEncoding::Cp932)
+        return cp932::append(text, out, bad);
+    if (const char32_t c = loneSurrogate(text)) {
+        *bad = c;
+        return false;
+    }
+    out.append(text.toUtf8());
+    return true;
+}
+
+} // namespace
+
+QString csvAmountText(QStringView cell)
+{
+    if (!IsNumericText(cell))
+        return cell.toString();
+    // The text reads as a number, so it is blanks, a sign, digits with
+    // separators and at most one point: keep the sign, the digits and the point.
+    QString plain;
+    plain.reserve(cell.size() + 1);
+    for (QChar c : cell) {
+        if (c == u'-' || c == u'.' || c.isDigit())
+            plain.append(c);
+    }
+    const qsizetype digitsStart = plain.startsWith(u'-') ? 1 : 0;
+    if (plain.endsWith(u'.'))
+        plain.chop(1);
+    // Leading zeros go, one digit stays before the point.
+    qsizetype zeros = 0;
+    while (digitsStart + zeros < plain.size() && plain[digitsStart + zeros] == u'0')
+        ++zeros;
+    if (digitsStart + zeros == plain.size() || plain[digitsStart + zeros] == u'.') {
+        if (zeros == 0)
+            plain.insert(digitsStart, u'0');
+        else
+            --zeros;
+    }
+    plain.remove(digitsStart, zeros);
+    return plain;
+}
+
+WriteResult encodeLedgerCsv(const LedgerTable &table, CsvEncoding encoding, QByteArray &out)
+{
+    WriteResult result;
+    out.clear();
+    if (encoding == CsvEncoding::Utf8WithBom)
+        out.append("\xEF\xBB\xBF");
+    QString field;
+    for (int r = 0; r < table.Rows(); ++r) {
+        for (int c = 0; c < table.Cols(); ++c) {
+            const QString &cell = table.TextMatrix(r, c);
+            field = (r > 0 && isAmountColumn(c)) ? csvAmountText(cell) : cell;
+            if (needsQuotes(field))
+                field = quoted(field);
+            if (c > 0)
+                out.append(',');
+            char32_t bad = 0;
+            if (!appendEncoded(field, encoding, out, &bad)) {
+                out.clear();
+                result.status = WriteResult::Status::Unencodable;
+                result.row = r;
+                result.column = c;
+                result.character = bad;
+                return result;
+            }
+        }
+        out.append("\r\n");
+    }
+    return result;
+}
+
+WriteResult writeLedgerCsv(const LedgerTable &table, const QString &path, CsvEncoding encoding)
+{
+    QByteArray bytes;
+    const WriteResult result = encodeLedgerCsv(table, encoding, bytes);
+    if (!result.ok())
+        return result;
+    return writeBytesAtomically(path, bytes);
+}
+
+} // namespace pokori

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "files/ledger_file.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+namespace pokori {
+
+class LedgerTable;
+
+// The text encodings a ledger can be exported in.
+enum class CsvEncoding {
+    // UTF-8 starting with a byte-order mark, by which both LibreOffice and
+    // Excel recognise UTF-8 and keep the Japanese intact.
+    Utf8WithBom,
+    // CP932, for older spreadsheet programs on Japanese Windows.
+    Cp932,
+};
+
+// A ledger as comma-separated values for spreadsheets (RFC 4180):
+//
+// - the header row of the table, then every data row, five fields each in
+//   column order, every line ended by CR LF;
+// - a field holding a comma, a double quote, CR or LF is put in double quotes,
+//   its double quotes doubled; every other field stands as it is;
+// - an amount or balance cell that reads as a number is written as a plain
+//   number a spreadsheet takes as one: no blanks, no group separators, no "+",
+//   a "0" before a leading ".", no trailing "." ("+1,000." gives 1000);
+// - an amount or balance cell that does not read as a number (only files from
+//   elsewhere hold one) is written as its text, unchanged, so nothing is lost
+//   and the spreadsheet shows it as text; an empty cell stays empty;
+// - dates and descriptions are written as they are.
+//
+// Unencodable (with row, column and character) when a cell holds a character
+// the encoding cannot store, a lone surrogate in either encoding; out is then
+// empty.
+WriteResult encodeLedgerCsv(const LedgerTable &table, CsvEncoding encoding, QByteArray &out);
+
+// Writes the table as CSV to path, replacing the file atomically like the
+// ledger file: on any failure the file at path is as it was before.
+WriteResult writeLedgerCsv(const LedgerTable &table, const QString &path, CsvEncoding encoding);
+
+// The plain number of an amount text that reads as a number, or the text
+// itself when it does not.
+QString csvAmountText(QStringView cell);
+
+} // namespace pokori

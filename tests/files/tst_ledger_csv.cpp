@@ -1,0 +1,321 @@
+// The CSV export, judged by what reads it: Python's csv module for every cell,
+// and LibreOffice for the Japanese and for which cells become numbers.
+#include "files/cp932.h"
+#include "files/ledger_csv.h"
+#include "ledger/ledger_table.h"
+#include "ledger/posting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pokori;
+using namespace Qt::StringLiterals;
+
+using Rows = QList<QStringList>;
+Q_DECLARE_METATYPE(CsvEncoding)
+
+namespace {
+
+const QStringList Header{u"日付"_s, u"支払金額"_s, u"入金金額"_s, u"内訳"_s, u"差引残高"_s};
+
+void fill(LedgerTable &t, const Rows &rows)
+{
+    setUpLedgerTable(t);
+    for (const QStringList &cells : rows) {
+        const int r = t.Rows();
+        t.AddItem(QString(), r);
+        for (int c = 0; c < cells.size(); ++c)
+            t.SetTextMatrix(r, c, cells.at(c));
+    }
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QString pythonEncoding(CsvEncoding e)
+{
+    return e == CsvEncoding::Cp932 ? u"cp932"_s : u"utf-8-sig"_s;
+}
+
+// The rows of the CSV file at path as Python's csv module reads them.
+std::optional<Rows> readWithPython(const QString &path, CsvEncoding encoding, QString *error)
+{
+    QProcess p;
+    p.start(u"python3"_s, {QStringLiteral(POKORI_TESTS_SOURCE "/files/csv_cells.py"), path,
+                           pythonEncoding(encoding)});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QString::fromUtf8(p.readAllStandardError());
+        return std::nullopt;
+    }
+    Rows rows;
+    const QJsonArray all = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    for (const QJsonValue &row : all) {
+        QStringList cells;
+        for (const QJsonValue &cell : row.toArray())
+            cells << cell.toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+// A ledger with every kind of cell a spreadsheet trips over.
+const Rows Awkward{
+    {u"2004/04/01"_s, QString(), u"1000"_s, u"お年玉"_s, u"1000"_s},
+    {u"2004/04/03"_s, u"350"_s, QString(), u"ノート, 赤"_s, u"650"_s},
+    {u"2004/04/04"_s, u"20"_s, QString(), u"\"まる\"の字"_s, u"630"_s},
+    {u"2004/04/05"_s, u"10"_s, QString(), u"一行目\r\n二行目"_s, u"620"_s},
+    {u"2004/04/06"_s, u"10"_s, QString(), u"改行\nだけ"_s, u"610"_s},
+    {u"2004/04/07"_s, u"10"_s, QString(), u"  前後に空白  "_s, u"600"_s},
+    {u"2004/04/08"_s, u"10"_s, QString(), QString(), u"590"_s},
+    {u"2004/04/09"_s, u"10"_s, QString(), u"①ｶﾅ～髙"_s, u"580"_s},
+};
+
+} // namespace
+
+class TestLedgerCsv : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void amountText_data();
+    void amountText();
+    void bytes_data();
+    void bytes();
+    void pythonReadsEveryCell_data();
+    void pythonReadsEveryCell();
+    void unencodable_data();
+    void unencodable();
+    void writeFailureLeavesFile();
+    void libreOfficeKeepsJapanese_data();
+    void libreOfficeKeepsJapanese();
+};
+
+void TestLedgerCsv::amountText_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << u"1000"_s << u"1000"_s;
+    QTest::newRow("group separators") << u"1,000,000"_s << u"1000000"_s;
+    QTest::newRow("blanks") << u"  350 "_s << u"350"_s;
+    QTest::newRow("plus") << u"+5"_s << u"5"_s;
+    QTest::newRow("minus") << u"-3"_s << u"-3"_s;
+    QTest::newRow("fraction kept as typed") << u"12.50"_s << u"12.50"_s;
+    QTest::newRow("leading point") << u".5"_s << u"0.5"_s;
+    QTest::newRow("minus leading point") << u"-.5"_s << u"-0.5"_s;
+    QTest::newRow("trailing point") << u"5."_s << u"5"_s;
+    QTest::newRow("leading zeros") << u"007"_s << u"7"_s;
+    QTest::newRow("zeros before point") << u"00.25"_s << u"0.25"_s;
+    QTest::newRow("zero") << u"0"_s << u"0"_s;
+    QTest::newRow("all zeros") << u"000"_s << u"0"_s;
+    QTest::newRow("everything") << u" +1,000. "_s << u"1000"_s;
+    QTest::newRow("empty stays empty") << QString() << QString();
+    QTest::newRow("not a number kept") << u"千円"_s << u"千円"_s;
+    QTest::newRow("exponent is text") << u"1e3"_s << u"1e3"_s;
+    QTest::newRow("full-width digits are text") << u"１０００"_s << u"１０００"_s;
+    QTest::newRow("blanks of text kept") << u" 12 a"_s << u" 12 a"_s;
+}
+
+void TestLedgerCsv::amountText()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, expected);
+    QCOMPARE(csvAmountText(cell), expected);
+}
+
+void TestLedgerCsv::bytes_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<CsvEncoding>("encoding");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray headerUtf8 = u"日付,支払金額,入金金額,内訳,差引残高\r\n"_s.toUtf8();
+    QTest::newRow("no rows: header only, with BOM")
+        << Rows{} << CsvEncoding::Utf8WithBom << "\xEF\xBB\xBF" + headerUtf8;
+    QTest::newRow("quoting only where needed")
+        << Rows{{u"2004/04/01"_s, QString(), u"1,000"_s, u"a,\"b\""_s, u"1000"_s}}
+        << CsvEncoding::Utf8WithBom
+        << "\xEF\xBB\xBF" + headerUtf8 + "2004/04/01,,1000,\"a,\"\"b\"\"\",1000\r\n";
+    QTest::newRow("cp932 has no BOM")
+        << Rows{{u"2004/04/01"_s, QString(), u"1000"_s, u"お年玉"_s, u"1000"_s}}
+        << CsvEncoding::Cp932
+        << cp932::encode(u"日付,支払金額,入金金額,内訳,差引残高\r\n"
+                         u"2004/04/01,,1000,お年玉,1000\r\n");
+}
+
+void TestLedgerCsv::bytes()
+{
+    QFETCH(Rows, rows);
+    QFETCH(CsvEncoding, encoding);
+    QFETCH(QByteArray, expected);
+    LedgerTable t;
+    fill(t, rows);
+    QByteArray out;
+    QVERIFY(encodeLedgerCsv(t, encoding, out).ok());
+    QCOMPARE(out, expected);
+}
+
+void TestLedgerCsv::pythonReadsEveryCell_data()
+{
+    QTest::addColumn<CsvEncoding>("encoding");
+    QTest::newRow("UTF-8 with BOM") << CsvEncoding::Utf8WithBom;
+    QTest::newRow("CP932") << CsvEncoding::Cp932;
+}
+
+void TestLedgerCsv::pythonReadsEveryCell()
+{
+    QFETCH(CsvEncoding, encoding);
+    Rows rows = Awkward;
+    rows << QStringList{u"2004/04/10"_s, u" 1,234.5 "_s, QString(), u"金額に空白"_s, u"-654"_s}
+         << QStringList{u"2004/04/11"_s, QString(), u"千円"_s, u"読めない金額"_s, u"残高？"_s};
+    LedgerTable t;
+    fill(t, rows);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"台帳.csv"_s);
+    QVERIFY(writeLedgerCsv(t, path, encoding).ok());
+
+    const QByteArray bytes = readBytes(path);
+    QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), encoding == CsvEncoding::Utf8WithBom);
+    QVERIFY(bytes.endsWith("\r\n"));
+
+    QString error;
+    const std::optional<Rows> read = readWithPython(path, encoding, &error);
+    QVERIFY2(read, qPrintable(error));
+
+    Rows expected{Header};
+    for (const QStringList &cells : rows) {
+        QStringList e = cells;
+        for (int c : {ColPayment, ColDeposit, ColBalance})
+            e[c] = csvAmountText(e[c]);
+        expected << e;
+    }
+    // What the file cannot tell apart: a CP932 reader sees the Windows form of
+    // a mark that has two Unicode forms.
+    if (encoding == CsvEncoding::Cp932) {
+        for (QStringList &cells : expected)
+            for (QString &cell : cells)
+                cell = cp932::decode(cp932::encode(cell));
+    }
+    QCOMPARE(read->size(), expected.size());
+    for (qsizetype r = 0; r < expected.size(); ++r)
+        QCOMPARE(read->at(r), expected.at(r));
+    QCOMPARE(read->at(9).at(ColPayment), u"1234.5"_s);
+    QCOMPARE(read->at(10).at(ColDeposit), u"千円"_s);
+}
+
+void TestLedgerCsv::unencodable_data()
+{
+    QTest::addColumn<CsvEncoding>("encoding");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<char32_t>("character");
+    QTest::newRow("emoji in CP932") << CsvEncoding::Cp932 << u"おにぎり🍙"_s << U'🍙';
+    QTest::newRow("lone surrogate in UTF-8")
+        << CsvEncoding::Utf8WithBom << u"a"_s + QChar(0xD800) << char32_t(0xD800);
+}
+
+void TestLedgerCsv::unencodable()
+{
+    QFETCH(CsvEncoding, encoding);
+    QFETCH(QString, detail);
+    QFETCH(char32_t, character);
+    LedgerTable t;
+    fill(t, {{u"2004/04/01"_s, QString(), u"1000"_s, u"お年玉"_s, u"1000"_s},
+             {u"2004/04/02"_s, u"100"_s, QString(), detail, u"900"_s}});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"out.csv"_s);
+    QVERIFY(writeBytes(path, "old"));
+    const WriteResult r = writeLedgerCsv(t, path, encoding);
+    QCOMPARE(r.status, WriteResult::Status::Unencodable);
+    QCOMPARE(r.row, 2);
+    QCOMPARE(r.column, ColDetail);
+    QCOMPARE(r.character, character);
+    QCOMPARE(readBytes(path), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"out.csv"_s});
+}
+
+void TestLedgerCsv::writeFailureLeavesFile()
+{
+    LedgerTable t;
+    fill(t, Awkward);
+    QTemporaryDir dir;
+    const WriteResult missing =
+        writeLedgerCsv(t, dir.filePath(u"no/such/out.csv"_s), CsvEncoding::Utf8WithBom);
+    QCOMPARE(missing.status, WriteResult::Status::CannotOpen);
+    QVERIFY(!missing.errorString.isEmpty());
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestLedgerCsv::libreOfficeKeepsJapanese_data()
+{
+    QTest::addColumn<CsvEncoding>("encoding");
+    // The character set numbers of LibreOffice's CSV filter options.
+    QTest::addColumn<QString>("charset");
+    QTest::newRow("UTF-8 with BOM") << CsvEncoding::Utf8WithBom << u"76"_s;
+    QTest::newRow("CP932") << CsvEncoding::Cp932 << u"60"_s;
+}
+
+void TestLedgerCsv::libreOfficeKeepsJapanese()
+{
+    QFETCH(CsvEncoding, encoding);
+    QFETCH(QString, charset);
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+
+    LedgerTable t;
+    fill(t, Awkward);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(u"ledger.csv"_s);
+    QVERIFY(writeLedgerCsv(t, in, encoding).ok());
+
+    // LibreOffice reads the file with the character set its import dialog
+    // offers for it and writes it out again as UTF-8, every text cell in
+    // quotes, so that the numbers it recognised stand bare.
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(soffice, {u"-env:UserInstallation=file://"_s + dir.filePath(u"profile"_s),
+                      u"--headless"_s, u"--infilter=CSV:44,34,"_s + charset + u",1"_s,
+                      u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true"_s,
+                      u"--outdir"_s, dir.filePath(u"out"_s), in});
+    QVERIFY(p.waitForFinished(120000));
+    const QByteArray out = readBytes(dir.filePath(u"out/ledger.csv"_s));
+    QVERIFY2(!out.isEmpty(), p.readAll().constData());
+
+    QString expected = u"\"日付\",\"支払金額\",\"入金金額\",\"内訳\",\"差引残高\"\n"_s;
+    for (int r = 1; r < t.Rows(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < t.Cols(); ++c) {
+            const QString &cell = t.TextMatrix(r, c);
+            if (cell.isEmpty())
+                fields << QString();
+            else if (c == ColPayment || c == ColDeposit || c == ColBalance)
+                fields << cell;
+            else
+                fields << u"\""_s + QString(cell).replace(u"\""_s, u"\"\""_s) + u"\""_s;
+        }
+        expected += fields.join(u',') + u'\n';
+    }
+    // LibreOffice writes a line end inside a cell as LF.
+    expected.replace(u"\r\n"_s, u"\n"_s);
+    if (encoding == CsvEncoding::Cp932)
+        expected = cp932::decode(cp932::encode(expected));
+    QCOMPARE(QString::fromUtf8(out), expected);
+}
+
+QTEST_GUILESS_MAIN(TestLedgerCsv)
+#include "tst_ledger_csv.moc"
