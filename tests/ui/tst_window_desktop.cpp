@@ -217,7 +217,7 @@ private Q_SLOTS:
         QString title, start, suffix;
         QStringList filters;
         bool confirmsOverwrite = false;
-        const auto answer = answerNextModal([&](QWidget *modal) {
+        const auto look = answerNextModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
             title = dialog->windowTitle();
@@ -225,9 +225,7 @@ private Q_SLOTS:
             filters = dialog->nameFilters();
             suffix = dialog->defaultSuffix();
             confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-            dialog->selectNameFilter(filters.value(1));
-            dialog->selectFile(dir.filePath(u"書き出し"_s));
-            static_cast<QDialog *>(dialog)->accept();
+            static_cast<QDialog *>(dialog)->reject();
         });
         window->findChild<QAction *>(u"mnuExportCsv"_s)->trigger();
         QCOMPARE(title, u"CSVに書き出す"_s);
@@ -236,11 +234,30 @@ private Q_SLOTS:
         QVERIFY(filters.at(0).contains(u"UTF-8"_s) && filters.at(1).contains(u"CP932"_s));
         QCOMPARE(suffix, u"csv"_s);
         QVERIFY(confirmsOverwrite);
+        QVERIFY(QDir(dir.path()).entryList({u"*.csv"_s}).isEmpty());
 
+        // Without a current file the dialog names nothing, so that what is
+        // typed stays while the folder is listed: a name without extension,
+        // the CP932 file type.
+        window->setCaption(programTitle());
+        const auto answer = answerNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            dialog->selectNameFilter(filters.value(1));
+            // While the folder is still being listed the dialog may empty its
+            // name box again, and then does not close: choose once more.
+            for (int attempt = 0; attempt < 100 && dialog->isVisible(); ++attempt) {
+                dialog->selectFile(dir.filePath(u"書き出し"_s));
+                static_cast<QDialog *>(dialog)->accept();
+                if (dialog->isVisible())
+                    QTest::qWait(20);
+            }
+        });
+        window->findChild<QAction *>(u"mnuExportCsv"_s)->trigger();
         const QByteArray bytes = samples::readAll(dir.filePath(u"書き出し.csv"_s));
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
         QCOMPARE(cp932::decode(bytes).split(u"\r\n"_s).value(1), u"2004/04/01,,1000,お年玉,1000"_s);
-        QCOMPARE(window->caption(), ledger);
+        QCOMPARE(window->caption(), programTitle());
         QVERIFY(RecentFiles::files().isEmpty());
 
         // The next export offers the encoding chosen last.
