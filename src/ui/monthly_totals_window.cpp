@@ -116,6 +116,9 @@ void MonthlyTotalsWindow::showWindow()
     show();
     raise();
     activateWindow();
+    // The latest months and the total in view, as the chart shows the latest,
+    // once the table has laid itself out.
+    QMetaObject::invokeMethod(m_ui->monthTable, &QTableView::scrollToBottom, Qt::QueuedConnection);
     writeTestDump();
 }
 

@@ -113,6 +113,7 @@ private Q_SLOTS:
 
     void windowFromTheDataMenu();
     void datesFollowThePrintOptions();
+    void opensOnTheLatestMonthsAndTheTotal();
     void selectingAMonthSelectsExactlyItsRows_data();
     void selectingAMonthSelectsExactlyItsRows();
     void deleteThenActsOnThatMonth();
@@ -408,6 +409,22 @@ void TestMonthlyTotals::windowFromTheDataMenu()
     f.post(u"2026/05/01"_s, false, u"300"_s);
     QTRY_COMPARE(monthly->shownTexts().size(), 4);
     QCOMPARE(monthly->shownTexts().constLast(), u"合計\t1,000\t300\t700\t700"_s);
+}
+
+void TestMonthlyTotals::opensOnTheLatestMonthsAndTheTotal()
+{
+    WindowFixture f;
+    for (int m = 0; m < 48; ++m)
+        f.post(dateText(QDate(2020, 1, 1).addMonths(m)), true, u"100"_s);
+    MonthlyTotalsWindow *monthly = f.openMonthly();
+    QVERIFY(QTest::qWaitForWindowExposed(monthly));
+    QTableView *view = monthly->monthTable();
+    const QScrollBar *bar = view->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    QVERIFY(
+        view->viewport()->rect().contains(view->visualRect(view->model()->index(48, 0)).center()));
+    QCOMPARE(monthly->chart()->firstShownMonth() + monthly->chart()->shownMonthCount(), 48);
 }
 
 void TestMonthlyTotals::datesFollowThePrintOptions()
