@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pokori {
 
@@ -77,10 +78,8 @@ MonthlyChart::MonthlyChart(QWidget *parent)
 
     // The program's Japanese font throughout, instead of the charts' own.
     const QFont font = QApplication::font();
-    QFont small = font;
-    small.setPointSizeF(std::max(8.0, font.pointSizeF()));
     m_chart->setFont(font);
-    m_chart->legend()->setFont(small);
+    m_chart->legend()->setFont(font);
     m_chart->legend()->setAlignment(Qt::AlignTop);
     m_chart->setAnimationOptions(QChart::NoAnimation);
     m_chart->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
@@ -104,8 +103,8 @@ MonthlyChart::MonthlyChart(QWidget *parent)
 
     m_chart->addSeries(m_bars);
     m_chart->addSeries(m_balance);
-    m_monthAxis->setLabelsFont(small);
-    m_amountAxis->setLabelsFont(small);
+    m_monthAxis->setLabelsFont(font);
+    m_amountAxis->setLabelsFont(font);
     m_amountAxis->setLabelFormat(QStringLiteral("%.0f"));
     m_chart->addAxis(m_monthAxis, Qt::AlignBottom);
     m_chart->addAxis(m_amountAxis, Qt::AlignLeft);
@@ -137,7 +136,6 @@ void MonthlyChart::setModel(MonthlyTotalsModel *model)
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
-    m_first = 0;
     m_shown = 0;
     if (m_model)
         connect(m_model, &MonthlyTotalsModel::monthsUpdated, this, &MonthlyChart::monthsChanged);
