@@ -10,6 +10,7 @@
 #include "ui/about_box.h"
 #include "ui/csv_export_dialog.h"
 #include "ui/entry_dialog.h"
+#include "ui/file_dialog_setup.h"
 #include "ui/help_topics.h"
 #include "ui/icons.h"
 #include "ui/message_box.h"
@@ -43,7 +44,7 @@ const QString DataFileFilter = QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ(*.m&m)")
 
 // CommonDialog1's file dialogs: Qt's own, so they look the same everywhere.
 std::optional<QString> runFileDialog(LedgerWindowPort &window, QWidget *parent,
-                                     QFileDialog::AcceptMode mode)
+                                     QFileDialog::AcceptMode mode, QString &lastFolder)
 {
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -53,12 +54,12 @@ std::optional<QString> runFileDialog(LedgerWindowPort &window, QWidget *parent,
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setNameFilter(DataFileFilter);
     dialog.setDefaultSuffix(QString());
-    if (!window.FileName().isEmpty())
-        dialog.selectFile(window.FileName());
+    prepareFileDialog(dialog, window.FileName(), lastFolder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString path = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
     window.SetFileName(path);
+    lastFolder = QFileInfo(path).absolutePath();
     return path;
 }
 
@@ -193,12 +194,12 @@ std::optional<EntryValues> LedgerWindow::runEntryDialog(const std::optional<Entr
 
 std::optional<QString> LedgerWindow::showOpenDialog()
 {
-    return runFileDialog(*this, this, QFileDialog::AcceptOpen);
+    return runFileDialog(*this, this, QFileDialog::AcceptOpen, m_lastFolder);
 }
 
 std::optional<QString> LedgerWindow::showSaveDialog()
 {
-    return runFileDialog(*this, this, QFileDialog::AcceptSave);
+    return runFileDialog(*this, this, QFileDialog::AcceptSave, m_lastFolder);
 }
 
 std::optional<CsvExportChoice> LedgerWindow::showCsvExportDialog(const QString &suggestedPath)

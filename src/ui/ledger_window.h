@@ -101,6 +101,9 @@ private:
     LedgerTable m_table;
     // FileName of CommonDialog1.
     QString m_fileName;
+    // The folder of the last file chosen in a file dialog. Unlike FileName it
+    // outlives a reload, so the next dialog starts where the user last was.
+    QString m_lastFolder;
     // The caption as the commands set it (the title bar shows it as written).
     QString m_caption;
     // While a file is read: shows itself once the read has taken half a second.

@@ -19,8 +19,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -616,6 +618,59 @@ private Q_SLOTS:
             answerNextModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
         QVERIFY(!(save ? window->showSaveDialog() : window->showOpenDialog()));
         QCOMPARE(window->FileName(), expected);
+    }
+
+    void fileDialogsStartWhereTheUserWas_data()
+    {
+        QTest::addColumn<bool>("afterReload");
+        QTest::newRow("no file yet: the home folder") << false;
+        QTest::newRow("after a reload: the last file's folder") << true;
+    }
+    void fileDialogsStartWhereTheUserWas()
+    {
+        QFETCH(bool, afterReload);
+        QTemporaryDir home, data;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        const auto restoreHome = qScopeGuard([&oldHome] { qputenv("HOME", oldHome); });
+        QVERIFY(QDir(data.path()).mkdir(u"月別"_s));
+        QVERIFY(QDir(home.path()).mkdir(u"月別"_s));
+        const QString existing = data.filePath(u"家計.m&m"_s);
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        if (afterReload) {
+            const auto choose = answerNextModal([&existing](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                dialog->selectFile(existing);
+                static_cast<QDialog *>(dialog)->accept();
+            });
+            QCOMPARE(window->showOpenDialog(), std::optional<QString>(existing));
+            window->reload();
+            QVERIFY(window->FileName().isEmpty());
+        }
+        QString startFolder, folderType;
+        const auto look = answerNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            const auto close = qScopeGuard([dialog] { static_cast<QDialog *>(dialog)->reject(); });
+            startFolder = dialog->directory().absolutePath();
+            auto *view = dialog->findChild<QTreeView *>(u"treeView"_s);
+            QVERIFY(view);
+            const auto folderRow = [view]() -> QModelIndex {
+                const QModelIndex root = view->rootIndex();
+                for (int r = 0; r < view->model()->rowCount(root); ++r) {
+                    const QModelIndex name = view->model()->index(r, 0, root);
+                    if (name.data().toString() == u"月別"_s)
+                        return name;
+                }
+                return {};
+            };
+            QTRY_VERIFY(folderRow().isValid());
+            folderType = folderRow().siblingAtColumn(2).data().toString();
+        });
+        QVERIFY(!window->showOpenDialog());
+        QCOMPARE(startFolder, QDir(afterReload ? data.path() : home.path()).absolutePath());
+        QCOMPARE(folderType, u"フォルダー"_s);
     }
 
     void closeBoxSavesNothingAndAsksNothing()
