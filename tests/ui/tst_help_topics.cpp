@@ -56,6 +56,8 @@ private Q_SLOTS:
     void helpFilePath();
     void helpFilesLieNextToProgram_data();
     void helpFilesLieNextToProgram();
+    void namesWhatTheUserSees_data();
+    void namesWhatTheUserSees();
     void showsTopicAtItsTop_data();
     void showsTopicAtItsTop();
     void reopeningReturnsToTop();
@@ -111,6 +113,34 @@ void TestHelpTopics::helpFilesLieNextToProgram()
     const QString text = decode(bytes);
     QVERIFY2(!decode.hasError(), "help file is not UTF-8");
     QVERIFY(text.contains(QStringLiteral("<title>") + topic + QStringLiteral("</title>")));
+}
+
+void TestHelpTopics::namesWhatTheUserSees_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("neverSays");
+    QTest::newRow("ADD.HLP: the entry dialog by its title")
+        << AddHelpFile << QStringLiteral("「この行の情報を入力」の画面")
+        << QStringLiteral("「編集」の画面");
+    QTest::newRow("REED.HLP: the entry dialog by its title")
+        << CorrectHelpFile << QStringLiteral("「この行の情報を入力」の画面")
+        << QStringLiteral("「編集」の画面");
+    QTest::newRow("REED.HLP: Correct acts on the cursor row")
+        << CorrectHelpFile << QStringLiteral("範囲を選び始めた行")
+        << QStringLiteral("最後にクリックした行");
+}
+
+void TestHelpTopics::namesWhatTheUserSees()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, says);
+    QFETCH(QString, neverSays);
+    QFile help(pokori::helpFilePath(BinDir, file));
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(help.readAll());
+    QVERIFY(text.contains(says));
+    QVERIFY(!text.contains(neverSays));
 }
 
 void TestHelpTopics::showsTopicAtItsTop_data() { helpFilesLieNextToProgram_data(); }
