@@ -98,10 +98,9 @@ int main(int argc, char **argv)
     // decode of the bytes, and the table's strings allocated cell by cell.
     const bench::Step floor{[&] {
                                 decode.run();
-                                QList<std::array<QString, LedgerTable::ColumnCount>> rows;
-                                rows.reserve(Rows);
+                                LedgerTable::RowBatch rows = table->newRows(Rows);
                                 for (int k = 1; k <= Rows; ++k) {
-                                    auto &cells = rows.emplace_back();
+                                    auto &cells = rows.append();
                                     for (int c = 0; c < LedgerTable::ColumnCount; ++c) {
                                         const qsizetype n = ledger.TextMatrix(k, c).size();
                                         if (n > 0)

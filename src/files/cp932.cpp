@@ -124,25 +124,27 @@ const Tables &tables()
 
 } // namespace
 
-bool append(QStringView text, QByteArray &out, char32_t *unencodable)
+namespace {
+
+// The one encoding loop: d has room for two bytes per code unit. Returns the
+// end of what it wrote; on a character CP932 cannot hold, stops in front of
+// it and sets *failed.
+std::uint8_t *encodeLoop(QStringView text, std::uint8_t *d, char32_t *unencodable, bool *failed)
 {
     const Tables &t = tables();
-    const qsizetype start = out.size();
-    out.resize(start + 2 * text.size());
-    auto *d = reinterpret_cast<std::uint8_t *>(out.data()) + start;
-    auto *const begin = d;
     const char16_t *s = text.utf16();
     const char16_t *const end = s + text.size();
     for (; s != end; ++s) {
-        const std::uint16_t code = t.encode[*s];
-        if (code == NoCode || QChar::isSurrogate(*s)) {
+        const char16_t c = *s;
+        const std::uint16_t code = t.encode[c];
+        if (code == NoCode || QChar::isSurrogate(c)) {
             if (unencodable) {
-                *unencodable = *s;
-                if (QChar::isHighSurrogate(*s) && s + 1 != end && QChar::isLowSurrogate(s[1]))
+                *unencodable = c;
+                if (QChar::isHighSurrogate(c) && s + 1 != end && QChar::isLowSurrogate(s[1]))
                     *unencodable = QChar::surrogateToUcs4(s[0], s[1]);
             }
-            out.resize(start + (d - begin));
-            return false;
+            *failed = true;
+            return d;
         }
         if (code < 0x100) {
             *d++ = static_cast<std::uint8_t>(code);
@@ -151,8 +153,32 @@ bool append(QStringView text, QByteArray &out, char32_t *unencodable)
             *d++ = static_cast<std::uint8_t>(code & 0xFF);
         }
     }
-    out.resize(start + (d - begin));
-    return true;
+    return d;
+}
+
+} // namespace
+
+Encoder::Encoder() : m_codes(reinterpret_cast<const char16_t *>(tables().encode.data()))
+{
+    static_assert(sizeof(char16_t) == sizeof(std::uint16_t) && Encoder::NoCode == cp932::NoCode);
+}
+
+char32_t Encoder::unencodableAt(QStringView text, qsizetype i, char16_t c)
+{
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[i + 1].unicode());
+    return c;
+}
+
+bool append(QStringView text, QByteArray &out, char32_t *unencodable)
+{
+    const qsizetype start = out.size();
+    out.resize(start + 2 * text.size());
+    auto *const begin = reinterpret_cast<std::uint8_t *>(out.data()) + start;
+    bool failed = false;
+    auto *const end = encodeLoop(text, begin, unencodable, &failed);
+    out.resize(start + (end - begin));
+    return !failed;
 }
 
 QByteArray encode(QStringView text, char32_t *unencodable)

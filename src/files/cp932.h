@@ -23,6 +23,45 @@ namespace cp932 {
 // such a character.
 bool append(QStringView text, QByteArray &out, char32_t *unencodable = nullptr);
 
+// Encodes many short texts one after another (the cells of a ledger): the
+// table is looked up once and the loop is inline, so no call is paid per text.
+class Encoder {
+public:
+    Encoder();
+
+    // Writes the CP932 bytes of text to out, which has room for 2 * text.size()
+    // bytes, each double quote (U+0022) as the character quoteAs instead, and
+    // returns the end of what it wrote. On a character CP932 cannot hold
+    // returns nullptr with *unencodable set, as append does.
+    char *encodeTo(QStringView text, char *out, char16_t quoteAs, char32_t *unencodable) const
+    {
+        auto *d = reinterpret_cast<unsigned char *>(out);
+        const char16_t *const end = text.utf16() + text.size();
+        for (const char16_t *s = text.utf16(); s != end; ++s) {
+            const char16_t c = *s == u'"' ? quoteAs : *s;
+            const char16_t code = m_codes[c];
+            if (code == NoCode) [[unlikely]] {
+                *unencodable = unencodableAt(text, s - text.utf16(), c);
+                return nullptr;
+            }
+            if (code < 0x100) {
+                *d++ = static_cast<unsigned char>(code);
+            } else {
+                *d++ = static_cast<unsigned char>(code >> 8);
+                *d++ = static_cast<unsigned char>(code & 0xFF);
+            }
+        }
+        return reinterpret_cast<char *>(d);
+    }
+
+private:
+    // The code of each UTF-16 unit (a single byte below 0x100); NoCode for
+    // units CP932 cannot hold, every surrogate among them.
+    static constexpr char16_t NoCode = 0xFFFF;
+    static char32_t unencodableAt(QStringView text, qsizetype i, char16_t c);
+    const char16_t *m_codes;
+};
+
 // The bytes of text, or a null QByteArray with *unencodable set.
 QByteArray encode(QStringView text, char32_t *unencodable = nullptr);
 

@@ -19,15 +19,9 @@ namespace pokori {
 namespace {
 
 using namespace ledger_fields;
-using RowCells = std::array<QString, LedgerTable::ColumnCount>;
+using RowCells = LedgerTable::RowCells;
 
-QString withoutDoubleQuotes(const QString &cell)
-{
-    QString s = cell;
-    // The format cannot hold a double quote: the full-width mark keeps the record readable.
-    s.replace(QLatin1Char('"'), QChar(0xFF02));
-    return s;
-}
+constexpr char16_t FullWidthQuote = u'\uFF02';
 
 // The cells from (row, col) on, in file order, that hold a character CP932
 // cannot store.
@@ -84,14 +78,14 @@ ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table, const ReadPr
 
     // Room for every row the file can hold (a record takes at least five
     // bytes), so that the rows are built in place and handed over in one step.
-    QList<RowCells> rows;
     const std::int64_t fits = device.isSequential() ? 1024 : device.size() / 5 + 1;
-    rows.reserve(static_cast<qsizetype>(std::clamp<std::int64_t>(fits, 0, n)));
+    LedgerTable::RowBatch rows =
+        table.newRows(static_cast<qsizetype>(std::clamp<std::int64_t>(fits, 0, n)));
     FieldBytes field;
     in.setPendingField(&field);
     bool ended = false;
     for (int k = 1; k <= n; ++k) {
-        RowCells &cells = rows.emplace_back();
+        RowCells &cells = rows.append();
         bool invalid = false;
         for (QString &cell : cells) {
             field.reset();
@@ -172,17 +166,28 @@ WriteResult encodeLedgerRecords(const LedgerTable &table, QByteArray &out)
         result.errorString = QStringLiteral("too many rows for a 16-bit count: %1").arg(n);
         return result;
     }
-    out.append(QByteArray::number(n));
-    out.append("\r\n");
+    // One buffer sized up front for the longest the records can take: two
+    // bytes per code unit, quotes and a comma or line end per cell.
+    const QByteArray countRecord = QByteArray::number(n) + "\r\n";
+    qsizetype bound = countRecord.size();
+    for (int k = 1; k <= n; ++k) {
+        for (int c = 0; c < table.Cols(); ++c)
+            bound += 2 * table.TextMatrix(k, c).size() + 3;
+        bound += 1;
+    }
+    out.resize(bound);
+    char *d = std::copy(countRecord.cbegin(), countRecord.cend(), out.data());
+    const cp932::Encoder encoder;
     for (int k = 1; k <= n; ++k) {
         for (int c = 0; c < table.Cols(); ++c) {
-            const QString &text = table.TextMatrix(k, c);
-            out.append(c == 0 ? "\"" : ",\"");
+            if (c > 0)
+                *d++ = ',';
+            *d++ = '"';
             char32_t bad = 0;
-            const bool ok = text.contains(QLatin1Char('"'))
-                                ? cp932::append(withoutDoubleQuotes(text), out, &bad)
-                                : cp932::append(text, out, &bad);
-            if (!ok) {
+            // The format cannot hold a double quote: the full-width mark keeps
+            // the record readable.
+            d = encoder.encodeTo(table.TextMatrix(k, c), d, FullWidthQuote, &bad);
+            if (!d) {
                 out.clear();
                 result.status = WriteResult::Status::Unencodable;
                 result.row = k;
@@ -191,10 +196,12 @@ WriteResult encodeLedgerRecords(const LedgerTable &table, QByteArray &out)
                 result.moreUnencodable = countUnencodableCells(table, k, c + 1);
                 return result;
             }
-            out.append('"');
+            *d++ = '"';
         }
-        out.append("\r\n");
+        *d++ = '\r';
+        *d++ = '\n';
     }
+    out.resize(d - out.constData());
     return result;
 }
 

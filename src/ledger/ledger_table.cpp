@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <iterator>
 
 namespace pokori {
 
@@ -10,12 +11,6 @@ LedgerTable::LedgerTable(QObject *parent) : QObject(parent)
 {
     m_rows.append(RowCells{});
     m_colWidth.fill(DefaultColWidth);
-}
-
-const QString &LedgerTable::TextMatrix(int row, int col) const
-{
-    Q_ASSERT(row >= 0 && row < Rows() && col >= 0 && col < ColumnCount);
-    return m_rows.at(row).at(static_cast<std::size_t>(col));
 }
 
 void LedgerTable::SetTextMatrix(int row, int col, const QString &text)
@@ -51,6 +46,35 @@ void LedgerTable::appendRows(QList<RowCells> &&rows)
     Q_EMIT rowsAboutToBeInserted(first, last);
     m_rows.append(std::move(rows));
     Q_EMIT rowsInserted(first, last);
+}
+
+LedgerTable::RowBatch LedgerTable::newRows(qsizetype reserve) const
+{
+    RowBatch batch;
+    if (Rows() == 1) {
+        batch.m_rows.reserve(reserve + 1);
+        batch.m_rows.append(m_rows.at(0));
+        batch.m_first = 1;
+    } else {
+        batch.m_rows.reserve(reserve);
+    }
+    return batch;
+}
+
+void LedgerTable::appendRows(RowBatch &&batch)
+{
+    if (batch.size() <= 0)
+        return;
+    if (batch.m_first == 1 && Rows() == 1) {
+        const int last = static_cast<int>(batch.m_rows.size()) - 1;
+        Q_EMIT rowsAboutToBeInserted(1, last);
+        batch.m_rows[0] = m_rows.at(0);
+        m_rows.swap(batch.m_rows);
+        Q_EMIT rowsInserted(1, last);
+        return;
+    }
+    appendRows(QList<RowCells>(std::make_move_iterator(batch.m_rows.begin() + batch.m_first),
+                               std::make_move_iterator(batch.m_rows.end())));
 }
 
 void LedgerTable::removeRows(int first, int count)

@@ -28,6 +28,7 @@ class LedgerTable : public QObject {
 
 public:
     static constexpr int ColumnCount = 5;
+    using RowCells = std::array<QString, ColumnCount>;
     // Width of a column the program never sets (twips).
     static constexpr int DefaultColWidth = -1;
 
@@ -38,7 +39,11 @@ public:
     int FixedRows() const { return 1; }
     int FixedCols() const { return 0; }
 
-    const QString &TextMatrix(int row, int col) const;
+    const QString &TextMatrix(int row, int col) const
+    {
+        Q_ASSERT(row >= 0 && row < Rows() && col >= 0 && col < ColumnCount);
+        return m_rows.at(row)[static_cast<std::size_t>(col)];
+    }
     void SetTextMatrix(int row, int col, const QString &text);
 
     // Inserts a row at index (1 .. Rows()); column 0 takes text, the rest are empty.
@@ -49,6 +54,22 @@ public:
     // Appends whole rows at the end in one step (one announcement).
     void appendRows(const QList<std::array<QString, ColumnCount>> &rows);
     void appendRows(QList<std::array<QString, ColumnCount>> &&rows);
+    // Rows built where they will stay and handed to the table in one step (one
+    // announcement). While the table holds only its header row, the batch's
+    // storage becomes the table's own, so nothing is copied.
+    class RowBatch {
+    public:
+        RowCells &append() { return m_rows.emplace_back(); }
+        qsizetype size() const { return m_rows.size() - m_first; }
+
+    private:
+        friend class LedgerTable;
+        QList<RowCells> m_rows;
+        qsizetype m_first = 0; // rows before it stand in for the table's own
+    };
+    // A batch with room for `reserve` rows.
+    RowBatch newRows(qsizetype reserve) const;
+    void appendRows(RowBatch &&batch);
     // Removes data rows first .. first + count - 1 in one step.
     void removeRows(int first, int count);
     // Replaces one column of data rows first .. first + texts.size() - 1,
@@ -82,7 +103,6 @@ Q_SIGNALS:
     void colWidthChanged(int col);
 
 private:
-    using RowCells = std::array<QString, ColumnCount>;
 
     void clampCursor();
     static int clampTo(int value, int lo, int hi);
