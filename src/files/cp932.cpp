@@ -15,10 +15,6 @@ constexpr int LeadCount = 60; // 0x81-0x9F and 0xE0-0xFC
 constexpr std::uint16_t NoCode = 0xFFFF;
 constexpr char16_t Replacement = u'\uFFFD';
 
-constexpr bool isLead(std::uint8_t b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 constexpr bool isTrail(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 constexpr int leadIndex(std::uint8_t b) { return b <= 0x9F ? b - 0x81 : b - 0xE0 + 31; }
 constexpr std::uint8_t leadByte(int index)
@@ -191,60 +187,14 @@ QByteArray encode(QStringView text, char32_t *unencodable)
     return out;
 }
 
-namespace {
-
-// Decodes bytes to d, which has room for bytes.size() code units; returns how many it wrote.
-qsizetype decodeTo(QByteArrayView bytes, char16_t *d, bool *invalid)
-{
-    const Tables &t = tables();
-    auto *const begin = d;
-    const auto *s = reinterpret_cast<const std::uint8_t *>(bytes.data());
-    const auto *const end = s + bytes.size();
-    bool bad = false;
-    while (s != end) {
-        const std::uint8_t b = *s++;
-        if (b < 0x80) {
-            *d++ = b;
-        } else if (b >= 0xA1 && b <= 0xDF) {
-            *d++ = static_cast<char16_t>(0xFF61 + (b - 0xA1));
-        } else if (isLead(b) && s != end && isTrail(*s)) {
-            const char16_t c = t.decode[static_cast<std::size_t>(leadIndex(b) * 256 + *s)];
-            ++s;
-            if (c == 0) {
-                *d++ = Replacement;
-                bad = true;
-            } else {
-                *d++ = c;
-            }
-        } else {
-            // A stray byte, or a lead byte whose follower is no trail byte: the
-            // follower is read again on its own.
-            *d++ = Replacement;
-            bad = true;
-        }
-    }
-    if (bad && invalid)
-        *invalid = true;
-    return d - begin;
-}
-
-} // namespace
+Decoder::Decoder() : m_pairs(tables().decode.data()) {}
 
 void decodeInto(QByteArrayView bytes, QString &out, bool *invalid)
 {
     out.resize(bytes.size());
-    out.resize(decodeTo(bytes, reinterpret_cast<char16_t *>(out.data()), invalid));
+    out.resize(Decoder().decodeTo(bytes, reinterpret_cast<char16_t *>(out.data()), invalid));
 }
 
-QString decode(QByteArrayView bytes, bool *invalid)
-{
-    if (bytes.isEmpty())
-        return QString();
-    // Exactly the room the bytes can need, and no growth reserve: a ledger
-    // keeps many short strings.
-    QString out(bytes.size(), Qt::Uninitialized);
-    out.truncate(decodeTo(bytes, reinterpret_cast<char16_t *>(out.data()), invalid));
-    return out;
-}
+QString decode(QByteArrayView bytes, bool *invalid) { return Decoder().decode(bytes, invalid); }
 
 } // namespace pokori::cp932

@@ -74,5 +74,72 @@ QString decode(QByteArrayView bytes, bool *invalid = nullptr);
 // Decodes bytes into out, replacing its content; reuses out's storage.
 void decodeInto(QByteArrayView bytes, QString &out, bool *invalid = nullptr);
 
+// Decodes many short byte runs one after another (the fields of a ledger
+// file), as decode does: the table is looked up once and the loop is inline.
+class Decoder {
+public:
+    Decoder();
+
+    QString decode(QByteArrayView bytes, bool *invalid) const
+    {
+        if (bytes.isEmpty())
+            return QString();
+        // Exactly the room the bytes can need, and no growth reserve: a ledger
+        // keeps many short strings.
+        QString out(bytes.size(), Qt::Uninitialized);
+        const qsizetype n = decodeTo(bytes, reinterpret_cast<char16_t *>(out.data()), invalid);
+        if (n != out.size())
+            out.truncate(n);
+        return out;
+    }
+
+    // Decodes bytes to d, which has room for bytes.size() code units; returns
+    // how many it wrote.
+    qsizetype decodeTo(QByteArrayView bytes, char16_t *d, bool *invalid) const
+    {
+        char16_t *const begin = d;
+        const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
+        const auto *const end = s + bytes.size();
+        bool bad = false;
+        while (s != end) {
+            const unsigned char b = *s++;
+            if (b < 0x80) {
+                *d++ = b;
+            } else if (b >= 0xA1 && b <= 0xDF) {
+                *d++ = static_cast<char16_t>(0xFF61 + (b - 0xA1));
+            } else if (isLead(b) && s != end && isTrail(*s)) {
+                const char16_t c = m_pairs[leadIndex(b) * 256 + *s];
+                ++s;
+                if (c == 0) {
+                    *d++ = Replacement;
+                    bad = true;
+                } else {
+                    *d++ = c;
+                }
+            } else {
+                // A stray byte, or a lead byte whose follower is no trail byte:
+                // the follower is read again on its own.
+                *d++ = Replacement;
+                bad = true;
+            }
+        }
+        if (bad && invalid)
+            *invalid = true;
+        return d - begin;
+    }
+
+private:
+    static constexpr char16_t Replacement = u'\uFFFD';
+    static constexpr bool isLead(unsigned char b)
+    {
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    }
+    static constexpr bool isTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+    static constexpr int leadIndex(unsigned char b) { return b <= 0x9F ? b - 0x81 : b - 0xE0 + 31; }
+
+    // Double-byte codes: [leadIndex * 256 + trail] -> UTF-16, 0 when unassigned.
+    const char16_t *m_pairs;
+};
+
 } // namespace cp932
 } // namespace pokori

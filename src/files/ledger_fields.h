@@ -21,7 +21,8 @@ public:
     void reset()
     {
         m_view = {};
-        m_copy.resize(0);
+        if (m_copied)
+            m_copy.resize(0);
         m_copied = false;
     }
     void add(QByteArrayView piece)
@@ -77,6 +78,37 @@ public:
         return static_cast<unsigned char>(m_buffer[m_pos]);
     }
     void skip() { ++m_pos; }
+
+    // The field as the writer lays it out, when it lies wholly in the chunk: a
+    // double quote first, the bytes up to the next one, then a comma or a line
+    // end, which is consumed with it. Anything else is left to readField, and
+    // nothing is consumed.
+    bool takeQuotedField(QByteArrayView &field)
+    {
+        const char *const base = m_buffer.constData();
+        const char *const end = base + m_end;
+        const char *const open = base + m_pos;
+        if (open == end || *open != '"')
+            return false;
+        const auto *close = static_cast<const char *>(
+            std::memchr(open + 1, '"', static_cast<std::size_t>(end - open - 1)));
+        if (!close || close + 1 == end)
+            return false;
+        const char *next = close + 1;
+        if (*next == ',' || *next == '\n') {
+            ++next;
+        } else if (*next == '\r') {
+            // A CR at the chunk's end may have its LF in the next chunk.
+            if (next + 1 == end)
+                return false;
+            next += next[1] == '\n' ? 2 : 1;
+        } else {
+            return false;
+        }
+        field = QByteArrayView(open + 1, close - open - 1);
+        m_pos = next - base;
+        return true;
+    }
 
     // Passes the bytes up to the first one for which isStop holds to sink and
     // stops in front of it. Returns false when the file ends first.

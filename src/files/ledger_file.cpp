@@ -83,11 +83,17 @@ ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table, const ReadPr
         table.newRows(static_cast<qsizetype>(std::clamp<std::int64_t>(fits, 0, n)));
     FieldBytes field;
     in.setPendingField(&field);
+    const cp932::Decoder decoder;
     bool ended = false;
     for (int k = 1; k <= n; ++k) {
         RowCells &cells = rows.append();
         bool invalid = false;
         for (QString &cell : cells) {
+            QByteArrayView bytes;
+            if (in.takeQuotedField(bytes)) {
+                cell = decoder.decode(bytes, &invalid);
+                continue;
+            }
             field.reset();
             // A field cut off by the bound is no field: the row stays empty.
             if (readField(in, [&](QByteArrayView b) { field.add(b); }) != Field::Read ||
@@ -95,7 +101,7 @@ ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table, const ReadPr
                 ended = true;
                 break;
             }
-            cell = cp932::decode(field.bytes(), &invalid);
+            cell = decoder.decode(field.bytes(), &invalid);
         }
         if (ended) {
             // Row k was inserted before its fields were read; it stays, empty.

@@ -103,7 +103,6 @@ Q_SIGNALS:
     void colWidthChanged(int col);
 
 private:
-
     void clampCursor();
     static int clampTo(int value, int lo, int hi);
 
