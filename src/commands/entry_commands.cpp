@@ -1,5 +1,6 @@
 #include "commands/entry_commands.h"
 
+#include "commands/entry_change.h"
 #include "commands/ledger_window_port.h"
 #include "commands/messages.h"
 #include "ledger/amount.h"
@@ -40,7 +41,12 @@ void addCommand(LedgerWindowPort &window)
     if (!values)
         return;
     window.takeDataRowCount();
-    reportRefusal(window, PostEntry(table, *values));
+    EntryChange::Before before = EntryChange::takeBefore(window, 1, 0);
+    int posted = 0;
+    const EditResult result = PostEntry(table, *values, &posted);
+    if (result == EditResult::Done)
+        EntryChange::record(window, msg::ChangeAdd, std::move(before), posted, 1);
+    reportRefusal(window, result);
 }
 
 void deleteCommand(LedgerWindowPort &window)
@@ -61,7 +67,15 @@ void deleteCommand(LedgerWindowPort &window)
     const int first = std::min(table.Row(), table.RowSel());
     const int last = std::max(table.Row(), table.RowSel());
     window.takeDataRowCount();
-    reportRefusal(window, removeEntryRows(table, first, last));
+    EntryChange::Before before = EntryChange::takeBefore(window, first, last - first + 1);
+    // The block's columns come back with its rows on undo.
+    before.col = std::min(table.Col(), table.ColSel());
+    before.colSel = std::max(table.Col(), table.ColSel());
+    const EditResult result = removeEntryRows(table, first, last);
+    if (result == EditResult::Done)
+        EntryChange::record(window, msg::ChangeDelete.arg(last - first + 1), std::move(before),
+                            first, 0);
+    reportRefusal(window, result);
 }
 
 void correctCommand(LedgerWindowPort &window)
@@ -92,7 +106,16 @@ void correctCommand(LedgerWindowPort &window)
     if (!values)
         return;
     window.takeDataRowCount();
-    reportRefusal(window, replaceEntry(table, row, *values));
+    EntryChange::Before before = EntryChange::takeBefore(window, row, 1);
+    int posted = 0;
+    const EditResult result = replaceEntry(table, row, *values, &posted);
+    if (result == EditResult::Done)
+        EntryChange::record(window, msg::ChangeCorrect, std::move(before), posted, 1);
+    reportRefusal(window, result);
 }
+
+void undoCommand(LedgerWindowPort &window) { window.undoStack().undo(); }
+
+void redoCommand(LedgerWindowPort &window) { window.undoStack().redo(); }
 
 } // namespace pokori

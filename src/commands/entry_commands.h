@@ -15,4 +15,9 @@ void deleteCommand(LedgerWindowPort &window);
 // from the cursor row; on acceptance the old row goes and the new entry is posted.
 void correctCommand(LedgerWindowPort &window);
 
+// Undo and redo of the last change to the entries (mnuUndo_Click, mnuRedo_Click):
+// the rows as they were, the cursor on what the change touched.
+void undoCommand(LedgerWindowPort &window);
+void redoCommand(LedgerWindowPort &window);
+
 } // namespace pokori

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QUndoStack>
 
 #include <cstdint>
 #include <optional>
@@ -20,8 +21,14 @@ inline const QString &programTitle()
 }
 
 enum class MessageIcon { Warning, Question, Error, Information };
-enum class MessageButtons { Ok, OkCancel };
-enum class MessageAnswer { Ok, Cancel };
+// OkCancel and YesNoCancel: Escape and the close box answer Cancel; YesNo: No.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+// Which button a box starts on (Enter presses it); Default is OK or Yes.
+enum class DefaultButton { Default, No };
+
+// Changes the undo history keeps at least.
+inline constexpr int UndoLimit = 1000;
 
 // What the Correct command puts into the entry dialog before showing it.
 struct EntryDialogFill {
@@ -42,6 +49,7 @@ struct CsvExportChoice {
 // tests implement it with a scripted fake.
 class LedgerWindowPort {
 public:
+    LedgerWindowPort() { m_undoStack.setUndoLimit(UndoLimit); }
     virtual ~LedgerWindowPort() = default;
 
     virtual LedgerTable &table() = 0;
@@ -61,7 +69,8 @@ public:
     // A modal message box; OK is the default button. Closing a box that has a
     // Cancel button answers Cancel.
     virtual MessageAnswer showMessage(const QString &text, const QString &title, MessageIcon icon,
-                                      MessageButtons buttons = MessageButtons::Ok) = 0;
+                                      MessageButtons buttons = MessageButtons::Ok,
+                                      DefaultButton defaultButton = DefaultButton::Default) = 0;
 
     // Loads the entry dialog (date = today), fills it when asked, shows it
     // modally and unloads it. Returns its values when the user accepted it
@@ -75,6 +84,18 @@ public:
     // replacing one; neither adds an extension.
     virtual std::optional<QString> showOpenDialog() = 0;
     virtual std::optional<QString> showSaveDialog() = 0;
+    // The open dialog, starting in `folder` instead of at FileName().
+    virtual std::optional<QString> showOpenDialogIn(const QString &folder) = 0;
+
+    // Brings the cursor row (Row) into sight in the grid.
+    virtual void scrollToCursor() = 0;
+
+    // Where the earlier versions of saved files are kept.
+    virtual QString backupFolder() const = 0;
+
+    // The changes to the entries, for undo and redo. It is clean while the
+    // table holds nothing that the last save or open did not.
+    QUndoStack &undoStack() { return m_undoStack; }
 
     // The save dialog of the CSV export, with the choice of encoding, starting
     // at suggestedPath when it is not empty. Nothing when cancelled. Leaves
@@ -106,6 +127,9 @@ public:
         Q_UNUSED(totalBytes);
     }
     virtual void endReadProgress() {}
+
+private:
+    QUndoStack m_undoStack;
 };
 
 } // namespace pokori

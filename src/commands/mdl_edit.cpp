@@ -3,10 +3,12 @@
 #include "commands/ledger_window_port.h"
 #include "commands/messages.h"
 #include "commands/system_error_text.h"
+#include "files/ledger_backups.h"
 #include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -54,11 +56,47 @@ QString megabytes(qint64 bytes)
     return QString::number((bytes + MB - 1) / MB);
 }
 
+QString backupFailureReason(const BackupResult &r)
+{
+    switch (r.status) {
+    case BackupResult::Status::Kept:
+    case BackupResult::Status::NotNeeded:
+        break;
+    case BackupResult::Status::CannotRead:
+        return msg::BackupCannotRead.arg(r.errorString);
+    case BackupResult::Status::CannotCreateFolder:
+        return msg::BackupCannotCreateFolder;
+    case BackupResult::Status::CannotWrite:
+        return msg::BackupCannotWrite.arg(r.errorString);
+    }
+    return QString();
+}
+
+// Keeps the version a save is about to replace. False when that failed and the
+// user would rather not save without it.
+bool keepEarlierVersion(LedgerWindowPort &window, const QString &path)
+{
+    QByteArray bytes;
+    if (!encodeLedgerRecords(window.table(), bytes).ok())
+        return true; // the write itself refuses the table and says why
+    const QString folder = window.backupFolder();
+    const BackupResult backup = keepBackup(folder, path, bytes);
+    if (!backup.failed())
+        return true;
+    return window.showMessage(msg::BackupFailed.arg(path, QDir::toNativeSeparators(folder),
+                                                    backupFailureReason(backup)),
+                              msg::ConfirmTitle, MessageIcon::Warning, MessageButtons::YesNo,
+                              DefaultButton::No) == MessageAnswer::Yes;
+}
+
 // Writes the table to path and tells the user when that failed.
 SaveOutcome writeTable(LedgerWindowPort &window, const QString &path)
 {
+    if (!keepEarlierVersion(window, path))
+        return SaveOutcome::Failed;
     const WriteResult result = WriteLedgerRecords(window.table(), path);
     if (result.ok()) {
+        window.undoStack().setClean();
         window.fileOpenedOrSaved(path);
         return SaveOutcome::Saved;
     }
@@ -145,11 +183,38 @@ bool refuseEmptyTable(LedgerWindowPort &window)
     return true;
 }
 
+// Entries that no file holds would go with the table. An empty table loses
+// nothing: the program never writes one, so its file keeps every row.
+bool hasUnsavedEntries(LedgerWindowPort &window)
+{
+    return window.table().Rows() > 1 && !window.undoStack().isClean();
+}
+
 // The automatic save of New, Close and Exit, for a table with rows. False when
-// the save failed: the command stops there so that nothing is lost.
+// the save failed, or when the user cancelled the save dialog and would rather
+// keep unsaved entries than discard them: the command stops there.
 bool saveBeforeLeaving(LedgerWindowPort &window)
 {
-    return window.table().Rows() == 1 || SaveLedgerFile(window) != SaveOutcome::Failed;
+    if (window.table().Rows() == 1)
+        return true;
+    switch (SaveLedgerFile(window)) {
+    case SaveOutcome::Saved:
+        return true;
+    case SaveOutcome::Failed:
+        return false;
+    case SaveOutcome::Cancelled:
+        break;
+    }
+    return !hasUnsavedEntries(window) ||
+           window.showMessage(msg::ConfirmDiscard, msg::ConfirmTitle, MessageIcon::Question,
+                              MessageButtons::YesNo, DefaultButton::No) == MessageAnswer::Yes;
+}
+
+// The window loaded afresh: no rows, no file, no history.
+void reloadWindow(LedgerWindowPort &window)
+{
+    window.reload();
+    window.undoStack().clear();
 }
 
 // New and Close: save, then start afresh.
@@ -157,37 +222,44 @@ void startAfresh(LedgerWindowPort &window)
 {
     if (!saveBeforeLeaving(window))
         return;
-    window.reload();
+    reloadWindow(window);
     window.setCaption(programTitle());
 }
 
-// Reads FileName(), the file the user chose, into the empty table, as Open
-// does after its dialog.
-void readChosenFile(LedgerWindowPort &window)
+// Open's first step: a table with rows is emptied, after the question when it
+// holds unsaved entries. False when the user keeps them.
+bool emptyForOpen(LedgerWindowPort &window)
 {
-    const QString currentFileName = window.FileName();
+    if (window.table().Rows() == 1)
+        return true;
+    if (!mayDiscardEntries(window))
+        return false;
+    reloadWindow(window);
+    return true;
+}
+
+// Reads the file at path, the current file from now on, into the empty table.
+// A file read in full is remembered among the recent files unless told not to.
+void readIntoTable(LedgerWindowPort &window, const QString &path, bool remember = true)
+{
+    const QString currentFileName = path;
     window.setCaption(currentFileName);
     const ReadResult result =
         ReadLedgerRecords(currentFileName, window.table(), [&window](qint64 done, qint64 total) {
             window.showReadProgress(done, total);
         });
     window.endReadProgress();
+    // The table holds what a file holds: nothing to undo, nothing unsaved.
+    window.undoStack().clear();
     if (result.complete()) {
-        window.fileOpenedOrSaved(currentFileName);
+        if (remember)
+            window.fileOpenedOrSaved(currentFileName);
         return;
     }
     // Never let a later Save overwrite the file with the part that was read.
     window.setCaption(programTitle());
     window.showMessage(openFailureMessage(currentFileName, result), msg::ErrorTitle,
                        MessageIcon::Warning);
-}
-
-// Open's first step: rows on screen are discarded without a question, as the
-// user expects of Open.
-void leaveForOpen(LedgerWindowPort &window)
-{
-    if (window.table().Rows() != 1)
-        window.reload();
 }
 
 } // namespace
@@ -218,10 +290,27 @@ QString writeFailureReason(const LedgerTable &table, const WriteResult &r)
     return QString();
 }
 
+bool mayDiscardEntries(LedgerWindowPort &window)
+{
+    if (!hasUnsavedEntries(window))
+        return true;
+    switch (window.showMessage(msg::ConfirmSaveChanges, msg::ConfirmTitle, MessageIcon::Question,
+                               MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+        return SaveLedgerFile(window) == SaveOutcome::Saved;
+    case MessageAnswer::No:
+        return true;
+    case MessageAnswer::Ok:
+    case MessageAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void OpenLedgerFile(LedgerWindowPort &window)
 {
     if (window.showOpenDialog())
-        readChosenFile(window);
+        readIntoTable(window, window.FileName());
     placeCursor(window.table(), {0, 0}); // the first cell of the header row
 }
 
@@ -259,8 +348,24 @@ void closeCommand(LedgerWindowPort &window) { startAfresh(window); }
 
 void openCommand(LedgerWindowPort &window)
 {
-    leaveForOpen(window);
-    OpenLedgerFile(window);
+    if (emptyForOpen(window))
+        OpenLedgerFile(window);
+}
+
+void openBackupCommand(LedgerWindowPort &window)
+{
+    if (!emptyForOpen(window))
+        return;
+    const QString folder = window.backupFolder();
+    QDir().mkpath(folder); // the dialog opens there even before the first backup
+    if (const auto path = window.showOpenDialogIn(folder)) {
+        readIntoTable(window, *path, false);
+        // A backup is a copy to look at or save elsewhere: no current file, so
+        // Save asks where, and nothing is written into the backup folder unasked.
+        window.setCaption(programTitle());
+        window.SetFileName(QString());
+    }
+    placeCursor(window.table(), {0, 0});
 }
 
 void openFileCommand(LedgerWindowPort &window, const QString &path)
@@ -269,10 +374,11 @@ void openFileCommand(LedgerWindowPort &window, const QString &path)
         window.showMessage(msg::FileNotFound.arg(path), msg::ErrorTitle, MessageIcon::Warning);
         return;
     }
-    leaveForOpen(window);
+    if (!emptyForOpen(window))
+        return;
     // As if the open dialog had been confirmed with this file.
     window.SetFileName(path);
-    readChosenFile(window);
+    readIntoTable(window, path);
     placeCursor(window.table(), {0, 0});
 }
 

@@ -27,6 +27,11 @@ SaveOutcome SaveLedgerFileAs(LedgerWindowPort &window);
 // Writes the table to the current file, or asks for one while there is none.
 SaveOutcome SaveLedgerFile(LedgerWindowPort &window);
 
+// Before the table's entries go (the close box, Open): when it holds entries
+// that no file has, asks whether to save them. True when the caller may go on:
+// nothing unsaved, saved, or the user chose not to save.
+bool mayDiscardEntries(LedgerWindowPort &window);
+
 void newCommand(LedgerWindowPort &window);    // mnuNew_Click
 void closeCommand(LedgerWindowPort &window);  // mnuClose_Click
 void openCommand(LedgerWindowPort &window);   // mnuOpen_Click
@@ -42,6 +47,9 @@ void openFileCommand(LedgerWindowPort &window, const QString &path);
 // Why a write failed, for the failure message of a save (a write of the table
 // that did not succeed).
 QString writeFailureReason(const LedgerTable &table, const WriteResult &result);
+// mnuOpenBackup_Click: Open in the backup folder; the backup is shown with no
+// current file.
+void openBackupCommand(LedgerWindowPort &window);
 
 } // namespace mdlEdit
 } // namespace pokori

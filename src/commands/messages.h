@@ -24,9 +24,27 @@ inline const QString BadDateInRow =
     QStringLiteral("この行の日付「%1」は正しい日付ではありません。\n"
                    "今日の日付で開きますので、正しい日付を選んでください。");
 
+// What the undo history names each change by.
+inline const QString ChangeAdd = QStringLiteral("追加");
+// %1: the number of rows.
+inline const QString ChangeDelete = QStringLiteral("削除 (%1行)");
+inline const QString ChangeCorrect = QStringLiteral("修正");
+
 // The file commands.
 
 inline const QString NothingToSave = QStringLiteral("保存すべき項目が１行も入力されていません");
+
+inline const QString ConfirmSaveChanges =
+    QStringLiteral("変更が保存されていません。保存しますか？");
+inline const QString ConfirmDiscard = QStringLiteral("保存せずに破棄しますか？");
+
+// %1: the file's path, %2: the backup folder, %3: the reason.
+inline const QString BackupFailed =
+    QStringLiteral("ファイル「%1」の保存前の内容を、バックアップのフォルダ「%2」に"
+                   "残せませんでした。\n%3\n\nバックアップを残さずに保存しますか？");
+inline const QString BackupCannotRead = QStringLiteral("保存前のファイルを読めません（%1）。");
+inline const QString BackupCannotCreateFolder = QStringLiteral("フォルダを作成できません。");
+inline const QString BackupCannotWrite = QStringLiteral("バックアップを書き込めません（%1）。");
 
 // %1: the file's path, %2: the reason.
 inline const QString SaveFailed =

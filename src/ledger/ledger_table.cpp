@@ -37,14 +37,22 @@ void LedgerTable::RemoveItem(int index) { removeRows(index, 1); }
 
 void LedgerTable::appendRows(const QList<RowCells> &rows) { appendRows(QList<RowCells>(rows)); }
 
-void LedgerTable::appendRows(QList<RowCells> &&rows)
+void LedgerTable::appendRows(QList<RowCells> &&rows) { insertRows(Rows(), std::move(rows)); }
+
+void LedgerTable::insertRows(int first, QList<RowCells> &&rows)
 {
+    Q_ASSERT(first >= 1 && first <= Rows());
     if (rows.isEmpty())
         return;
-    const int first = Rows();
     const int last = first + static_cast<int>(rows.size()) - 1;
     Q_EMIT rowsAboutToBeInserted(first, last);
-    m_rows.append(std::move(rows));
+    if (first == Rows()) {
+        m_rows.append(std::move(rows));
+    } else {
+        // One shift of the rows below, then the new rows moved into the gap.
+        m_rows.insert(first, rows.size(), RowCells{});
+        std::move(rows.begin(), rows.end(), m_rows.begin() + first);
+    }
     Q_EMIT rowsInserted(first, last);
 }
 
@@ -75,6 +83,12 @@ void LedgerTable::appendRows(RowBatch &&batch)
     }
     appendRows(QList<RowCells>(std::make_move_iterator(batch.m_rows.begin() + batch.m_first),
                                std::make_move_iterator(batch.m_rows.end())));
+}
+
+const LedgerTable::RowCells &LedgerTable::rowCells(int row) const
+{
+    Q_ASSERT(row >= 1 && row < Rows());
+    return m_rows.at(row);
 }
 
 void LedgerTable::removeRows(int first, int count)

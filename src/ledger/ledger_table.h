@@ -19,6 +19,9 @@ inline constexpr int ColBalance = 4;
 // The ledger holds at most this many data rows (a 16-bit signed count).
 inline constexpr int MaxDataRows = 32767;
 
+// The five cell texts of one row, as the table keeps them.
+using LedgerRow = std::array<QString, 5>;
+
 // The table of text cells behind the grid: header row 0, data rows 1 .. Rows() - 1,
 // five columns. It owns the cursor (Row, Col) and the selection corner (RowSel,
 // ColSel), and announces every structural change so that a view can follow it
@@ -70,6 +73,10 @@ public:
     // A batch with room for `reserve` rows.
     RowBatch newRows(qsizetype reserve) const;
     void appendRows(RowBatch &&batch);
+    // Inserts whole rows at index first (1 .. Rows()) in one step (one announcement).
+    void insertRows(int first, QList<std::array<QString, ColumnCount>> &&rows);
+    // Data row `row` (1 .. Rows() - 1), its five texts.
+    const std::array<QString, ColumnCount> &rowCells(int row) const;
     // Removes data rows first .. first + count - 1 in one step.
     void removeRows(int first, int count);
     // Replaces one column of data rows first .. first + texts.size() - 1,

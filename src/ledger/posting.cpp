@@ -19,53 +19,77 @@ const QStringList &headerTexts()
     return texts;
 }
 
-// One change to the data rows: remove `removeCount` rows from `removeFirst`, then
-// optionally post `entry` into what is left. The new balances are worked out on
-// the future order of rows before anything is touched, so a refusal leaves the
-// table exactly as it was.
-EditResult applyEdit(LedgerTable &table, int removeFirst, int removeCount, const EntryValues *entry)
+// One change to the data rows: remove `removeCount` rows from `removeFirst`,
+// then insert whole rows at `insertAt` of what is left (or, for an entry, at
+// its place in date order). The new balances are worked out on the future order
+// of rows before anything is touched, so a refusal leaves the table exactly as
+// it was. With `balances` given, that column is written instead of computed.
+struct Edit {
+    int removeFirst = 1;
+    int removeCount = 0;
+    const EntryValues *entry = nullptr; // posted at its place in date order
+    int insertAt = 0;                   // where `rows` go when there is no entry
+    QList<LedgerRow> rows;
+    const QStringList *balances = nullptr;
+};
+
+EditResult applyEdit(LedgerTable &table, Edit edit, int *insertedAt = nullptr)
 {
     const int n = table.Rows() - 1;
-    if (entry && removeCount == 0 && n >= MaxDataRows)
+    const int remaining = n - edit.removeCount;
+    if (edit.entry) {
+        const QString newDate = dateText(edit.entry->date);
+        LedgerRow row;
+        row[ColDate] = newDate;
+        row[ColDetail] = edit.entry->description;
+        row[edit.entry->income ? ColDeposit : ColPayment] = edit.entry->amountText;
+        edit.rows = {row};
+    }
+    const int added = static_cast<int>(edit.rows.size());
+    if (added > 0 && remaining + added > MaxDataRows)
         return EditResult::LedgerFull;
 
-    const int remaining = n - removeCount;
     // Row of the table that holds row j (1-based) of what the removal leaves.
-    const auto keptRow = [&](int j) { return j < removeFirst ? j : j + removeCount; };
+    const auto keptRow = [&](int j) { return j < edit.removeFirst ? j : j + edit.removeCount; };
 
-    int insertAt = remaining + 1;
-    QString newDate;
-    if (entry) {
-        newDate = dateText(entry->date);
+    if (edit.entry) {
+        const QString &newDate = edit.rows.constFirst()[ColDate];
+        edit.insertAt = remaining + 1;
         for (int j = 1; j <= remaining; ++j) {
             // Ordinal comparison, code unit by code unit: strictly greater stops.
             if (QStringView(table.TextMatrix(keptRow(j), ColDate)).compare(newDate) > 0) {
-                insertAt = j;
+                edit.insertAt = j;
                 break;
             }
         }
     }
+    Q_ASSERT(edit.insertAt >= 1 || added == 0);
 
-    const int total = remaining + (entry ? 1 : 0);
-    const QString empty;
-    const auto balances = computeBalanceTexts(total, [&](int k) {
-        if (entry && k == insertAt)
-            return entry->income ? readRowAmount(empty, entry->amountText)
-                                 : readRowAmount(entry->amountText, empty);
-        const int r = keptRow(entry && k > insertAt ? k - 1 : k);
-        return readRowAmount(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
-    });
-    if (!balances)
-        return EditResult::AmountsTooLarge;
-
-    if (removeCount > 0)
-        table.removeRows(removeFirst, removeCount);
-    if (entry) {
-        table.AddItem(newDate, insertAt);
-        table.SetTextMatrix(insertAt, ColDetail, entry->description);
-        table.SetTextMatrix(insertAt, entry->income ? ColDeposit : ColPayment, entry->amountText);
+    const int total = remaining + added;
+    std::optional<QStringList> balances;
+    if (edit.balances) {
+        Q_ASSERT(edit.balances->size() == total);
+        balances = *edit.balances;
+    } else {
+        balances = computeBalanceTexts(total, [&](int k) {
+            if (added > 0 && k >= edit.insertAt && k < edit.insertAt + added) {
+                const LedgerRow &row = edit.rows.at(k - edit.insertAt);
+                return readRowAmount(row[ColPayment], row[ColDeposit]);
+            }
+            const int r = keptRow(added > 0 && k >= edit.insertAt ? k - added : k);
+            return readRowAmount(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
+        });
+        if (!balances)
+            return EditResult::AmountsTooLarge;
     }
+
+    if (edit.removeCount > 0)
+        table.removeRows(edit.removeFirst, edit.removeCount);
+    if (added > 0)
+        table.insertRows(edit.insertAt, std::move(edit.rows));
     table.setColumnTexts(ColBalance, 1, *balances);
+    if (insertedAt)
+        *insertedAt = edit.insertAt;
     return EditResult::Done;
 }
 
@@ -106,22 +130,69 @@ QDate parseDateText(const QString &text)
     return date;
 }
 
-EditResult PostEntry(LedgerTable &table, const EntryValues &values)
+EditResult PostEntry(LedgerTable &table, const EntryValues &values, int *postedRow)
 {
-    return applyEdit(table, 1, 0, &values);
+    Edit edit;
+    edit.entry = &values;
+    return applyEdit(table, std::move(edit), postedRow);
 }
 
-EditResult RemoveEntryRow(LedgerTable &table, int row) { return applyEdit(table, row, 1, nullptr); }
+EditResult RemoveEntryRow(LedgerTable &table, int row)
+{
+    Edit edit;
+    edit.removeFirst = row;
+    edit.removeCount = 1;
+    return applyEdit(table, std::move(edit));
+}
 
 EditResult removeEntryRows(LedgerTable &table, int first, int last)
 {
     Q_ASSERT(first >= 1 && first <= last && last <= table.Rows() - 1);
-    return applyEdit(table, first, last - first + 1, nullptr);
+    Edit edit;
+    edit.removeFirst = first;
+    edit.removeCount = last - first + 1;
+    return applyEdit(table, std::move(edit));
 }
 
-EditResult replaceEntry(LedgerTable &table, int row, const EntryValues &values)
+EditResult replaceEntry(LedgerTable &table, int row, const EntryValues &values, int *postedRow)
 {
-    return applyEdit(table, row, 1, &values);
+    Edit edit;
+    edit.removeFirst = row;
+    edit.removeCount = 1;
+    edit.entry = &values;
+    return applyEdit(table, std::move(edit), postedRow);
+}
+
+EditResult replaceEntryRows(LedgerTable &table, int removeFirst, int removeCount, int insertAt,
+                            QList<LedgerRow> rows, const QStringList *balances)
+{
+    Q_ASSERT(removeCount >= 0 && removeFirst >= 1 && removeFirst + removeCount <= table.Rows());
+    Q_ASSERT(rows.isEmpty() || (insertAt >= 1 && insertAt <= table.Rows() - removeCount));
+    Edit edit;
+    edit.removeFirst = removeFirst;
+    edit.removeCount = removeCount;
+    edit.insertAt = insertAt;
+    edit.rows = std::move(rows);
+    edit.balances = balances;
+    return applyEdit(table, std::move(edit));
+}
+
+QList<LedgerRow> entryRows(const LedgerTable &table, int first, int count)
+{
+    QList<LedgerRow> rows;
+    rows.reserve(count);
+    for (int r = first; r < first + count; ++r)
+        rows.append(table.rowCells(r));
+    return rows;
+}
+
+QStringList balanceTexts(const LedgerTable &table)
+{
+    QStringList texts;
+    texts.reserve(table.Rows() - 1);
+    for (int r = 1; r < table.Rows(); ++r)
+        texts.append(table.TextMatrix(r, ColBalance));
+    return texts;
 }
 
 void SelectAllData(LedgerTable &table)

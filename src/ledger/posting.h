@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ledger/ledger_table.h"
+
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -44,8 +48,8 @@ QDate parseDateText(const QString &text);
 
 // Inserts the entry after every row with the same or an earlier date text and
 // recomputes every balance. Refused, with the table unchanged, when it is full
-// or a sum would leave the 32-bit range.
-EditResult PostEntry(LedgerTable &table, const EntryValues &values);
+// or a sum would leave the 32-bit range. The row it went to is put in postedRow.
+EditResult PostEntry(LedgerTable &table, const EntryValues &values, int *postedRow = nullptr);
 
 // Removes data row `row` and recomputes every balance; refused, unchanged, when
 // the remaining amounts would leave the 32-bit range.
@@ -56,8 +60,24 @@ EditResult RemoveEntryRow(LedgerTable &table, int row);
 EditResult removeEntryRows(LedgerTable &table, int first, int last);
 
 // Removes data row `row` and posts the entry in its place in date order, as one
-// step that is either done whole or refused with the table unchanged.
-EditResult replaceEntry(LedgerTable &table, int row, const EntryValues &values);
+// step that is either done whole or refused with the table unchanged. The row
+// the entry went to is put in postedRow.
+EditResult replaceEntry(LedgerTable &table, int row, const EntryValues &values,
+                        int *postedRow = nullptr);
+
+// What undo and redo need: removes data rows removeFirst .. removeFirst +
+// removeCount - 1, then inserts `rows` whole at insertAt (a row index of the
+// table the removal leaves), as one step with one balance pass. With `balances`
+// given (one text per data row of the result) that column is written as it is
+// instead of being computed, which puts back balances read from a file. Done
+// whole or refused with the table unchanged.
+EditResult replaceEntryRows(LedgerTable &table, int removeFirst, int removeCount, int insertAt,
+                            QList<LedgerRow> rows, const QStringList *balances = nullptr);
+
+// Copies of data rows first .. first + count - 1.
+QList<LedgerRow> entryRows(const LedgerTable &table, int first, int count);
+// The balance column of every data row.
+QStringList balanceTexts(const LedgerTable &table);
 
 // Selects every data cell: Row 1, Col 0, RowSel Rows - 1, ColSel Cols - 1.
 void SelectAllData(LedgerTable &table);

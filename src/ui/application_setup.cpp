@@ -21,6 +21,9 @@ const QString FixedPitchFamily = QStringLiteral("ＭＳ ゴシック");
 
 void prepareApplication(QApplication &app)
 {
+    // Names the folder of the user's data (the backups), whatever the binary is called.
+    QCoreApplication::setApplicationName(QStringLiteral("pokori"));
+
     auto *translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_ja"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -190,6 +190,12 @@ void LedgerGridView::showTableCursorInPlace()
     setAutoScroll(scrolls);
 }
 
+void LedgerGridView::scrollToCursor()
+{
+    if (m_table && m_table->Row() >= 1)
+        scrollTo(m_model->index(m_table->Row() - 1, m_table->Col()));
+}
+
 void LedgerGridView::writeBackSelection()
 {
     if (!m_table || m_syncing || m_rowsChanging)

@@ -23,6 +23,9 @@ public:
     void setLedgerTable(LedgerTable &table);
     LedgerGridModel *ledgerModel() const { return m_model; }
 
+    // Scrolls the table's cursor cell into sight.
+    void scrollToCursor();
+
     // Pixel width of a column the table leaves at its default width.
     int defaultColumnWidth() const;
 

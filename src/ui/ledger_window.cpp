@@ -6,6 +6,7 @@
 #include "commands/entry_commands.h"
 #include "commands/mdl_edit.h"
 #include "commands/messages.h"
+#include "files/ledger_backups.h"
 #include "ledger/posting.h"
 #include "ui/about_box.h"
 #include "ui/csv_export_dialog.h"
@@ -41,10 +42,15 @@ namespace {
 
 const QString WindowName = QStringLiteral("ポコリ帳");
 const QString DataFileFilter = QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ(*.m&m)");
+// The undo items as they name the change they would undo or redo.
+const QString UndoItem = QStringLiteral("元に戻す(&U)");
+const QString RedoItem = QStringLiteral("やり直し(&R)");
+const QString NamedItem = QStringLiteral("%1: %2");
 
 // CommonDialog1's file dialogs: Qt's own, so they look the same everywhere.
 std::optional<QString> runFileDialog(LedgerWindowPort &window, QWidget *parent,
-                                     QFileDialog::AcceptMode mode, QString &lastFolder)
+                                     QFileDialog::AcceptMode mode, QString &lastFolder,
+                                     const QString &folder = {})
 {
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -54,12 +60,18 @@ std::optional<QString> runFileDialog(LedgerWindowPort &window, QWidget *parent,
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setNameFilter(DataFileFilter);
     dialog.setDefaultSuffix(QString());
-    prepareFileDialog(dialog, window.FileName(), lastFolder);
+    // A dialog given its folder (the backups) starts there and leaves the
+    // last-used folder as it was, so that a later save does not start there.
+    if (!folder.isEmpty())
+        prepareFileDialog(dialog, QString(), folder);
+    else
+        prepareFileDialog(dialog, window.FileName(), lastFolder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString path = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
     window.SetFileName(path);
-    lastFolder = QFileInfo(path).absolutePath();
+    if (folder.isEmpty())
+        lastFolder = QFileInfo(path).absolutePath();
     return path;
 }
 
@@ -131,6 +143,9 @@ void LedgerWindow::connectHandlers()
     connect(ui.mnuAdd, &QAction::triggered, this, &LedgerWindow::mnuAdd_Click);
     connect(ui.mnuDelete, &QAction::triggered, this, &LedgerWindow::mnuDelete_Click);
     connect(ui.mnuEdit, &QAction::triggered, this, &LedgerWindow::mnuEdit_Click);
+    connect(ui.mnuUndo, &QAction::triggered, this, &LedgerWindow::mnuUndo_Click);
+    connect(ui.mnuRedo, &QAction::triggered, this, &LedgerWindow::mnuRedo_Click);
+    connect(ui.mnuOpenBackup, &QAction::triggered, this, &LedgerWindow::mnuOpenBackup_Click);
     connect(ui.mnuHowtoAdd, &QAction::triggered, this, &LedgerWindow::mnuHowtoAdd_Click);
     connect(ui.mnuHowtoDel, &QAction::triggered, this, &LedgerWindow::mnuHowtoDel_Click);
     connect(ui.mnuHowtoEdt, &QAction::triggered, this, &LedgerWindow::mnuHowtoEdt_Click);
@@ -138,6 +153,25 @@ void LedgerWindow::connectHandlers()
     connect(ui.mnuMonthly, &QAction::triggered, this, &LedgerWindow::mnuMonthly_Click);
     connect(ui.mnuExportCsv, &QAction::triggered, this, &LedgerWindow::mnuExportCsv_Click);
     connect(m_recentFiles, &RecentFiles::fileChosen, this, &LedgerWindow::mnuRecentFile_Click);
+
+    // Redo also answers Ctrl+Shift+Z, as in most programs.
+    ui.mnuRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    QUndoStack &history = undoStack();
+    connect(&history, &QUndoStack::indexChanged, this, &LedgerWindow::showUndoState);
+    connect(&history, &QUndoStack::cleanChanged, this, &LedgerWindow::showUndoState);
+    showUndoState();
+}
+
+void LedgerWindow::showUndoState()
+{
+    QUndoStack &history = undoStack();
+    const auto show = [](QAction *item, const QString &text, bool can, const QString &change) {
+        item->setEnabled(can);
+        item->setText(can ? NamedItem.arg(text, change) : text);
+    };
+    show(m_ui->mnuUndo, UndoItem, history.canUndo(), history.undoText());
+    show(m_ui->mnuRedo, RedoItem, history.canRedo(), history.redoText());
 }
 
 void LedgerWindow::showCentred()
@@ -182,9 +216,9 @@ void LedgerWindow::showReadProgress(qint64 bytesRead, qint64 totalBytes)
 void LedgerWindow::endReadProgress() { m_readProgress.reset(); }
 
 MessageAnswer LedgerWindow::showMessage(const QString &text, const QString &title, MessageIcon icon,
-                                        MessageButtons buttons)
+                                        MessageButtons buttons, DefaultButton defaultButton)
 {
-    return showMessageBox(this, text, title, icon, buttons);
+    return showMessageBox(this, text, title, icon, buttons, defaultButton);
 }
 
 std::optional<EntryValues> LedgerWindow::runEntryDialog(const std::optional<EntryDialogFill> &fill)
@@ -233,6 +267,15 @@ void LedgerWindow::dropEvent(QDropEvent *event)
         this, [this, path] { Form_DragDrop(path); }, Qt::QueuedConnection);
 }
 
+std::optional<QString> LedgerWindow::showOpenDialogIn(const QString &folder)
+{
+    return runFileDialog(*this, this, QFileDialog::AcceptOpen, m_lastFolder, folder);
+}
+
+void LedgerWindow::scrollToCursor() { m_ui->MSFlexGrid1->scrollToCursor(); }
+
+QString LedgerWindow::backupFolder() const { return defaultBackupFolder(); }
+
 void LedgerWindow::reload()
 {
     // The same table object starts afresh, so a command that holds it stays valid.
@@ -259,6 +302,8 @@ void LedgerWindow::DeleteBtn_Click() { deleteCommand(*this); }
 void LedgerWindow::mnuDelete_Click() { deleteCommand(*this); }
 void LedgerWindow::Reform_Click() { correctCommand(*this); }
 void LedgerWindow::mnuEdit_Click() { correctCommand(*this); }
+void LedgerWindow::mnuUndo_Click() { undoCommand(*this); }
+void LedgerWindow::mnuRedo_Click() { redoCommand(*this); }
 
 void LedgerWindow::MSFlexGrid1_KeyDown(int keyCode, Qt::KeyboardModifiers shift)
 {
@@ -282,6 +327,9 @@ void LedgerWindow::mnuPrintPreview_Click() { previewPassbook(this, m_table, capt
 void LedgerWindow::mnuExportPdf_Click() { exportPassbookPdf(this, m_table, caption()); }
 void LedgerWindow::mnuExit_Click() { mdlEdit::exitCommand(*this); }
 void LedgerWindow::Command2_Click() { mdlEdit::exitCommand(*this); }
+void LedgerWindow::mnuOpenBackup_Click() { mdlEdit::openBackupCommand(*this); }
+
+bool LedgerWindow::Form_QueryUnload() { return mdlEdit::mayDiscardEntries(*this); }
 
 void LedgerWindow::mnuHowtoAdd_Click() { showHelpTopic(this, AddHelpFile); }
 void LedgerWindow::mnuHowtoDel_Click() { showHelpTopic(this, DeleteHelpFile); }
@@ -319,7 +367,7 @@ void LedgerWindow::selectRows(int first, int last)
 
 void LedgerWindow::closeEvent(QCloseEvent *event)
 {
-    QMainWindow::closeEvent(event);
+    event->setAccepted(Form_QueryUnload());
     // The monthly totals belong to this window and go with it.
     if (event->isAccepted() && m_monthly)
         m_monthly->close();

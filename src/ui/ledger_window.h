@@ -40,12 +40,16 @@ public:
     QString FileName() const override { return m_fileName; }
     void SetFileName(const QString &path) override { m_fileName = path; }
     MessageAnswer showMessage(const QString &text, const QString &title, MessageIcon icon,
-                              MessageButtons buttons = MessageButtons::Ok) override;
+                              MessageButtons buttons = MessageButtons::Ok,
+                              DefaultButton defaultButton = DefaultButton::Default) override;
     std::optional<EntryValues> runEntryDialog(const std::optional<EntryDialogFill> &fill) override;
     std::optional<QString> showOpenDialog() override;
     std::optional<QString> showSaveDialog() override;
     std::optional<CsvExportChoice> showCsvExportDialog(const QString &suggestedPath) override;
     void fileOpenedOrSaved(const QString &path) override;
+    std::optional<QString> showOpenDialogIn(const QString &folder) override;
+    void scrollToCursor() override;
+    QString backupFolder() const override;
     void reload() override;
     void endProgram() override;
     void showReadProgress(qint64 bytesRead, qint64 totalBytes) override;
@@ -57,6 +61,8 @@ public:
     void mnuDelete_Click();
     void Reform_Click();
     void mnuEdit_Click();
+    void mnuUndo_Click();
+    void mnuRedo_Click();
     void MSFlexGrid1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
     void mnuNew_Click();
     void mnuOpen_Click();
@@ -68,6 +74,10 @@ public:
     void mnuExportPdf_Click();
     void mnuExit_Click();
     void Command2_Click();
+    void mnuOpenBackup_Click();
+    // The close box, Alt+F4 and the window menu's Close: true when the window
+    // may close (nothing unsaved, saved, or the user chose not to save).
+    bool Form_QueryUnload();
     void mnuHowtoAdd_Click();
     void mnuHowtoDel_Click();
     void mnuHowtoEdt_Click();
@@ -95,6 +105,7 @@ private:
 
     void Form_Load();
     void connectHandlers();
+    void showUndoState();
 
     QScopedPointer<Ui::LedgerWindow> m_ui;
     RecentFiles *m_recentFiles = nullptr;

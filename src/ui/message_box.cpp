@@ -1,5 +1,6 @@
 #include "ui/message_box.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -36,20 +37,56 @@ QList<MessageBoxSeam::Shown> &recordedBoxes()
     return boxes;
 }
 
+// The buttons as a Japanese desktop labels them, whatever translation is loaded.
+void setUpButtons(QMessageBox &box, MessageButtons buttons, DefaultButton defaultButton)
+{
+    switch (buttons) {
+    case MessageButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        return;
+    case MessageButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        return;
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoCancel:
+        break;
+    }
+    const bool withCancel = buttons == MessageButtons::YesNoCancel;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No |
+                           (withCancel ? QMessageBox::Cancel : QMessageBox::NoButton));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+    if (withCancel)
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
+    box.setDefaultButton(defaultButton == DefaultButton::No ? QMessageBox::No : QMessageBox::Yes);
+}
+
+MessageAnswer answerOf(const QMessageBox &box)
+{
+    QAbstractButton *clicked = box.clickedButton();
+    if (clicked == box.button(QMessageBox::Ok))
+        return MessageAnswer::Ok;
+    if (clicked && clicked == box.button(QMessageBox::Yes))
+        return MessageAnswer::Yes;
+    if (clicked && clicked == box.button(QMessageBox::No))
+        return MessageAnswer::No;
+    return MessageAnswer::Cancel;
+}
+
 } // namespace
 
 MessageAnswer showMessageBox(QWidget *parent, const QString &text, const QString &title,
-                             MessageIcon icon, MessageButtons buttons)
+                             MessageIcon icon, MessageButtons buttons, DefaultButton defaultButton)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
     // Texts may hold file names: never read them as markup.
     box.setTextFormat(Qt::PlainText);
-    if (buttons == MessageButtons::OkCancel) {
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setEscapeButton(QMessageBox::Cancel);
-    }
-    box.setDefaultButton(QMessageBox::Ok);
+    setUpButtons(box, buttons, defaultButton);
     if (!queuedAnswers().empty()) {
         const MessageAnswer answer = queuedAnswers().front();
         queuedAnswers().pop_front();
@@ -58,8 +95,7 @@ MessageAnswer showMessageBox(QWidget *parent, const QString &text, const QString
         return answer;
     }
     box.exec();
-    return box.clickedButton() == box.button(QMessageBox::Ok) ? MessageAnswer::Ok
-                                                              : MessageAnswer::Cancel;
+    return answerOf(box);
 }
 
 void MessageBoxSeam::setNextAnswer(MessageAnswer answer) { queuedAnswers().push_back(answer); }

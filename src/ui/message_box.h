@@ -9,10 +9,11 @@ class QWidget;
 
 namespace pokori {
 
-// A modal message box over `parent` with OK the default button. With a Cancel
-// button, Escape and the close box answer Cancel.
+// A modal message box over `parent`, OK or Yes the default button unless told. With a Cancel
+// button, Escape and the close box answer Cancel; with Yes and No alone, No.
 MessageAnswer showMessageBox(QWidget *parent, const QString &text, const QString &title,
-                             MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
+                             MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
+                             DefaultButton defaultButton = DefaultButton::Default);
 
 // A seam for tests, after KeePassXC's MessageBox::setNextAnswer. While answers
 // are queued, each box is built as usual but not shown: it is recorded and

@@ -189,13 +189,15 @@ def scenario_empty_refusals(x, program, work):
 
 def scenario_exit_cancel(x, program, work):
     """Exit with rows on a window without a file: the save dialog comes, is
-    cancelled, and the program ends leaving no file behind."""
+    cancelled, the program asks whether to discard the rows, and on はい it
+    ends leaving no file behind."""
     app = Program(x, program, work)
     before = ledger_files(work)
     app.add("2004/05/05", True, "500", "kodomo no hi")
     x.key("ctrl+x")
     app.modal(SAVE)
     x.key("Escape")
+    app.answer_message(CONFIRM, "alt+y")
     app.ended()
     assert ledger_files(work) == before, ledger_files(work)
 

@@ -119,10 +119,15 @@ class XSession:
         self.close()
 
     # -- the program ------------------------------------------------------------
+    def data_home(self):
+        """The program's data folder (its backups), private to the session."""
+        return os.path.join(self.tmp.name, "home", ".local", "share")
+
     def start(self, program, cwd=None, extra_env=None, args=()):
         home = os.path.join(self.tmp.name, "home")
         os.makedirs(home, exist_ok=True)
         env = self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                       XDG_DATA_HOME=self.data_home(),
                        XDG_RUNTIME_DIR=self.tmp.name, QT_QPA_PLATFORM="xcb",
                        LANG=self.lang, LC_ALL=self.lang)
         if extra_env:

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <deque>
 #include <functional>
@@ -22,6 +23,7 @@ public:
         QString title;
         pokori::MessageIcon icon;
         pokori::MessageButtons buttons;
+        pokori::DefaultButton defaultButton;
     };
 
     FakeWindow() { load(); }
@@ -32,15 +34,18 @@ public:
     QString FileName() const override { return fileName; }
     void SetFileName(const QString &p) override { fileName = p; }
 
+    // Boxes with a choice take the next scripted answer; without one they are
+    // closed, as Escape would: Cancel, or No where there is no Cancel.
     pokori::MessageAnswer showMessage(const QString &text, const QString &title,
-                                      pokori::MessageIcon icon,
-                                      pokori::MessageButtons buttons) override
+                                      pokori::MessageIcon icon, pokori::MessageButtons buttons,
+                                      pokori::DefaultButton defaultButton) override
     {
-        messages.append({text, title, icon, buttons});
+        messages.append({text, title, icon, buttons, defaultButton});
         if (buttons == pokori::MessageButtons::Ok)
             return pokori::MessageAnswer::Ok;
         if (answers.empty())
-            return pokori::MessageAnswer::Cancel;
+            return buttons == pokori::MessageButtons::YesNo ? pokori::MessageAnswer::No
+                                                            : pokori::MessageAnswer::Cancel;
         const auto a = answers.front();
         answers.pop_front();
         return a;
@@ -83,6 +88,16 @@ public:
     }
     void fileOpenedOrSaved(const QString &path) override { usedFiles.append(path); }
 
+    std::optional<QString> showOpenDialogIn(const QString &folder) override
+    {
+        openDialogFolders.append(folder);
+        return answerFileDialog(openAnswers);
+    }
+
+    void scrollToCursor() override { scrolledTo.append(m_table.Row()); }
+
+    QString backupFolder() const override { return backups; }
+
     void reload() override
     {
         ++reloads;
@@ -104,10 +119,14 @@ public:
         dialogScript;
     QList<std::optional<pokori::EntryDialogFill>> dialogFills;
     std::deque<std::optional<QString>> openAnswers, saveAnswers;
-    QStringList openDialogStarts, saveDialogStarts;
+    QStringList openDialogStarts, saveDialogStarts, openDialogFolders;
     std::deque<pokori::CsvExportChoice> csvAnswers; // an empty path cancels
     QStringList csvDialogStarts;
     QStringList usedFiles; // fileOpenedOrSaved, in order
+    QList<int> scrolledTo; // the cursor row at each scroll into sight
+    // A private folder for the backups of this window's saves.
+    QTemporaryDir backupRoot;
+    QString backups = backupRoot.filePath(QStringLiteral("backups"));
     int reloads = 0;
     int endCalls = 0;
 

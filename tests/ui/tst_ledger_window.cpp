@@ -203,10 +203,17 @@ private Q_SLOTS:
                                              u"mnuBarRecent|-|"_s,
                                              u"mnuRecentFiles|最近使ったファイル(&R)|"_s,
                                              u"mnuBar2|-|"_s,
-                                             u"mnuExit|終了(&X)|Ctrl+X"_s};
+                                             u"mnuExit|終了(&X)|Ctrl+X"_s,
+                                             u"mnuBar5|-|"_s,
+                                             u"mnuOpenBackup|バックアップから開く...|"_s};
         QTest::newRow("data") << u"mnuData"_s << u"データ編集(&D)"_s
-                              << QStringList{u"mnuAdd|追加|F1"_s, u"mnuDelete|削除|F2"_s,
+                              << QStringList{u"mnuAdd|追加|F1"_s,
+                                             u"mnuDelete|削除|F2"_s,
                                              u"mnuEdit|修正|F3"_s,
+                                             u"mnuBar4|-|"_s,
+                                             u"mnuUndo|元に戻す(&U)|Ctrl+Z"_s,
+                                             u"mnuRedo|やり直し(&R)|Ctrl+Y"_s,
+                                             u"mnuBar6|-|"_s,
                                              u"mnuMonthly|月ごとの集計(&M)...|F7"_s};
         QTest::newRow("help") << u"mnuHelp"_s << u"ﾍﾙﾌﾟ(&H)"_s
                               << QStringList{u"mnuHowtoAdd|追加に関する注意点|F4"_s,
