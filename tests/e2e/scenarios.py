@@ -255,11 +255,13 @@ def scenario_monthly_totals(x, program, work):
                + "2004年5月\t0\t350\t-350\t-550\n"
                + "合計\t1,000\t1,550\t-550\t-550\n")
     assert monthly in x.windows(app.proc.pid, MONTHLY), x.windows(app.proc.pid, MONTHLY)
-    # New: the automatic save's dialog is cancelled, the ledger starts afresh,
-    # and the monthly window, still open, shows the empty ledger.
+    # New: the automatic save's dialog is cancelled, the rows are discarded on
+    # request, the ledger starts afresh, and the monthly window, still open,
+    # shows the empty ledger.
     x.key("ctrl+n")
     app.modal(SAVE)
     x.key("Escape")
+    app.answer_message(CONFIRM, "alt+y")
     wait_until("the empty ledger shown", lambda: read_text(shown) == header
                + "合計\t0\t0\t0\t0\n")
     assert monthly in x.windows(app.proc.pid, MONTHLY), x.windows(app.proc.pid, MONTHLY)
