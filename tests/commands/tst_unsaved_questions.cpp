@@ -87,7 +87,7 @@ void TestUnsavedQuestions::nothingUnsavedAsksNothing()
     QVERIFY(samples::writeFile(file, samples::exampleBytes()));
     QVERIFY(samples::writeFile(other, samples::exampleBytes()));
     FakeWindow w;
-    openPathCommand(w, file);
+    openFileCommand(w, file);
     if (state != u"opened"_s && state != u"emptied"_s)
         deleteSecondRow(w);
     if (state == u"undone"_s)
@@ -145,7 +145,7 @@ void TestUnsavedQuestions::saveQuestion()
     QVERIFY(samples::writeFile(file, samples::exampleBytes()));
     QVERIFY(samples::writeFile(next, samples::exampleBytes()));
     FakeWindow w;
-    openPathCommand(w, file);
+    openFileCommand(w, file);
     if (!hasFile) {
         w.setCaption(programTitle());
         w.SetFileName(QString());
@@ -241,7 +241,7 @@ void TestUnsavedQuestions::backupFailureQuestion()
     // A file where the backup folder should be: no backup can be written.
     w.backups = path(u"not-a-folder"_s);
     QVERIFY(samples::writeFile(w.backups, "x"));
-    openPathCommand(w, file);
+    openFileCommand(w, file);
     deleteSecondRow(w);
     w.answers.push_back(MessageAnswer(answer));
     exitCommand(w);
@@ -262,18 +262,18 @@ void TestUnsavedQuestions::openPathAsksTheSame()
     QVERIFY(samples::writeFile(first, samples::exampleBytes()));
     QVERIFY(samples::writeFile(second, samples::exampleBytes()));
     FakeWindow w;
-    openPathCommand(w, first);
+    openFileCommand(w, first);
     QCOMPARE(w.caption(), first);
     QCOMPARE(w.FileName(), first);
     QCOMPARE(w.rows(), exampleRows);
     QCOMPARE(w.table().Row(), 0);
     deleteSecondRow(w);
     w.answers.push_back(MessageAnswer::Cancel);
-    openPathCommand(w, second);
+    openFileCommand(w, second);
     QCOMPARE(texts(w), QStringList{msg::ConfirmSaveChanges});
     QCOMPARE(w.caption(), first);
     w.answers.push_back(MessageAnswer::No);
-    openPathCommand(w, second);
+    openFileCommand(w, second);
     QCOMPARE(w.caption(), second);
     QCOMPARE(w.rows(), exampleRows);
     QVERIFY(w.undoStack().isClean());
@@ -285,7 +285,7 @@ void TestUnsavedQuestions::backupIsShownWithoutCurrentFile()
     const QString file = path(u"kept.m&m"_s);
     QVERIFY(samples::writeFile(file, samples::exampleBytes()));
     FakeWindow w;
-    openPathCommand(w, file);
+    openFileCommand(w, file);
     deleteSecondRow(w);
     saveCommand(w);
     const QStringList kept = QDir(w.backups).entryList(QDir::Files);
