@@ -303,7 +303,118 @@ def scenario_file_argument(x, program, work):
     assert ledger_files(folder) == ["four entries.m&m"], ledger_files(folder)
 
 
+def scenario_undo_block_delete(x, program, work):
+    """A block deleted, saved elsewhere, then Ctrl+Z: the rows come back with
+    the balances the file held (which no balance pass would give), and the
+    saved file is byte for byte the original."""
+    path = os.path.join(work, "stored.m&m")
+    other = os.path.join(work, "deleted.m&m")
+    original = (b"4\r\n"
+                + record("2004/04/01", "", "1000", "お年玉", "1")
+                + record("2004/04/03", "350", "", "ノート", "2")
+                + record("2004/04/05", "200", "", "本", "3")
+                + record("2004/04/10", "120", "", "ジュース", "4"))
+    with open(path, "wb") as f:
+        f.write(original)
+    app = Program(x, program, work)
+    x.key("ctrl+o")
+    app.file_dialog(OPEN, path)
+    app.caption_is(path)
+    app.focus_grid()
+    x.key("ctrl+Home", "Down", "shift+Down")
+    x.key("Delete")
+    app.answer_message(CONFIRM, "Return")
+    app.back_to_main()
+    # The deletion is real: saved under another name, two rows are gone.
+    x.key("ctrl+a")
+    app.file_dialog(SAVE, other)
+    app.caption_is(other)
+    wait_for_bytes(other, b"2\r\n"
+                   + record("2004/04/01", "", "1000", "お年玉", "1000")
+                   + record("2004/04/10", "120", "", "ジュース", "880"))
+    x.key("ctrl+z")
+    x.key("ctrl+s")
+    wait_for_bytes(other, original)
+    assert read_bytes(path) == original
+    x.key("ctrl+x")
+    app.ended()
+
+
+def scenario_close_box_asks(x, program, work):
+    """The close box on a ledger with an unsaved entry asks whether to save;
+    いいえ ends the program and the file stays as it was."""
+    path = os.path.join(work, "four.m&m")
+    shutil.copyfile(os.path.join(FIXTURES, "four_entries.m&m"), path)
+    original = read_bytes(path)
+    app = Program(x, program, work)
+    x.key("ctrl+o")
+    app.file_dialog(OPEN, path)
+    app.caption_is(path)
+    app.add("2004/04/20", False, "500", "kasa")
+    x.key("alt+F4")
+    app.answer_message(CONFIRM, "alt+n")
+    app.ended()
+    assert read_bytes(path) == original, "the file was changed"
+    assert ledger_files(work) == ["four.m&m"], ledger_files(work)
+
+
+def scenario_close_key_keeps_rows(x, program, work):
+    """Ctrl+C (Close) on an unsaved ledger, Escape in the save dialog, いいえ to
+    discarding: the rows are still there, and a save then writes them."""
+    target = os.path.join(work, "kept.m&m")
+    app = Program(x, program, work)
+    app.add("2004/06/01", True, "800", "baito")
+    app.add("2004/06/02", False, "300", "hon")
+    x.key("ctrl+c")
+    app.modal(SAVE)
+    x.key("Escape")
+    app.answer_message(CONFIRM, "alt+n")
+    app.back_to_main()
+    assert ledger_files(work) == [], ledger_files(work)
+    x.key("ctrl+s")
+    app.file_dialog(SAVE, target)
+    wait_for_bytes(target, b"2\r\n"
+                   + record("2004/06/01", "", "800", "baito", "800")
+                   + record("2004/06/02", "300", "", "hon", "500"))
+    x.key("ctrl+x")
+    app.ended()
+
+
+def scenario_backup_on_replace(x, program, work):
+    """A save that replaces a file leaves the old version in the backup folder;
+    バックアップから開く shows it with no current file."""
+    path = os.path.join(work, "four.m&m")
+    shutil.copyfile(os.path.join(FIXTURES, "four_entries.m&m"), path)
+    original = read_bytes(path)
+    backups = os.path.join(x.data_home(), "pokori", "backups")
+    app = Program(x, program, work)
+    x.key("ctrl+o")
+    app.file_dialog(OPEN, path)
+    app.caption_is(path)
+    app.add("2004/04/20", False, "500", "kasa")
+    x.key("ctrl+s")
+    wait_until("the file replaced", lambda: read_bytes(path) not in (None, original))
+    kept = wait_until("a backup", lambda: os.path.isdir(backups) and os.listdir(backups))
+    assert len(kept) == 1 and kept[0].startswith("four_") and kept[0].endswith(".m&m"), kept
+    backup = os.path.join(backups, kept[0])
+    assert read_bytes(backup) == original, "the backup is not the replaced version"
+    # The last item of ﾌｧｲﾙ: バックアップから開く...
+    x.key("alt+f")
+    x.key("Up", "Return")
+    app.file_dialog(OPEN, backup)
+    app.caption_is(TITLE)
+    # No current file: Exit asks where to save, and the backup stays.
+    x.key("ctrl+x")
+    app.modal(SAVE)
+    x.key("Escape")
+    app.ended()
+    assert read_bytes(backup) == original
+
+
 SCENARIOS = {
+    "backup_on_replace": scenario_backup_on_replace,
+    "close_box_asks": scenario_close_box_asks,
+    "close_key_keeps_rows": scenario_close_key_keeps_rows,
     "file_argument": scenario_file_argument,
     "monthly_totals": scenario_monthly_totals,
     "new_ledger": scenario_new_ledger,
@@ -311,6 +422,7 @@ SCENARIOS = {
     "empty_refusals": scenario_empty_refusals,
     "exit_cancel": scenario_exit_cancel,
     "short_file": scenario_short_file,
+    "undo_block_delete": scenario_undo_block_delete,
 }
 
 
