@@ -109,6 +109,9 @@ LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::
 
 LedgerWindow::~LedgerWindow()
 {
+    // The history outlives this class's part of the window (it belongs to the
+    // port) and announces its clearing: nobody here is left to show it.
+    undoStack().disconnect(this);
     // Hidden while the table still exists: closing a shown window lets the
     // grid ask its model, and so the table, for its header one last time.
     // The monthly totals, which follow the table, go first.
