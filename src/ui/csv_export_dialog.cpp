@@ -1,5 +1,7 @@
 #include "ui/csv_export_dialog.h"
 
+#include "ui/file_dialog_setup.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
@@ -12,6 +14,7 @@ const QString Title = QStringLiteral("CSVに書き出す");
 const QString Utf8Filter = QStringLiteral("CSV UTF-8 BOM付き（LibreOffice、Excel）(*.csv)");
 const QString Cp932Filter = QStringLiteral("CSV Shift_JIS（CP932）(*.csv)");
 const QString EncodingKey = QStringLiteral("csvEncoding");
+const QString FolderKey = QStringLiteral("csvFolder");
 const QString Cp932Value = QStringLiteral("cp932");
 const QString Utf8Value = QStringLiteral("utf-8");
 
@@ -34,8 +37,8 @@ std::optional<CsvExportChoice> runCsvExportDialog(QWidget *parent, const QString
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     const bool cp932 = settings().value(EncodingKey).toString() == Cp932Value;
     dialog.selectNameFilter(cp932 ? Cp932Filter : Utf8Filter);
-    if (!suggestedPath.isEmpty())
-        dialog.selectFile(suggestedPath);
+    // Beside the ledger, else where the last export went, else the home folder.
+    prepareFileDialog(dialog, suggestedPath, settings().value(FolderKey).toString());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
 
@@ -45,6 +48,7 @@ std::optional<CsvExportChoice> runCsvExportDialog(QWidget *parent, const QString
         dialog.selectedNameFilter() == Cp932Filter ? CsvEncoding::Cp932 : CsvEncoding::Utf8WithBom;
     settings().setValue(EncodingKey,
                         choice.encoding == CsvEncoding::Cp932 ? Cp932Value : Utf8Value);
+    settings().setValue(FolderKey, QFileInfo(choice.path).absolutePath());
     return choice;
 }
 

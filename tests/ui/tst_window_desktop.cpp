@@ -260,14 +260,17 @@ private Q_SLOTS:
         QCOMPARE(window->caption(), programTitle());
         QVERIFY(RecentFiles::files().isEmpty());
 
-        // The next export offers the encoding chosen last.
-        QString offered;
+        // The next export offers the encoding chosen last, in the folder of
+        // the last export.
+        QString offered, folder;
         const auto again = answerNextModal([&](QWidget *modal) {
             offered = qobject_cast<QFileDialog *>(modal)->selectedNameFilter();
+            folder = qobject_cast<QFileDialog *>(modal)->directory().absolutePath();
             qobject_cast<QDialog *>(modal)->reject();
         });
         window->findChild<QAction *>(u"mnuExportCsv"_s)->trigger();
         QCOMPARE(offered, filters.at(1));
+        QCOMPARE(folder, QDir(dir.path()).absolutePath());
     }
 };
 
