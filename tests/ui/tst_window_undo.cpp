@@ -1,3 +1,4 @@
+#include "files/ledger_backups.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ui/application_setup.h"
@@ -9,6 +10,10 @@
 #include "modal_answer.h"
 
 #include <QAction>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -127,6 +132,44 @@ private Q_SLOTS:
         action(u"mnuUndo"_s)->trigger();
         QCOMPARE(window->table().Row(), 2000);
         QVERIFY(inSight(2000));
+    }
+
+    // Right after an Add, Delete acts on the posted row: no refusal, and the
+    // view highlights that row alone.
+    void deleteRightAfterAddTakesThePostedRow()
+    {
+        addRows(3);
+        const auto entry = answerNextModal([](QWidget *modal) {
+            modal->findChild<QDateEdit *>(u"DTPicker1"_s)->setDate(QDate(2003, 8, 2));
+            QTest::keyClicks(modal->findChild<QLineEdit *>(u"txtMoney"_s), u"50"_s);
+            modal->findChild<QLineEdit *>(u"txtExpression"_s)->setText(u"new"_s);
+            QTest::keyClick(modal->findChild<QLineEdit *>(u"txtExpression"_s), Qt::Key_Return);
+        });
+        action(u"mnuAdd"_s)->trigger();
+        QCOMPARE(details(), (QStringList{u"r1"_s, u"r2"_s, u"new"_s, u"r3"_s}));
+        QCOMPARE(window->table().Row(), 3);
+        QCOMPARE(grid()->selectionModel()->selectedIndexes().size(), 1);
+        QCOMPARE(grid()->selectionModel()->selectedIndexes().at(0).row(), 2);
+        MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+        action(u"mnuDelete"_s)->trigger();
+        QCOMPARE(MessageBoxSeam::shown().size(), 1);
+        QCOMPARE(MessageBoxSeam::shown().at(0).text, u"削除しても良いですか？"_s);
+        QCOMPARE(details(), (QStringList{u"r1"_s, u"r2"_s, u"r3"_s}));
+    }
+
+    // ﾌｧｲﾙ → バックアップから開く... opens the open dialog in the backup folder.
+    void openBackupStartsInTheBackupFolder()
+    {
+        QString shown;
+        const auto dialog = answerNextModal([&shown](QWidget *modal) {
+            auto *files = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(files);
+            shown = files->directory().absolutePath();
+            files->reject();
+        });
+        action(u"mnuOpenBackup"_s)->trigger();
+        QCOMPARE(shown, QDir(defaultBackupFolder()).absolutePath());
+        QCOMPARE(window->caption(), programTitle());
     }
 
     void closeBoxAsksWhenUnsaved_data()
