@@ -119,6 +119,7 @@ private Q_SLOTS:
     void deleteThenActsOnThatMonth();
     void enterGoesToTheLedgerWithTheMonthSelected();
     void followsReloadWithoutReset();
+    void followsUndoAndRedo();
     void closesWithTheLedgerWindow();
     void remembersSizeAndPosition();
 
@@ -566,6 +567,34 @@ void TestMonthlyTotals::followsReloadWithoutReset()
     f.post(u"2026/07/01"_s, false, u"40"_s);
     QTRY_COMPARE(monthly->model()->rowCount(), 2);
     QCOMPARE(monthly->model()->index(0, 0).data().toString(), u"2026年7月"_s);
+    QCOMPARE(reset.size(), 0);
+}
+
+void TestMonthlyTotals::followsUndoAndRedo()
+{
+    WindowFixture f;
+    for (const QString &date : {u"2026/03/01"_s, u"2026/04/01"_s, u"2026/04/15"_s})
+        f.post(date, true, u"100"_s);
+    MonthlyTotalsWindow *monthly = f.openMonthly();
+    QVERIFY(QTest::qWaitForWindowExposed(monthly));
+    QAbstractItemModelTester tester(monthly->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy reset(monthly->model(), &QAbstractItemModel::modelReset);
+    // April chosen in the window and deleted in the ledger, then undone and redone.
+    QTableView *view = monthly->monthTable();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(1, 0)).center());
+    MessageBoxSeam::reset();
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+    f.window->findChild<QPushButton *>(u"DeleteBtn"_s)->click();
+    MessageBoxSeam::reset();
+    QTRY_COMPARE(monthly->model()->rowCount(), 2);
+    f.window->findChild<QAction *>(u"mnuUndo"_s)->trigger();
+    QTRY_COMPARE(monthly->model()->rowCount(), 3);
+    QCOMPARE(monthly->shownTexts().at(2), u"2026年4月\t200\t0\t200\t300"_s);
+    f.window->findChild<QAction *>(u"mnuRedo"_s)->trigger();
+    QTRY_COMPARE(monthly->model()->rowCount(), 2);
+    QCOMPARE(monthly->shownTexts().constLast(), u"合計\t100\t0\t100\t100"_s);
     QCOMPARE(reset.size(), 0);
 }
 
