@@ -3,9 +3,11 @@
 #include "ledger/amount.h"
 #include "ledger/ledger_table.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace pokori {
@@ -37,51 +39,100 @@ RowAmount readRowAmount(const QString &payment, const QString &deposit)
     return {false, ParseAmount(payment)};
 }
 
+namespace {
+
+// One step of the pass: the sums through a row of `row`'s amount, and its
+// balance; nothing when either leaves the 32-bit range.
+std::optional<qint32> addRow(RunningSums &sums, const RowAmount &row)
+{
+    std::int32_t &sum = row.deposit ? sums.deposits : sums.payments;
+    const auto next = addRounded(sum, row.amount);
+    if (!next)
+        return std::nullopt;
+    sum = *next;
+    const std::int64_t balance = std::int64_t{sums.deposits} - sums.payments;
+    if (balance < std::numeric_limits<std::int32_t>::min() ||
+        balance > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<qint32>(balance);
+}
+
+} // namespace
+
+QString balanceText(qint32 balance)
+{
+    // A balance is at most ten digits and a sign.
+    char16_t buffer[11];
+    char16_t *const end = buffer + std::size(buffer);
+    char16_t *p = end;
+    // Negated as unsigned, so that the least 32-bit value needs no special case.
+    std::uint32_t magnitude = balance < 0 ? 0u - static_cast<std::uint32_t>(balance)
+                                          : static_cast<std::uint32_t>(balance);
+    do {
+        *--p = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (balance < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
+}
+
+std::optional<BalanceRun>
+computeBalanceRun(RunningSums before, int first, int last,
+                  const std::function<RowAmount(int)> &rowAt,
+                  const std::function<bool(int, const RunningSums &)> &stopAt)
+{
+    Q_ASSERT(std::fegetround() == FE_TONEAREST);
+    BalanceRun run;
+    const qsizetype count = std::max(0, last - first + 1);
+    run.texts.reserve(count);
+    run.sums.reserve(count);
+    RunningSums sums = before;
+    for (int r = first; r <= last; ++r) {
+        const auto balance = addRow(sums, rowAt(r));
+        if (!balance)
+            return std::nullopt;
+        if (stopAt && stopAt(r, sums))
+            break;
+        run.texts.append(balanceText(*balance));
+        run.sums.append(sums);
+    }
+    return run;
+}
+
 std::optional<QList<qint32>> computeBalances(int n, const std::function<RowAmount(int)> &rowAt)
 {
     Q_ASSERT(std::fegetround() == FE_TONEAREST);
     QList<qint32> balances;
     balances.reserve(n);
-    std::int32_t deposits = 0;
-    std::int32_t payments = 0;
+    RunningSums sums;
     for (int r = 1; r <= n; ++r) {
-        const RowAmount row = rowAt(r);
-        std::int32_t &sum = row.deposit ? deposits : payments;
-        const auto next = addRounded(sum, row.amount);
-        if (!next)
+        const auto balance = addRow(sums, rowAt(r));
+        if (!balance)
             return std::nullopt;
-        sum = *next;
-        const std::int64_t balance = std::int64_t{deposits} - payments;
-        if (balance < std::numeric_limits<std::int32_t>::min() ||
-            balance > std::numeric_limits<std::int32_t>::max())
-            return std::nullopt;
-        balances.append(static_cast<qint32>(balance));
+        balances.append(*balance);
     }
     return balances;
 }
 
 std::optional<QStringList> computeBalanceTexts(int n, const std::function<RowAmount(int)> &rowAt)
 {
-    const auto balances = computeBalances(n, rowAt);
-    if (!balances)
+    auto run = computeBalanceRun({}, 1, n, rowAt);
+    if (!run)
         return std::nullopt;
-    QStringList texts;
-    texts.reserve(balances->size());
-    for (const qint32 balance : *balances)
-        texts.append(QString::number(balance));
-    return texts;
+    return std::move(run->texts);
 }
 
 bool RecomputeBalances(LedgerTable &table, int n)
 {
     if (n <= 0)
         return true;
-    const auto texts = computeBalanceTexts(n, [&table](int r) {
+    const auto run = computeBalanceRun({}, 1, n, [&table](int r) {
         return readRowAmount(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
     });
-    if (!texts)
+    if (!run)
         return false;
-    table.setColumnTexts(ColBalance, 1, *texts);
+    table.setBalances(1, run->texts, run->sums, n);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/ledger_table.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,6 +26,23 @@ RowAmount readRowAmount(const QString &payment, const QString &deposit);
 std::optional<QList<qint32>> computeBalances(int n, const std::function<RowAmount(int)> &rowAt);
 // The same balances as the table writes them (decimal texts).
 std::optional<QStringList> computeBalanceTexts(int n, const std::function<RowAmount(int)> &rowAt);
+
+// The balance pass over rows first .. last, each read through rowAt(r), from
+// the running sums `before` of the row above `first`. Stops early, after
+// fewer rows, once stopAt(r, sums) holds for the sums through row r: what
+// the caller knows to follow from there is unchanged. Nothing when a sum or a
+// balance leaves the 32-bit range.
+struct BalanceRun {
+    QStringList texts;
+    QList<RunningSums> sums;
+};
+std::optional<BalanceRun>
+computeBalanceRun(RunningSums before, int first, int last,
+                  const std::function<RowAmount(int)> &rowAt,
+                  const std::function<bool(int, const RunningSums &)> &stopAt = {});
+
+// The decimal text of a balance: "-" and the digits, no leading zeros.
+QString balanceText(qint32 balance);
 
 // Rewrites ColBalance of data rows 1 .. n. When a sum or a balance would leave
 // the 32-bit range it writes nothing and returns false.

@@ -10,6 +10,7 @@ namespace pokori {
 LedgerTable::LedgerTable(QObject *parent) : QObject(parent)
 {
     m_rows.append(RowCells{});
+    m_sums.append(RunningSums{});
     m_colWidth.fill(DefaultColWidth);
 }
 
@@ -19,7 +20,15 @@ void LedgerTable::SetTextMatrix(int row, int col, const QString &text)
     QString &cell = m_rows[row][static_cast<std::size_t>(col)];
     if (cell == text && cell.isNull() == text.isNull())
         return;
-    cell = text;
+    if (row >= 1 && col != ColDate && col != ColDetail)
+        forgetSumsFrom(row);
+    if (row >= 1 && col == ColDate && m_descentsKnown) {
+        m_descents -= descentsAround(row, row);
+        cell = text;
+        m_descents += descentsAround(row, row);
+    } else {
+        cell = text;
+    }
     Q_EMIT cellsChanged(row, col, row, col);
 }
 
@@ -27,9 +36,15 @@ void LedgerTable::AddItem(const QString &text, int index)
 {
     Q_ASSERT(index >= 1 && index <= Rows());
     Q_EMIT rowsAboutToBeInserted(index, index);
+    if (m_descentsKnown && index - 1 >= 1 && index <= Rows() - 1)
+        m_descents -= datesDescend(index - 1) ? 1 : 0;
     RowCells cells;
     cells[ColDate] = text;
     m_rows.insert(index, cells);
+    m_sums.insert(index, RunningSums{});
+    forgetSumsFrom(index);
+    if (m_descentsKnown)
+        m_descents += descentsAround(index, index);
     Q_EMIT rowsInserted(index, index);
 }
 
@@ -46,6 +61,8 @@ void LedgerTable::insertRows(int first, QList<RowCells> &&rows)
         return;
     const int last = first + static_cast<int>(rows.size()) - 1;
     Q_EMIT rowsAboutToBeInserted(first, last);
+    if (m_descentsKnown && first - 1 >= 1 && first <= Rows() - 1)
+        m_descents -= datesDescend(first - 1) ? 1 : 0;
     if (first == Rows()) {
         m_rows.append(std::move(rows));
     } else {
@@ -53,6 +70,10 @@ void LedgerTable::insertRows(int first, QList<RowCells> &&rows)
         m_rows.insert(first, rows.size(), RowCells{});
         std::move(rows.begin(), rows.end(), m_rows.begin() + first);
     }
+    m_sums.insert(first, last - first + 1, RunningSums{});
+    forgetSumsFrom(first);
+    if (m_descentsKnown)
+        m_descents += descentsAround(first, last);
     Q_EMIT rowsInserted(first, last);
 }
 
@@ -78,6 +99,8 @@ void LedgerTable::appendRows(RowBatch &&batch)
         Q_EMIT rowsAboutToBeInserted(1, last);
         batch.m_rows[0] = m_rows.at(0);
         m_rows.swap(batch.m_rows);
+        m_sums.resize(m_rows.size());
+        m_descentsKnown = false;
         Q_EMIT rowsInserted(1, last);
         return;
     }
@@ -96,7 +119,17 @@ void LedgerTable::removeRows(int first, int count)
     Q_ASSERT(first >= 1 && count >= 1 && first + count - 1 <= Rows() - 1);
     const int last = first + count - 1;
     Q_EMIT rowsAboutToBeRemoved(first, last);
+    if (count == Rows() - 1) {
+        m_descents = 0; // nothing is left to be out of order
+        m_descentsKnown = true;
+    } else if (m_descentsKnown) {
+        m_descents -= descentsAround(first, last);
+    }
     m_rows.remove(first, count);
+    m_sums.remove(first, count);
+    forgetSumsFrom(first);
+    if (m_descentsKnown && first - 1 >= 1 && first <= Rows() - 1)
+        m_descents += datesDescend(first - 1) ? 1 : 0;
     // The cursor must stay inside the table.
     const int oldRow = m_row, oldRowSel = m_rowSel;
     clampCursor();
@@ -113,7 +146,48 @@ void LedgerTable::setColumnTexts(int col, int first, const QStringList &texts)
     Q_ASSERT(first >= 0 && last < Rows() && col >= 0 && col < ColumnCount);
     for (int r = first; r <= last; ++r)
         m_rows[r][static_cast<std::size_t>(col)] = texts.at(r - first);
+    if (col == ColDate)
+        m_descentsKnown = false;
+    else if (col != ColDetail)
+        forgetSumsFrom(std::max(first, 1));
     Q_EMIT cellsChanged(first, col, last, col);
+}
+
+void LedgerTable::setBalances(int first, const QStringList &texts, const QList<RunningSums> &sums,
+                              int knownThrough)
+{
+    Q_ASSERT(first >= 1 && first <= m_sumsKnown + 1 && texts.size() == sums.size());
+    Q_ASSERT(knownThrough <= Rows() - 1 && knownThrough >= first + texts.size() - 1);
+    const int last = first + static_cast<int>(texts.size()) - 1;
+    for (int r = first; r <= last; ++r) {
+        m_rows[r][ColBalance] = texts.at(r - first);
+        m_sums[r] = sums.at(r - first);
+    }
+    m_sumsKnown = knownThrough;
+    if (last >= first)
+        Q_EMIT cellsChanged(first, ColBalance, last, ColBalance);
+}
+
+bool LedgerTable::datesDescend(int a) const
+{
+    return QStringView(m_rows.at(a)[ColDate]).compare(m_rows.at(a + 1)[ColDate]) > 0;
+}
+
+int LedgerTable::descentsAround(int first, int last) const
+{
+    int count = 0;
+    for (int a = std::max(first - 1, 1); a <= std::min(last, Rows() - 2); ++a)
+        count += datesDescend(a) ? 1 : 0;
+    return count;
+}
+
+bool LedgerTable::datesInOrder() const
+{
+    if (!m_descentsKnown) {
+        m_descents = descentsAround(1, Rows() - 1);
+        m_descentsKnown = true;
+    }
+    return m_descents == 0;
 }
 
 int LedgerTable::clampTo(int value, int lo, int hi)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace pokori {
@@ -21,6 +22,14 @@ inline constexpr int MaxDataRows = 32767;
 
 // The five cell texts of one row, as the table keeps them.
 using LedgerRow = std::array<QString, 5>;
+
+// The two running sums of the balance pass through one row: deposits and
+// payments. The row's balance is deposits - payments.
+struct RunningSums {
+    qint32 deposits = 0;
+    qint32 payments = 0;
+    friend bool operator==(const RunningSums &, const RunningSums &) = default;
+};
 
 // The table of text cells behind the grid: header row 0, data rows 1 .. Rows() - 1,
 // five columns. It owns the cursor (Row, Col) and the selection corner (RowSel,
@@ -83,6 +92,29 @@ public:
     // announcing one block change.
     void setColumnTexts(int col, int first, const QStringList &texts);
 
+    // What the last balance pass left, so that the next one can start where a
+    // change begins: data rows 1 .. balancesKnownThrough() still hold the
+    // balance texts of their running sums, unchanged since. Any write to an
+    // amount or balance cell, and any row inserted or removed, ends that range
+    // above the row concerned.
+    int balancesKnownThrough() const { return m_sumsKnown; }
+    // The running sums through data row `row` (0: the start, both 0); requires
+    // row <= balancesKnownThrough().
+    RunningSums runningSums(int row) const
+    {
+        Q_ASSERT(row >= 0 && row <= m_sumsKnown);
+        return m_sums.at(row);
+    }
+    // Writes ColBalance of data rows first .. first + texts.size() - 1 (one
+    // announcement) with the running sums they came from, and takes rows
+    // 1 .. knownThrough as known. Requires first <= balancesKnownThrough() + 1.
+    void setBalances(int first, const QStringList &texts, const QList<RunningSums> &sums,
+                     int knownThrough);
+
+    // Whether the date texts of the data rows never go down from one row to
+    // the next (ordinal comparison); kept up to date as rows change.
+    bool datesInOrder() const;
+
     int Row() const { return m_row; }
     int Col() const { return m_col; }
     int RowSel() const { return m_rowSel; }
@@ -111,6 +143,13 @@ Q_SIGNALS:
 
 private:
     void clampCursor();
+    // The running sums from row `row` on are no longer those of the pass.
+    void forgetSumsFrom(int row) { m_sumsKnown = std::min(m_sumsKnown, row - 1); }
+    // Whether data rows a and a + 1 are out of date order.
+    bool datesDescend(int a) const;
+    // The pairs of neighbours that are out of date order among rows first - 1 ..
+    // last + 1 (what counting them over the whole table would find there).
+    int descentsAround(int first, int last) const;
     static int clampTo(int value, int lo, int hi);
 
     QList<RowCells> m_rows;
@@ -119,6 +158,12 @@ private:
     int m_col = 0;
     int m_rowSel = 0;
     int m_colSel = 0;
+    // Index r: the running sums through row r (entry 0 for the header row).
+    QList<RunningSums> m_sums;
+    int m_sumsKnown = 0;
+    // Neighbouring data rows out of date order; counted afresh when unknown.
+    mutable int m_descents = 0;
+    mutable bool m_descentsKnown = true;
 };
 
 } // namespace pokori

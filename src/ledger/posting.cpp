@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace pokori {
@@ -19,11 +20,39 @@ const QStringList &headerTexts()
     return texts;
 }
 
+// Where a row dated `date` goes among rows 1 .. count, each dated dateAt(j): in
+// front of the first row, from the top, whose date text is greater (ordinal
+// comparison, code unit by code unit); count + 1 when there is none. In a
+// table in date order that first row is found by halving.
+template <typename DateAt>
+int insertionIndex(const QString &date, int count, bool inOrder, DateAt dateAt)
+{
+    const auto after = [&](int j) { return QStringView(dateAt(j)).compare(date) > 0; };
+    if (!inOrder) {
+        for (int j = 1; j <= count; ++j)
+            if (after(j))
+                return j;
+        return count + 1;
+    }
+    int lo = 1, hi = count + 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (after(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 // One change to the data rows: remove `removeCount` rows from `removeFirst`,
 // then insert whole rows at `insertAt` of what is left (or, for an entry, at
 // its place in date order). The new balances are worked out on the future order
 // of rows before anything is touched, so a refusal leaves the table exactly as
 // it was. With `balances` given, that column is written instead of computed.
+// Otherwise only the balances from the first row the change reaches are worked
+// out, from the running sums the table keeps above it, and the pass stops where
+// the sums meet those the rows below already have.
 struct Edit {
     int removeFirst = 1;
     int removeCount = 0;
@@ -53,33 +82,53 @@ EditResult applyEdit(LedgerTable &table, Edit edit, int *insertedAt = nullptr)
     const auto keptRow = [&](int j) { return j < edit.removeFirst ? j : j + edit.removeCount; };
 
     if (edit.entry) {
-        const QString &newDate = edit.rows.constFirst()[ColDate];
-        edit.insertAt = remaining + 1;
-        for (int j = 1; j <= remaining; ++j) {
-            // Ordinal comparison, code unit by code unit: strictly greater stops.
-            if (QStringView(table.TextMatrix(keptRow(j), ColDate)).compare(newDate) > 0) {
-                edit.insertAt = j;
-                break;
-            }
-        }
+        edit.insertAt = insertionIndex(
+            edit.rows.constFirst()[ColDate], remaining, table.datesInOrder(),
+            [&](int j) -> const QString & { return table.TextMatrix(keptRow(j), ColDate); });
     }
     Q_ASSERT(edit.insertAt >= 1 || added == 0);
 
     const int total = remaining + added;
-    std::optional<QStringList> balances;
+    // Row j of what the removal leaves that becomes row k, for rows not new.
+    const auto remainingRow = [&](int k) {
+        return added > 0 && k >= edit.insertAt ? k - added : k;
+    };
+    std::optional<QStringList> givenBalances;
+    std::optional<BalanceRun> run;
+    int start = 1;
     if (edit.balances) {
         Q_ASSERT(edit.balances->size() == total);
-        balances = *edit.balances;
+        givenBalances = *edit.balances;
     } else {
-        balances = computeBalanceTexts(total, [&](int k) {
-            if (added > 0 && k >= edit.insertAt && k < edit.insertAt + added) {
-                const LedgerRow &row = edit.rows.at(k - edit.insertAt);
-                return readRowAmount(row[ColPayment], row[ColDeposit]);
-            }
-            const int r = keptRow(added > 0 && k >= edit.insertAt ? k - added : k);
-            return readRowAmount(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
-        });
-        if (!balances)
+        // The first row, in the order after the change, that is not what it was.
+        int changed = total + 1;
+        if (edit.removeCount > 0)
+            changed = edit.removeFirst;
+        if (added > 0)
+            changed = std::min(changed, edit.insertAt);
+        const int known = table.balancesKnownThrough();
+        start = std::min(changed, known + 1);
+        run = computeBalanceRun(
+            table.runningSums(start - 1), start, total,
+            [&](int k) {
+                if (added > 0 && k >= edit.insertAt && k < edit.insertAt + added) {
+                    const LedgerRow &row = edit.rows.at(k - edit.insertAt);
+                    return readRowAmount(row[ColPayment], row[ColDeposit]);
+                }
+                const int r = keptRow(remainingRow(k));
+                return readRowAmount(table.TextMatrix(r, ColPayment),
+                                     table.TextMatrix(r, ColDeposit));
+            },
+            [&](int k, const RunningSums &sums) {
+                // Past the change, rows follow as before: once the sums agree
+                // with those a row had, every balance from there on is what it
+                // was, as long as the table knew every row's balance.
+                const int j = remainingRow(k);
+                const bool pastChange = (added == 0 || k >= edit.insertAt + added) &&
+                                        (edit.removeCount == 0 || j >= edit.removeFirst);
+                return known == n && pastChange && table.runningSums(keptRow(j)) == sums;
+            });
+        if (!run)
             return EditResult::AmountsTooLarge;
     }
 
@@ -87,7 +136,10 @@ EditResult applyEdit(LedgerTable &table, Edit edit, int *insertedAt = nullptr)
         table.removeRows(edit.removeFirst, edit.removeCount);
     if (added > 0)
         table.insertRows(edit.insertAt, std::move(edit.rows));
-    table.setColumnTexts(ColBalance, 1, *balances);
+    if (givenBalances)
+        table.setColumnTexts(ColBalance, 1, *givenBalances);
+    else
+        table.setBalances(start, run->texts, run->sums, total);
     if (insertedAt)
         *insertedAt = edit.insertAt;
     return EditResult::Done;
