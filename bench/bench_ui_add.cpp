@@ -56,11 +56,13 @@ struct Window {
     int last() { return table().Rows() - 1; }
     // What a command does before it edits the table.
     void takeCount() { window.DataRowCount = static_cast<std::int16_t>(last()); }
-    // The view brings itself up to date and paints, as the event loop would.
+    // The view brings itself up to date and paints what the change made
+    // dirty, as the event loop does: the delayed layout first, then the
+    // update request it posts.
     void paint()
     {
         QCoreApplication::processEvents();
-        grid->viewport()->repaint();
+        QCoreApplication::sendPostedEvents();
     }
 
     LedgerWindow window;
@@ -88,10 +90,10 @@ bench::Step step(Window &w, const Edit &edit, const Edit &prepare, const Edit &f
 }
 
 void compare(const char *what, Window &big, Window &small, const Edit &edit, const Edit &prepare,
-             const Edit &finish, double limit)
+             const Edit &finish, double limit, const char *anchor = "the same in a 1-row ledger")
 {
     bench::reportTarget(
-        what, "the same in a 1-row ledger",
+        what, anchor,
         bench::interleave(step(big, edit, prepare, finish), step(small, edit, prepare, finish)),
         limit);
 }
@@ -112,6 +114,10 @@ int main(int argc, char *argv[])
 
     compare("Add at the end of 32,766 rows, window", big, small, addAtEnd, nothing, removeLast,
             1.3);
+    // What the length of the ledger adds, apart from painting more rows than a
+    // one-row ledger shows: the same Add where the grid shows as many rows.
+    compare("Add at the end of 32,766 rows (as above)", big, screenful, addAtEnd, nothing,
+            removeLast, 1.3, "the same in a 30-row ledger");
     compare(
         "Correct of the last row, window", big, small,
         [](Window &w) { replaceEntry(w.table(), w.last(), CorrectedEnd); }, addAtEnd, removeLast,
