@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <functional>
 
 using namespace pokori;
 using namespace Qt::StringLiterals;
@@ -89,6 +90,44 @@ int main(int argc, char *argv[])
                         1.3);
     bench::reportTarget("Correct of the first row", "RecomputeBalances",
                         bench::interleave({[&] { replaceEntry(a.table, 1, TopEntry); }}, recompute),
+                        1.3);
+    // The same edits at the end, where they change one row: against the same
+    // in a ledger of one row, so that the length of the ledger shows.
+    Ledger d(full - 1), one(1);
+    const EntryValues endEntry{QDate(2030, 1, 1), false, u"350"_s, u"ノート"_s};
+    const auto atEnd = [&](Ledger &l, const std::function<void(LedgerTable &)> &edit,
+                           const std::function<void(LedgerTable &)> &undo) {
+        return bench::Step{[&l, edit] { edit(l.table); }, [] {}, [&l, undo] { undo(l.table); }};
+    };
+    const auto add = [&](LedgerTable &t) { PostEntry(t, endEntry); };
+    const auto removeLast = [](LedgerTable &t) { RemoveEntryRow(t, t.Rows() - 1); };
+    bench::reportTarget(
+        "Add at the end of 32,766 rows (table)", "the same in a 1-row ledger",
+        bench::interleave(atEnd(d, add, removeLast), atEnd(one, add, removeLast), 51), 1.3);
+    // Undo of that Add and its redo, as the undo history does them: the row
+    // taken out again and put back, balances worked out.
+    const auto undoAdd = [](LedgerTable &t) { replaceEntryRows(t, t.Rows() - 1, 1, 0, {}); };
+    const auto redoAdd = [&](LedgerTable &t) {
+        replaceEntryRows(t, 0 + 1, 0, t.Rows(), {{u"2030/01/01"_s, u"350"_s, {}, u"ノート"_s, {}}});
+    };
+    bench::reportTarget("undo + redo of that Add (table)", "the same in a 1-row ledger",
+                        bench::interleave(atEnd(
+                                              d,
+                                              [&](LedgerTable &t) {
+                                                  add(t);
+                                                  undoAdd(t);
+                                                  redoAdd(t);
+                                              },
+                                              removeLast),
+                                          atEnd(
+                                              one,
+                                              [&](LedgerTable &t) {
+                                                  add(t);
+                                                  undoAdd(t);
+                                                  redoAdd(t);
+                                              },
+                                              removeLast),
+                                          51),
                         1.3);
     if (sink == 42.0)
         std::puts("");
