@@ -21,6 +21,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QUndoCommand>
+#include <QUndoStack>
 #include <QUrl>
 #include <QtTest>
 
@@ -170,6 +172,28 @@ private Q_SLOTS:
         QTRY_COMPARE(window->caption(), path);
         QCOMPARE(samples::dataRows(window->table()), samples::exampleRows());
         QVERIFY(window->isVisible());
+    }
+
+    void dropAsksBeforeUnsavedEntriesGo()
+    {
+        samples::appendRows(window->table(),
+                            {{u"2001/01/01"_s, QString(), u"5"_s, u"未保存"_s, u"5"_s}});
+        window->undoStack().push(new QUndoCommand(u"記入"_s)); // a change no file holds
+        const QList<QStringList> unsaved = samples::dataRows(window->table());
+        const QString path = ledgerFile(u"dropped.m&m"_s);
+
+        MessageBoxSeam::setNextAnswer(MessageAnswer::Cancel);
+        QVERIFY(drop({QUrl::fromLocalFile(path)}));
+        QTRY_COMPARE(MessageBoxSeam::shown().size(), 1);
+        QCOMPARE(MessageBoxSeam::shown().at(0).text, msg::ConfirmSaveChanges);
+        QCOMPARE(samples::dataRows(window->table()), unsaved);
+        QCOMPARE(window->caption(), programTitle());
+        MessageBoxSeam::reset();
+
+        MessageBoxSeam::setNextAnswer(MessageAnswer::No);
+        QVERIFY(drop({QUrl::fromLocalFile(path)}));
+        QTRY_COMPARE(window->caption(), path);
+        QCOMPARE(samples::dataRows(window->table()), samples::exampleRows());
     }
 
     void recentFilesOpenAndSaysWhenGone()
