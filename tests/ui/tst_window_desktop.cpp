@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -243,7 +244,10 @@ private Q_SLOTS:
         bool confirmsOverwrite = false;
         const auto look = answerNextModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
-            QVERIFY(dialog);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
             title = dialog->windowTitle();
             start = dialog->selectedFiles().value(0);
             filters = dialog->nameFilters();
@@ -260,22 +264,31 @@ private Q_SLOTS:
         QVERIFY(confirmsOverwrite);
         QVERIFY(QDir(dir.path()).entryList({u"*.csv"_s}).isEmpty());
 
-        // Without a current file the dialog names nothing, so that what is
-        // typed stays while the folder is listed: a name without extension,
-        // the CP932 file type.
+        // Without a current file: a name typed without extension, the CP932
+        // file type.
         window->setCaption(programTitle());
         const auto answer = answerNextModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
-            QVERIFY(dialog);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
             dialog->selectNameFilter(filters.value(1));
             // While the folder is still being listed the dialog may empty its
-            // name box again, and then does not close: choose once more.
-            for (int attempt = 0; attempt < 100 && dialog->isVisible(); ++attempt) {
-                dialog->selectFile(dir.filePath(u"書き出し"_s));
+            // name box again, and then does not close: type the name once
+            // more. A dialog that never closes is rejected, so that the test
+            // fails instead of waiting for ever.
+            QDeadlineTimer deadline(20000);
+            dialog->setDirectory(dir.path());
+            auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            while (name && dialog->isVisible() && !deadline.hasExpired()) {
+                name->setText(u"書き出し"_s);
                 static_cast<QDialog *>(dialog)->accept();
                 if (dialog->isVisible())
                     QTest::qWait(20);
             }
+            if (dialog->isVisible())
+                static_cast<QDialog *>(dialog)->reject();
         });
         window->findChild<QAction *>(u"mnuExportCsv"_s)->trigger();
         const QByteArray bytes = samples::readAll(dir.filePath(u"書き出し.csv"_s));
@@ -288,9 +301,11 @@ private Q_SLOTS:
         // the last export.
         QString offered, folder;
         const auto again = answerNextModal([&](QWidget *modal) {
-            offered = qobject_cast<QFileDialog *>(modal)->selectedNameFilter();
-            folder = qobject_cast<QFileDialog *>(modal)->directory().absolutePath();
-            qobject_cast<QDialog *>(modal)->reject();
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                offered = dialog->selectedNameFilter();
+                folder = dialog->directory().absolutePath();
+            }
+            modal->close();
         });
         window->findChild<QAction *>(u"mnuExportCsv"_s)->trigger();
         QCOMPARE(offered, filters.at(1));
