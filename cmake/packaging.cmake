@@ -22,8 +22,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The Japanese fonts the windows are drawn with, and Qt's Japanese texts for
-# the standard buttons.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk, qt6-translations-l10n")
+# The Japanese fonts the windows and the printed page are drawn with (the IPA
+# fonts: with Noto CJK alone a PDF's 月 is stored as a radical and can't be
+# searched for), and Qt's Japanese texts for the standard buttons.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n")
 
 include(CPack)
