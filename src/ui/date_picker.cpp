@@ -1,5 +1,6 @@
 #include "ui/date_picker.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,9 +27,11 @@ QToolButton *headerButton(const QString &text, QWidget *parent)
 
 JapaneseCalendar::JapaneseCalendar(QWidget *parent) : QCalendarWidget(parent)
 {
+    // The calendar drops down over the dialog's dark red: it keeps the system
+    // colours, as the picker itself does.
+    setPalette(QApplication::palette(this));
     setFirstDayOfWeek(Qt::Sunday);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    setGridVisible(true);
     QTextCharFormat weekday;
     weekday.setForeground(palette().color(QPalette::Text));
     for (int day = Qt::Monday; day <= Qt::Friday; ++day)
@@ -48,6 +51,8 @@ JapaneseCalendar::JapaneseCalendar(QWidget *parent) : QCalendarWidget(parent)
     setNavigationBarVisible(false);
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("monthHeader"));
+    header->setAutoFillBackground(true);
+    header->setBackgroundRole(QPalette::Button);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(2, 2, 2, 2);
     QToolButton *previousYear = headerButton(QStringLiteral("«"), header);
@@ -70,6 +75,7 @@ JapaneseCalendar::JapaneseCalendar(QWidget *parent) : QCalendarWidget(parent)
     row->addWidget(nextMonth);
     row->addWidget(nextYear);
     box->insertWidget(0, header);
+    m_header = header;
 
     connect(previousYear, &QToolButton::clicked, this, &QCalendarWidget::showPreviousYear);
     connect(previousMonth, &QToolButton::clicked, this, &QCalendarWidget::showPreviousMonth);
@@ -77,6 +83,21 @@ JapaneseCalendar::JapaneseCalendar(QWidget *parent) : QCalendarWidget(parent)
     connect(nextYear, &QToolButton::clicked, this, &QCalendarWidget::showNextYear);
     connect(this, &QCalendarWidget::currentPageChanged, this, &JapaneseCalendar::showMonthTitle);
     showMonthTitle();
+}
+
+QSize JapaneseCalendar::sizeHint() const { return withHeader(QCalendarWidget::sizeHint()); }
+
+QSize JapaneseCalendar::minimumSizeHint() const
+{
+    return withHeader(QCalendarWidget::minimumSizeHint());
+}
+
+QSize JapaneseCalendar::withHeader(QSize size) const
+{
+    // Qt's own size counts its own header only; the drop-down is sized by it.
+    if (m_header)
+        size.rheight() += m_header->sizeHint().height();
+    return size;
 }
 
 QString JapaneseCalendar::monthTitle() const

@@ -18,9 +18,14 @@ public:
     // The header text of the month shown, e.g. "2026年12月".
     QString monthTitle() const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 private:
     void showMonthTitle();
+    QSize withHeader(QSize size) const;
 
+    QWidget *m_header = nullptr;
     QLabel *m_title = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <QtTest>
 
 using namespace pokori;
@@ -296,6 +297,14 @@ private Q_SLOTS:
         auto *title = calendar->findChild<QLabel *>(u"monthTitle"_s);
         QVERIFY(title && title->isVisible());
         QCOMPARE(title->text(), u"2026年12月"_s);
+        // Every week of the month has room for its days.
+        auto *days = calendar->findChild<QTableView *>();
+        QVERIFY(days);
+        QCOMPARE(days->model()->rowCount(), 7);
+        const int last = days->model()->rowCount() - 1;
+        QVERIFY2(days->rowViewportPosition(last) + days->rowHeight(last) <=
+                     days->viewport()->height(),
+                 qPrintable(QString::number(days->viewport()->height())));
         calendar->showNextMonth();
         QCOMPARE(title->text(), u"2027年1月"_s);
         QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
