@@ -583,32 +583,7 @@ private Q_SLOTS:
             mode = dialog->fileMode();
             confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
             suffix = dialog->defaultSuffix();
-            if (!save) {
-                dialog->selectFile(existing);
-                static_cast<QDialog *>(dialog)->accept();
-                return;
-            }
-            // While the folder is still being listed, the dialog may select
-            // its start file again behind the new name and then ask whether
-            // to replace it: say no and choose the new name once more.
-            for (int attempt = 0; attempt < 100 && dialog->isVisible(); ++attempt) {
-                dialog->selectFile(dir.filePath(u"new"_s));
-                bool asked = false;
-                const auto no = answerNextModal(
-                    [&asked](QWidget *nested) {
-                        asked = true;
-                        auto *box = qobject_cast<QMessageBox *>(nested);
-                        if (box && box->button(QMessageBox::No))
-                            box->button(QMessageBox::No)->click();
-                        else
-                            nested->close();
-                    },
-                    dialog);
-                static_cast<QDialog *>(dialog)->accept();
-                if (!asked)
-                    break;
-                QTest::qWait(20);
-            }
+            acceptFileDialogWith(dialog, save ? dir.filePath(u"new"_s) : existing);
         });
         const auto path = save ? window->showSaveDialog() : window->showOpenDialog();
         QCOMPARE(startFile, existing);
@@ -649,8 +624,7 @@ private Q_SLOTS:
         if (afterReload) {
             const auto choose = answerNextModal([&existing](QWidget *modal) {
                 auto *dialog = qobject_cast<QFileDialog *>(modal);
-                dialog->selectFile(existing);
-                static_cast<QDialog *>(dialog)->accept();
+                acceptFileDialogWith(dialog, existing);
             });
             QCOMPARE(window->showOpenDialog(), std::optional<QString>(existing));
             window->reload();
