@@ -1,6 +1,7 @@
 // Ledger operations at the limit of 32,767 rows, each against its anchor in the
 // same loop: one plain pass over the amount texts (the least any balance pass
 // does) and RecomputeBalances itself (one full pass).
+#include "bench_ledgers.h"
 #include "paired_timing.h"
 
 #include "ledger/amount.h"
@@ -18,26 +19,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void fillTable(LedgerTable &table, int rows)
-{
-    QList<std::array<QString, 5>> data;
-    data.reserve(rows);
-    for (int i = 0; i < rows; ++i) {
-        const QDate d = QDate(2004, 1, 1).addDays(i / 10);
-        const bool deposit = i % 7 == 0;
-        data.append({dateText(d), deposit ? QString() : QString::number(100 + i % 900),
-                     deposit ? u"5,000"_s : QString(), u"おこづかい"_s, QString()});
-    }
-    table.appendRows(data);
-    RecomputeBalances(table, table.Rows() - 1);
-}
-
 // A table at `rows` data rows, balances written.
 struct Ledger {
     explicit Ledger(int rows)
     {
         setUpLedgerTable(table);
-        fillTable(table, rows);
+        fillBenchTable(table, rows);
     }
     LedgerTable table;
 };

@@ -2,6 +2,7 @@
 // (about nine years of entries), against working out the month sums alone; and
 // one Add in a ledger window that has it open, against the same Add in a
 // window without it, each followed by the event loop and a repaint.
+#include "bench_ledgers.h"
 #include "paired_timing.h"
 
 #include "ledger/balances.h"
@@ -27,28 +28,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Ten entries a day from 2004/01/01: 32,767 rows run into 2012.
-void fillTable(LedgerTable &table, int rows)
-{
-    QList<std::array<QString, 5>> data;
-    data.reserve(rows);
-    for (int i = 0; i < rows; ++i) {
-        const bool deposit = i % 7 == 0;
-        data.append({dateText(QDate(2004, 1, 1).addDays(i / 10)),
-                     deposit ? QString() : QString::number(100 + i % 900),
-                     deposit ? u"5,000"_s : QString(), u"おこづかい"_s, QString()});
-    }
-    table.appendRows(data);
-    RecomputeBalances(table, table.Rows() - 1);
-}
-
 // Dated after every filled row, so it goes in at the end.
 const EntryValues EndEntry{QDate(2020, 1, 1), false, u"350"_s, u"ノート"_s};
 
 struct Window {
     explicit Window(int rows)
     {
-        fillTable(window.table(), rows);
+        fillBenchTable(window.table(), rows);
         window.showCentred();
         QCoreApplication::processEvents();
     }

@@ -3,6 +3,7 @@
 // repainting what it shows, as the event loop would. Each is timed against the
 // same edit in a window holding a ledger of one row, in the same loop, so the
 // ratio shows what the length of the ledger adds.
+#include "bench_ledgers.h"
 #include "paired_timing.h"
 
 #include "ledger/balances.h"
@@ -23,20 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void fillTable(LedgerTable &table, int rows)
-{
-    QList<std::array<QString, 5>> data;
-    data.reserve(rows);
-    for (int i = 0; i < rows; ++i) {
-        const bool deposit = i % 7 == 0;
-        data.append({dateText(QDate(2004, 1, 1).addDays(i / 10)),
-                     deposit ? QString() : QString::number(100 + i % 900),
-                     deposit ? u"5,000"_s : QString(), u"おこづかい"_s, QString()});
-    }
-    table.appendRows(data);
-    RecomputeBalances(table, table.Rows() - 1);
-}
-
 // Dated after every filled row, so it goes in at the end.
 const EntryValues EndEntry{QDate(2020, 1, 1), false, u"350"_s, u"ノート"_s};
 const EntryValues CorrectedEnd{QDate(2020, 1, 1), false, u"380"_s, u"ノートと鉛筆"_s};
@@ -46,7 +33,7 @@ const EntryValues TopEntry{QDate(2003, 1, 1), true, u"1,200"_s, u"お手伝い"_
 struct Window {
     explicit Window(int rows)
     {
-        fillTable(window.table(), rows);
+        fillBenchTable(window.table(), rows);
         window.showCentred();
         grid = window.findChild<LedgerGridView *>(u"MSFlexGrid1"_s);
         QCoreApplication::processEvents();

@@ -2,6 +2,8 @@
 // costs. Each time is the median of several runs; the baseline is one balance
 // pass over the full table, which undo and redo of any change must cost at
 // most about once.
+#include "paired_timing.h"
+
 #include "commands/entry_commands.h"
 #include "commands/ledger_window_port.h"
 #include "ledger/balances.h"
@@ -79,12 +81,6 @@ void fillTable(LedgerTable &table, int rows)
     RecomputeBalances(table, table.Rows() - 1);
 }
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // Median in microseconds of `measured`, each run on a fresh full window
 // prepared by `prepare` (not timed).
 double medianMicros(const std::function<void(BenchWindow &)> &prepare,
@@ -100,7 +96,7 @@ double medianMicros(const std::function<void(BenchWindow &)> &prepare,
         measured(w);
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000.0);
     }
-    return median(times);
+    return bench::median(times);
 }
 
 void selectAll(BenchWindow &w) { w.table().setSelection(1, 0, w.table().Rows() - 1, 4); }
