@@ -9,12 +9,12 @@
 #include "ledger/ledger_table.h"
 #include "ledger/month_sums.h"
 #include "ledger/posting.h"
-#include "ui/application_setup.h"
-#include "ui/ledger_grid_view.h"
-#include "ui/ledger_window.h"
-#include "ui/monthly_chart.h"
-#include "ui/monthly_totals_model.h"
-#include "ui/monthly_totals_window.h"
+#include "ui/desktop/application_setup.h"
+#include "ui/ledger/ledger_grid_view.h"
+#include "ui/ledger/ledger_window.h"
+#include "ui/months/monthly_chart.h"
+#include "ui/months/monthly_totals_model.h"
+#include "ui/months/monthly_totals_window.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // against the month sums alone and a one-page PDF measured in the same run.
 #include "ledger/ledger_table.h"
 #include "ledger/month_sums.h"
-#include "ui/passbook_printing.h"
-#include "ui/print_options.h"
+#include "ui/printing/passbook_printing.h"
+#include "ui/printing/print_options.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,9 +9,9 @@
 #include "ledger/balances.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
-#include "ui/application_setup.h"
-#include "ui/ledger_grid_view.h"
-#include "ui/ledger_window.h"
+#include "ui/desktop/application_setup.h"
+#include "ui/ledger/ledger_grid_view.h"
+#include "ui/ledger/ledger_window.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "commands/mdl_edit.h"
-#include "ui/application_setup.h"
-#include "ui/command_line.h"
-#include "ui/ledger_window.h"
+#include "ui/desktop/application_setup.h"
+#include "ui/desktop/command_line.h"
+#include "ui/ledger/ledger_window.h"
 
 #include <QApplication>
 

@@ -2,9 +2,9 @@
 // included, for the README: help_screenshot_driver <scene> <file.png>.
 // Scenes: about_box, help_add. Run under an X server with a window manager
 // (scripts/screenshot-help).
-#include "ui/about_box.h"
-#include "ui/help_topics.h"
-#include "ui/help_viewer.h"
+#include "ui/help/about_box.h"
+#include "ui/help/help_topics.h"
+#include "ui/help/help_viewer.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -8,11 +8,11 @@
 
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
-#include "ui/application_setup.h"
-#include "ui/ledger_window.h"
-#include "ui/monthly_totals_window.h"
-#include "ui/passbook_printing.h"
-#include "ui/print_options.h"
+#include "ui/desktop/application_setup.h"
+#include "ui/ledger/ledger_window.h"
+#include "ui/months/monthly_totals_window.h"
+#include "ui/printing/passbook_printing.h"
+#include "ui/printing/print_options.h"
 
 #include <QApplication>
 #include <QDate>

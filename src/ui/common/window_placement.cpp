@@ -1,0 +1,69 @@
+#include "ui/common/window_placement.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace pokori {
+
+namespace {
+
+// The window manager's frame around a client area. Known once a window has
+// been shown (and kept while it is hidden); before that, another visible
+// window shows its size. Without either the client area is centred.
+QMargins frameMargins(const QWidget *window)
+{
+    if (const QWindow *handle = window->windowHandle()) {
+        const QMargins own = handle->frameMargins();
+        if (!own.isNull())
+            return own;
+    }
+    for (const QWindow *other : QGuiApplication::topLevelWindows())
+        if (other->isVisible() && other->type() != Qt::Popup && other->type() != Qt::ToolTip)
+            return other->frameMargins();
+    return {};
+}
+
+} // namespace
+
+void makeFixedWindow(QWidget *window)
+{
+    const Qt::WindowFlags type = window->windowFlags() & Qt::WindowType_Mask;
+    window->setWindowFlags(type | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins margins = frameMargins(window);
+    const QSize frame = window->size().grownBy(margins);
+    // move() places the frame's top-left corner.
+    window->move(area.x() + (area.width() - frame.width()) / 2,
+                 area.y() + (area.height() - frame.height()) / 2);
+}
+
+void showFirstTimeCentred(QWidget *window)
+{
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+    centreOnScreen(window);
+    window->show();
+    centreOnScreen(window); // again, now that the frame around it is known
+    window->activateWindow();
+}
+
+void bringForward(QWidget *window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace pokori

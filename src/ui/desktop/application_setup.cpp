@@ -1,0 +1,45 @@
+#include "ui/desktop/application_setup.h"
+
+#include "ui/common/icons.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace pokori {
+
+namespace {
+
+const QString LayoutFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
+// Its fixed-pitch sibling, which the grid takes where the proportional digits
+// are too wide for its columns.
+const QString FixedPitchFamily = QStringLiteral("ＭＳ ゴシック");
+
+} // namespace
+
+void prepareApplication(QApplication &app)
+{
+    // Names the folder of the user's data (the backups), whatever the binary is called.
+    QCoreApplication::setApplicationName(QStringLiteral("pokori"));
+
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+
+    // Metric-compatible with the proportional Gothic the layouts name.
+    QFont::insertSubstitutions(LayoutFontFamily,
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(
+        FixedPitchFamily, {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
+    QApplication::setFont(QFont(LayoutFontFamily, 9));
+    QApplication::setWindowIcon(programIcon());
+}
+
+} // namespace pokori

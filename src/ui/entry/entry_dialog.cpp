@@ -1,0 +1,141 @@
+#include "ui/entry/entry_dialog.h"
+
+#include "ui_entry_dialog.h"
+
+#include "commands/messages.h"
+#include "ledger/amount.h"
+#include "ui/common/focus_frame_style.h"
+#include "ui/common/icons.h"
+#include "ui/common/message_box.h"
+#include "ui/common/window_placement.h"
+
+#include <QDate>
+#include <QKeyEvent>
+
+#include <limits>
+
+namespace pokori {
+
+namespace {
+
+const QString DialogName = QStringLiteral("編集");
+const QString NoDescription = QStringLiteral("内容を入力してください！");
+const QString BadAmount = QStringLiteral("金額が正しく入力されていません！");
+
+} // namespace
+
+const QString EntryDialog::AcceptedTag = QStringLiteral("Kinyu");
+
+EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryDialog)
+{
+    m_ui->setupUi(this);
+    setObjectName(DialogName);
+    setWindowIcon(entryDialogIcon());
+    makeFixedWindow(this);
+    setFixedSize(size());
+    // Neither option is chosen at load; once one is, the other follows it.
+    m_ui->InOutGroup->setExclusive(true);
+    // The focus on the options shows in their own pale yellow on the dark red.
+    auto *focusStyle = new FocusFrameStyle;
+    focusStyle->setParent(this);
+    m_ui->In->setStyle(focusStyle);
+    m_ui->Out->setStyle(focusStyle);
+    // A description read from a file may be longer than a line edit's usual
+    // limit; correcting it must not cut it.
+    m_ui->txtMoney->setMaxLength(std::numeric_limits<int>::max());
+    m_ui->txtExpression->setMaxLength(std::numeric_limits<int>::max());
+
+    m_ui->DTPicker1->setDate(QDate::currentDate());
+    m_ui->DTPicker1->setFocus();
+    // Tab leaves the date picker at once (the arrow keys move between its
+    // parts) and stops at each option, chosen or not, which Qt's own tab
+    // handling of an exclusive group would skip.
+    const QList<QWidget *> tabStops = {
+        m_ui->DTPicker1,     m_ui->In,    m_ui->Out,     m_ui->txtMoney,
+        m_ui->txtExpression, m_ui->Kinyu, m_ui->Command2};
+    for (QWidget *control : tabStops)
+        control->installEventFilter(this);
+
+    connect(m_ui->Kinyu, &QPushButton::clicked, this, &EntryDialog::Kinyu_Click);
+    connect(m_ui->Command2, &QPushButton::clicked, this, &EntryDialog::Command2_Click);
+}
+
+EntryDialog::~EntryDialog() = default;
+
+bool EntryDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            moveFocus(static_cast<QWidget *>(watched),
+                      key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void EntryDialog::moveFocus(QWidget *from, bool forward)
+{
+    // Along the tab order of the layout, through every control that takes focus.
+    QWidget *next = from;
+    do {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+    } while (next != from &&
+             !(isAncestorOf(next) && !next->focusProxy() && next->isVisibleTo(this) &&
+               next->isEnabled() && next->focusPolicy() != Qt::NoFocus));
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+void EntryDialog::fill(const EntryDialogFill &fill)
+{
+    if (fill.date)
+        m_ui->DTPicker1->setDate(*fill.date);
+    (fill.income ? m_ui->In : m_ui->Out)->setChecked(true);
+    m_ui->txtMoney->setText(fill.amountText);
+    m_ui->txtExpression->setText(fill.description);
+}
+
+EntryValues EntryDialog::values() const
+{
+    EntryValues values;
+    values.date = m_ui->DTPicker1->date();
+    values.income = m_ui->In->isChecked();
+    values.amountText = m_ui->txtMoney->text();
+    values.description = m_ui->txtExpression->text();
+    return values;
+}
+
+void EntryDialog::Kinyu_Click()
+{
+    if (m_ui->txtExpression->text().isEmpty()) {
+        showMessageBox(this, NoDescription, msg::ErrorTitle, MessageIcon::Error);
+        m_ui->txtExpression->setFocus();
+        return;
+    }
+    if (!IsNumericText(m_ui->txtMoney->text())) {
+        showMessageBox(this, BadAmount, msg::ErrorTitle, MessageIcon::Error);
+        m_ui->txtMoney->setFocus();
+        return;
+    }
+    m_tag = AcceptedTag;
+    accept();
+}
+
+void EntryDialog::Command2_Click() { reject(); }
+
+std::optional<EntryValues> runEntryDialog(QWidget *parent,
+                                          const std::optional<EntryDialogFill> &fill)
+{
+    EntryDialog dialog(parent);
+    if (fill)
+        dialog.fill(*fill);
+    centreOnScreen(&dialog);
+    dialog.exec();
+    if (dialog.Tag() != EntryDialog::AcceptedTag)
+        return std::nullopt;
+    return dialog.values();
+}
+
+} // namespace pokori

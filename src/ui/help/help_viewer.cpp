@@ -1,0 +1,77 @@
+#include "ui/help/help_viewer.h"
+
+#include "ui/common/icons.h"
+#include "ui/common/plain_text.h"
+#include "ui/common/window_placement.h"
+
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace pokori {
+
+namespace {
+
+QPointer<HelpViewer> &theViewer()
+{
+    static QPointer<HelpViewer> viewer;
+    return viewer;
+}
+
+} // namespace
+
+HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window), m_browser(new QTextBrowser(this))
+{
+    setObjectName(QStringLiteral("HelpViewer"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Windows Help ran apart from the program and never held it open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowIcon(programIcon());
+    setWindowTitle(HelpViewerTitle);
+
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setOpenExternalLinks(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser);
+    resize(600, 640);
+
+    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpViewer::updateTitle);
+}
+
+void HelpViewer::showFile(const QString &path)
+{
+    // The files end in .HLP, so say what they hold rather than let the suffix decide.
+    m_browser->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
+    m_browser->moveCursor(QTextCursor::Start);
+    m_browser->verticalScrollBar()->setValue(0);
+    m_browser->horizontalScrollBar()->setValue(0);
+    updateTitle();
+}
+
+void HelpViewer::updateTitle()
+{
+    const QString topic = m_browser->documentTitle();
+    setPlainWindowTitle(this, topic.isEmpty() ? HelpViewerTitle
+                                              : HelpViewerTitle + QStringLiteral(" - ") + topic);
+}
+
+void openHelpViewer(const QString &path)
+{
+    QPointer<HelpViewer> &viewer = theViewer();
+    if (viewer) {
+        viewer->showFile(path);
+        bringForward(viewer);
+        return;
+    }
+    viewer = new HelpViewer;
+    viewer->showFile(path);
+    showFirstTimeCentred(viewer);
+}
+
+HelpViewer *currentHelpViewer() { return theViewer().data(); }
+
+} // namespace pokori

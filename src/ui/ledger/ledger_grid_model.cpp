@@ -1,0 +1,86 @@
+#include "ui/ledger/ledger_grid_model.h"
+
+#include "ledger/ledger_table.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <algorithm>
+
+namespace pokori {
+
+namespace {
+
+bool isAmountColumn(int col) { return col == ColPayment || col == ColDeposit || col == ColBalance; }
+
+} // namespace
+
+LedgerGridModel::LedgerGridModel(LedgerTable &table, QObject *parent)
+    : QAbstractTableModel(parent), m_table(&table)
+{
+    connect(&table, &LedgerTable::rowsAboutToBeInserted, this,
+            [this](int first, int last) { beginInsertRows({}, first - 1, last - 1); });
+    connect(&table, &LedgerTable::rowsInserted, this, [this] { endInsertRows(); });
+    connect(&table, &LedgerTable::rowsAboutToBeRemoved, this,
+            [this](int first, int last) { beginRemoveRows({}, first - 1, last - 1); });
+    connect(&table, &LedgerTable::rowsRemoved, this, [this] { endRemoveRows(); });
+    connect(&table, &LedgerTable::cellsChanged, this, &LedgerGridModel::onCellsChanged);
+}
+
+int LedgerGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_table->Rows() - 1;
+}
+
+int LedgerGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_table->Cols();
+}
+
+QVariant LedgerGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_table->TextMatrix(index.row() + 1, index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(
+            Qt::AlignVCenter | (isAmountColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+    case Qt::BackgroundRole:
+        // Cells in the system window colour; the view's own background (the
+        // area beyond the last row) is grey.
+        return QGuiApplication::palette().brush(QPalette::Base);
+    default:
+        return {};
+    }
+}
+
+QVariant LedgerGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_table->Cols())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_table->TextMatrix(0, section);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignCenter);
+    return {};
+}
+
+Qt::ItemFlags LedgerGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void LedgerGridModel::onCellsChanged(int top, int left, int bottom, int right)
+{
+    if (top == 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, left, right);
+    const int first = std::max(top, 1);
+    if (first <= bottom)
+        Q_EMIT dataChanged(index(first - 1, left), index(bottom - 1, right), {Qt::DisplayRole});
+}
+
+} // namespace pokori

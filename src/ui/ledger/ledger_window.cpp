@@ -1,0 +1,385 @@
+#include "ui/ledger/ledger_window.h"
+
+#include "ui_ledger_window.h"
+
+#include "commands/csv_export.h"
+#include "commands/entry_commands.h"
+#include "commands/mdl_edit.h"
+#include "commands/messages.h"
+#include "files/ledger_backups.h"
+#include "ledger/posting.h"
+#include "ui/help/about_box.h"
+#include "ui/csv/csv_export_dialog.h"
+#include "ui/entry/entry_dialog.h"
+#include "ui/common/file_dialog_setup.h"
+#include "ui/help/help_topics.h"
+#include "ui/common/icons.h"
+#include "ui/common/message_box.h"
+#include "ui/months/monthly_totals_window.h"
+#include "ui/printing/passbook_printing.h"
+#include "ui/common/plain_text.h"
+#include "ui/printing/print_options.h"
+#include "ui/desktop/recent_files.h"
+#include "ui/common/window_placement.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace pokori {
+
+namespace {
+
+const QString WindowName = QStringLiteral("ポコリ帳");
+const QString DataFileFilter = QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ(*.m&m)");
+// The undo items as they name the change they would undo or redo.
+const QString UndoItem = QStringLiteral("元に戻す(&U)");
+const QString RedoItem = QStringLiteral("やり直し(&R)");
+const QString NamedItem = QStringLiteral("%1: %2");
+
+// CommonDialog1's file dialogs: Qt's own, so they look the same everywhere.
+std::optional<QString> runFileDialog(LedgerWindowPort &window, QWidget *parent,
+                                     QFileDialog::AcceptMode mode, QString &lastFolder,
+                                     const QString &folder = {})
+{
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setNameFilter(DataFileFilter);
+    dialog.setDefaultSuffix(QString());
+    // A dialog given its folder (the backups) starts there and leaves the
+    // last-used folder as it was, so that a later save does not start there.
+    if (!folder.isEmpty())
+        prepareFileDialog(dialog, QString(), folder);
+    else
+        prepareFileDialog(dialog, window.FileName(), lastFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+    window.SetFileName(path);
+    if (folder.isEmpty())
+        lastFolder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+// The one ledger file a drag carries, or an empty text when it carries
+// anything else (several files, a folder, a file of another kind).
+QString draggedLedgerFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return QString();
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile())
+        return QString();
+    const QFileInfo file(url.toLocalFile());
+    if (!file.isFile() || file.suffix().compare(QLatin1String("m&m"), Qt::CaseInsensitive) != 0)
+        return QString();
+    return file.absoluteFilePath();
+}
+
+} // namespace
+
+LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::LedgerWindow)
+{
+    m_ui->setupUi(this);
+    setObjectName(WindowName);
+    setWindowIcon(programIcon());
+    makeFixedWindow(this);
+    // The client area keeps its size below the menu bar.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    m_ui->MSFlexGrid1->setLedgerTable(m_table);
+    m_recentFiles = new RecentFiles(m_ui->mnuFile, m_ui->mnuBar2, this);
+    setAcceptDrops(true);
+    connectHandlers();
+    Form_Load();
+}
+
+LedgerWindow::~LedgerWindow()
+{
+    // The history outlives this class's part of the window (it belongs to the
+    // port) and announces its clearing: nobody here is left to show it.
+    undoStack().disconnect(this);
+    // Hidden while the table still exists: closing a shown window lets the
+    // grid ask its model, and so the table, for its header one last time.
+    // The monthly totals, which follow the table, go first.
+    delete m_monthly.data();
+    hide();
+}
+
+void LedgerWindow::Form_Load()
+{
+    DataRowCount = setUpLedgerTable(m_table);
+    setCaption(programTitle());
+}
+
+void LedgerWindow::connectHandlers()
+{
+    Ui::LedgerWindow &ui = *m_ui;
+    connect(ui.EditButton, &QPushButton::clicked, this, &LedgerWindow::EditButton_Click);
+    connect(ui.DeleteBtn, &QPushButton::clicked, this, &LedgerWindow::DeleteBtn_Click);
+    connect(ui.Reform, &QPushButton::clicked, this, &LedgerWindow::Reform_Click);
+    connect(ui.Command2, &QPushButton::clicked, this, &LedgerWindow::Command2_Click);
+    connect(ui.MSFlexGrid1, &LedgerGridView::keyDown, this, &LedgerWindow::MSFlexGrid1_KeyDown);
+
+    connect(ui.mnuNew, &QAction::triggered, this, &LedgerWindow::mnuNew_Click);
+    connect(ui.mnuOpen, &QAction::triggered, this, &LedgerWindow::mnuOpen_Click);
+    connect(ui.mnuClose, &QAction::triggered, this, &LedgerWindow::mnuClose_Click);
+    connect(ui.mnuSave, &QAction::triggered, this, &LedgerWindow::mnuSave_Click);
+    connect(ui.mnuUpdate, &QAction::triggered, this, &LedgerWindow::mnuUpdate_Click);
+    connect(ui.mnuPrint, &QAction::triggered, this, &LedgerWindow::mnuPrint_Click);
+    connect(ui.mnuPrintPreview, &QAction::triggered, this, &LedgerWindow::mnuPrintPreview_Click);
+    connect(ui.mnuExportPdf, &QAction::triggered, this, &LedgerWindow::mnuExportPdf_Click);
+    connect(ui.mnuExit, &QAction::triggered, this, &LedgerWindow::mnuExit_Click);
+    connect(ui.mnuAdd, &QAction::triggered, this, &LedgerWindow::mnuAdd_Click);
+    connect(ui.mnuDelete, &QAction::triggered, this, &LedgerWindow::mnuDelete_Click);
+    connect(ui.mnuEdit, &QAction::triggered, this, &LedgerWindow::mnuEdit_Click);
+    connect(ui.mnuUndo, &QAction::triggered, this, &LedgerWindow::mnuUndo_Click);
+    connect(ui.mnuRedo, &QAction::triggered, this, &LedgerWindow::mnuRedo_Click);
+    connect(ui.mnuOpenBackup, &QAction::triggered, this, &LedgerWindow::mnuOpenBackup_Click);
+    connect(ui.mnuHowtoAdd, &QAction::triggered, this, &LedgerWindow::mnuHowtoAdd_Click);
+    connect(ui.mnuHowtoDel, &QAction::triggered, this, &LedgerWindow::mnuHowtoDel_Click);
+    connect(ui.mnuHowtoEdt, &QAction::triggered, this, &LedgerWindow::mnuHowtoEdt_Click);
+    connect(ui.mnuVer, &QAction::triggered, this, &LedgerWindow::mnuVer_Click);
+    connect(ui.mnuMonthly, &QAction::triggered, this, &LedgerWindow::mnuMonthly_Click);
+    connect(ui.mnuExportCsv, &QAction::triggered, this, &LedgerWindow::mnuExportCsv_Click);
+    connect(m_recentFiles, &RecentFiles::fileChosen, this, &LedgerWindow::mnuRecentFile_Click);
+
+    // Redo also answers Ctrl+Shift+Z, as in most programs.
+    ui.mnuRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    QUndoStack &history = undoStack();
+    connect(&history, &QUndoStack::indexChanged, this, &LedgerWindow::showUndoState);
+    connect(&history, &QUndoStack::cleanChanged, this, &LedgerWindow::showUndoState);
+    showUndoState();
+}
+
+void LedgerWindow::showUndoState()
+{
+    QUndoStack &history = undoStack();
+    const auto show = [](QAction *item, const QString &text, bool can, const QString &change) {
+        item->setEnabled(can);
+        item->setText(can ? NamedItem.arg(text, change) : text);
+    };
+    show(m_ui->mnuUndo, UndoItem, history.canUndo(), history.undoText());
+    show(m_ui->mnuRedo, RedoItem, history.canRedo(), history.redoText());
+}
+
+void LedgerWindow::showCentred()
+{
+    centreOnScreen(this);
+    show();
+    m_ui->EditButton->setFocus();
+}
+
+QString LedgerWindow::caption() const { return m_caption; }
+
+void LedgerWindow::setCaption(const QString &caption)
+{
+    // The caption is often a path: shown as written, kept as given.
+    m_caption = caption;
+    setPlainWindowTitle(this, caption);
+}
+
+void LedgerWindow::showReadProgress(qint64 bytesRead, qint64 totalBytes)
+{
+    constexpr int Steps = 1000;
+    if (!m_readProgress) {
+        m_readProgress = std::make_unique<QProgressDialog>(this);
+        m_readProgress->setObjectName(QStringLiteral("ReadProgress"));
+        m_readProgress->setWindowTitle(WindowName);
+        m_readProgress->setLabelText(msg::ReadingFile);
+        m_readProgress->setCancelButton(nullptr);
+        m_readProgress->setAutoClose(false);
+        m_readProgress->setAutoReset(false);
+        m_readProgress->setMinimumDuration(500);
+        m_readProgress->setRange(0, totalBytes > 0 ? Steps : 0);
+        m_readProgress->setValue(0);
+    }
+    if (totalBytes > 0)
+        m_readProgress->setValue(
+            static_cast<int>(std::min<qint64>(bytesRead, totalBytes) * Steps / totalBytes));
+    // The windows keep painting, but no key or click is taken before the read
+    // is done: no command may start in the middle of this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void LedgerWindow::endReadProgress() { m_readProgress.reset(); }
+
+MessageAnswer LedgerWindow::showMessage(const QString &text, const QString &title, MessageIcon icon,
+                                        MessageButtons buttons, DefaultButton defaultButton)
+{
+    return showMessageBox(this, text, title, icon, buttons, defaultButton);
+}
+
+std::optional<EntryValues> LedgerWindow::runEntryDialog(const std::optional<EntryDialogFill> &fill)
+{
+    return pokori::runEntryDialog(this, fill);
+}
+
+std::optional<QString> LedgerWindow::showOpenDialog()
+{
+    return runFileDialog(*this, this, QFileDialog::AcceptOpen, m_lastFolder);
+}
+
+std::optional<QString> LedgerWindow::showSaveDialog()
+{
+    return runFileDialog(*this, this, QFileDialog::AcceptSave, m_lastFolder);
+}
+
+std::optional<CsvExportChoice> LedgerWindow::showCsvExportDialog(const QString &suggestedPath)
+{
+    return runCsvExportDialog(this, suggestedPath);
+}
+
+void LedgerWindow::fileOpenedOrSaved(const QString &path) { RecentFiles::add(path); }
+
+void LedgerWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!draggedLedgerFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void LedgerWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!draggedLedgerFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void LedgerWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = draggedLedgerFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over, so that the file manager is not held up
+    // by a question or a message of the open.
+    QMetaObject::invokeMethod(
+        this, [this, path] { Form_DragDrop(path); }, Qt::QueuedConnection);
+}
+
+std::optional<QString> LedgerWindow::showOpenDialogIn(const QString &folder)
+{
+    return runFileDialog(*this, this, QFileDialog::AcceptOpen, m_lastFolder, folder);
+}
+
+void LedgerWindow::scrollToCursor() { m_ui->MSFlexGrid1->scrollToCursor(); }
+
+QString LedgerWindow::backupFolder() const { return defaultBackupFolder(); }
+
+void LedgerWindow::reload()
+{
+    // The same table object starts afresh, so a command that holds it stays valid.
+    hide();
+    resetLedgerTable(m_table);
+    m_fileName.clear();
+    m_ui->MSFlexGrid1->scrollToTop();
+    Form_Load();
+    showCentred();
+}
+
+void LedgerWindow::endProgram()
+{
+    closeAboutBox();
+    if (m_monthly)
+        m_monthly->close();
+    hide();
+    QCoreApplication::quit();
+}
+
+void LedgerWindow::EditButton_Click() { addCommand(*this); }
+void LedgerWindow::mnuAdd_Click() { addCommand(*this); }
+void LedgerWindow::DeleteBtn_Click() { deleteCommand(*this); }
+void LedgerWindow::mnuDelete_Click() { deleteCommand(*this); }
+void LedgerWindow::Reform_Click() { correctCommand(*this); }
+void LedgerWindow::mnuEdit_Click() { correctCommand(*this); }
+void LedgerWindow::mnuUndo_Click() { undoCommand(*this); }
+void LedgerWindow::mnuRedo_Click() { redoCommand(*this); }
+
+void LedgerWindow::MSFlexGrid1_KeyDown(int keyCode, Qt::KeyboardModifiers shift)
+{
+    // The modifiers play no part: Shift+Insert adds just as Insert does.
+    Q_UNUSED(shift);
+    if (keyCode == Qt::Key_Insert)
+        mnuAdd_Click();
+    else if (keyCode == Qt::Key_Delete)
+        mnuDelete_Click();
+    else if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter)
+        mnuEdit_Click();
+}
+
+void LedgerWindow::mnuNew_Click() { mdlEdit::newCommand(*this); }
+void LedgerWindow::mnuOpen_Click() { mdlEdit::openCommand(*this); }
+void LedgerWindow::mnuClose_Click() { mdlEdit::closeCommand(*this); }
+void LedgerWindow::mnuSave_Click() { mdlEdit::saveCommand(*this); }
+void LedgerWindow::mnuUpdate_Click() { mdlEdit::saveAsCommand(*this); }
+void LedgerWindow::mnuPrint_Click() { printPassbook(this, m_table, caption()); }
+void LedgerWindow::mnuPrintPreview_Click() { previewPassbook(this, m_table, caption()); }
+void LedgerWindow::mnuExportPdf_Click() { exportPassbookPdf(this, m_table, caption()); }
+void LedgerWindow::mnuExit_Click() { mdlEdit::exitCommand(*this); }
+void LedgerWindow::Command2_Click() { mdlEdit::exitCommand(*this); }
+void LedgerWindow::mnuOpenBackup_Click() { mdlEdit::openBackupCommand(*this); }
+
+bool LedgerWindow::Form_QueryUnload() { return mdlEdit::mayDiscardEntries(*this); }
+
+void LedgerWindow::mnuHowtoAdd_Click() { showHelpTopic(this, AddHelpFile); }
+void LedgerWindow::mnuHowtoDel_Click() { showHelpTopic(this, DeleteHelpFile); }
+void LedgerWindow::mnuHowtoEdt_Click() { showHelpTopic(this, CorrectHelpFile); }
+void LedgerWindow::mnuVer_Click() { showAboutBox(); }
+void LedgerWindow::mnuMonthly_Click() { showMonthlyTotals(); }
+
+void LedgerWindow::showMonthlyTotals()
+{
+    if (!m_monthly) {
+        m_monthly = new MonthlyTotalsWindow(m_table, this);
+        // Dates as the print options have them: 西暦 or 和暦.
+        m_monthly->setDateStyleSource(loadDateStyle);
+        connect(m_monthly, &MonthlyTotalsWindow::monthChosen, this, &LedgerWindow::selectRows);
+        connect(m_monthly, &MonthlyTotalsWindow::ledgerWanted, this, [this] {
+            bringForward(this);
+            m_ui->MSFlexGrid1->setFocus();
+        });
+    }
+    m_monthly->showWindow();
+}
+
+MonthlyTotalsWindow *LedgerWindow::monthlyTotalsWindow() const { return m_monthly.data(); }
+
+void LedgerWindow::selectRows(int first, int last)
+{
+    if (first < 1 || last < first || last > m_table.Rows() - 1)
+        return;
+    m_table.setSelection(first, 0, last, m_table.Cols() - 1);
+    LedgerGridView *grid = m_ui->MSFlexGrid1;
+    // As much of the block as fits, its first row always.
+    grid->scrollTo(grid->model()->index(last - 1, 0));
+    grid->scrollTo(grid->model()->index(first - 1, 0));
+}
+
+void LedgerWindow::closeEvent(QCloseEvent *event)
+{
+    event->setAccepted(Form_QueryUnload());
+    // The monthly totals belong to this window and go with it.
+    if (event->isAccepted() && m_monthly)
+        m_monthly->close();
+}
+void LedgerWindow::mnuExportCsv_Click() { csvExportCommand(*this); }
+void LedgerWindow::mnuRecentFile_Click(const QString &path)
+{
+    mdlEdit::openFileCommand(*this, path);
+}
+void LedgerWindow::Form_DragDrop(const QString &path) { mdlEdit::openFileCommand(*this, path); }
+
+} // namespace pokori

@@ -1,0 +1,196 @@
+#include "ui/months/monthly_totals_window.h"
+
+#include "ui_monthly_totals_window.h"
+
+#include "ledger/ledger_table.h"
+#include "ui/common/icons.h"
+#include "ui/months/monthly_chart.h"
+#include "ui/months/monthly_totals_model.h"
+#include "ui/common/window_placement.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSettings>
+
+namespace pokori {
+
+namespace {
+
+const QString Organization = QStringLiteral("pokori");
+const QString Application = QStringLiteral("pokori");
+const QString GeometryKey = QStringLiteral("monthlyTotals/geometry");
+const QString SplitterKey = QStringLiteral("monthlyTotals/splitter");
+
+// Set by the end-to-end tests: the window writes what its table shows to this
+// file whenever it changes, since they cannot read the screen's texts.
+const char *const TestDumpVariable = "POKORI_TEST_MONTHLY_DUMP";
+
+} // namespace
+
+MonthlyTotalsWindow::MonthlyTotalsWindow(LedgerTable &table, QWidget *owner)
+    : QWidget(owner, Qt::Window), m_ui(new Ui::MonthlyTotalsWindow),
+      m_model(new MonthlyTotalsModel(table, this)),
+      m_testDumpPath(qEnvironmentVariable(TestDumpVariable))
+{
+    m_ui->setupUi(this);
+    setWindowIcon(programIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A window of the ledger: it never keeps the program running on its own.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    QTableView *view = m_ui->monthTable;
+    view->setModel(m_model);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->setAlternatingRowColors(true);
+    m_ui->monthChart->setModel(m_model);
+    m_ui->notice->setVisible(!m_model->summable());
+    m_ui->splitter->setStretchFactor(0, 1);
+    m_ui->splitter->setStretchFactor(1, 1);
+
+    // Only the user's selection counts: not the current row the view sets when it
+    // gets the focus, nor what rows coming and going do to the selection.
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected) {
+                if (!m_model->following() && !selected.isEmpty())
+                    chooseMonth(selected.indexes().constFirst().row());
+            });
+    // A click on the month already chosen chooses it again: the ledger's
+    // selection may have moved meanwhile.
+    connect(view, &QTableView::clicked, this,
+            [this](const QModelIndex &index) { chooseMonth(index.row()); });
+    connect(view, &QTableView::activated, this, [this](const QModelIndex &index) {
+        chooseMonth(index.row());
+        Q_EMIT ledgerWanted();
+    });
+    connect(m_model, &MonthlyTotalsModel::monthsUpdated, this, &MonthlyTotalsWindow::monthsUpdated);
+
+    const QSettings settings(Organization, Application);
+    if (!restoreGeometry(settings.value(GeometryKey).toByteArray()))
+        resize(900, 700);
+    m_ui->splitter->restoreState(settings.value(SplitterKey).toByteArray());
+    m_placed = settings.contains(GeometryKey);
+}
+
+MonthlyTotalsWindow::~MonthlyTotalsWindow()
+{
+    // The ledger window takes this one with it when the program ends.
+    if (isVisible())
+        saveGeometryNow();
+}
+
+QTableView *MonthlyTotalsWindow::monthTable() const { return m_ui->monthTable; }
+
+MonthlyChart *MonthlyTotalsWindow::chart() const { return m_ui->monthChart; }
+
+void MonthlyTotalsWindow::setDateStyleSource(std::function<DateStyle()> source)
+{
+    m_dateStyleSource = std::move(source);
+    refreshDateStyle();
+}
+
+void MonthlyTotalsWindow::showWindow()
+{
+    refreshDateStyle();
+    if (isVisible()) {
+        bringForward(this);
+        return;
+    }
+    if (!m_placed) {
+        // The first time: beside the ledger window when the screen has room.
+        const QWidget *ledger = parentWidget();
+        const QScreen *screen = ledger ? ledger->screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect();
+        const QRect beside = ledger ? ledger->frameGeometry() : QRect();
+        if (ledger && beside.right() + 8 + width() <= area.right())
+            move(beside.right() + 8, beside.top());
+        else
+            centreOnScreen(this);
+        m_placed = true;
+    }
+    show();
+    raise();
+    activateWindow();
+    // The latest months and the total in view, as the chart shows the latest,
+    // once the table has laid itself out.
+    QMetaObject::invokeMethod(m_ui->monthTable, &QTableView::scrollToBottom, Qt::QueuedConnection);
+    writeTestDump();
+}
+
+bool MonthlyTotalsWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        refreshDateStyle();
+    return QWidget::event(event);
+}
+
+void MonthlyTotalsWindow::hideEvent(QHideEvent *event)
+{
+    saveGeometryNow();
+    QWidget::hideEvent(event);
+}
+
+void MonthlyTotalsWindow::saveGeometryNow() const
+{
+    QSettings settings(Organization, Application);
+    settings.setValue(GeometryKey, saveGeometry());
+    settings.setValue(SplitterKey, m_ui->splitter->saveState());
+}
+
+void MonthlyTotalsWindow::refreshDateStyle()
+{
+    if (m_dateStyleSource)
+        m_model->setDateStyle(m_dateStyleSource());
+}
+
+void MonthlyTotalsWindow::chooseMonth(int modelRow)
+{
+    // Months are worked out after the ledger's change is complete; until then a
+    // row could name rows that have moved.
+    if (m_model->updatePending())
+        m_model->updateNow();
+    if (modelRow < 0 || modelRow >= m_model->months().size())
+        return;
+    const MonthSum &month = m_model->months().at(modelRow);
+    Q_EMIT monthChosen(month.firstRow, month.lastRow);
+}
+
+void MonthlyTotalsWindow::monthsUpdated()
+{
+    m_ui->notice->setVisible(!m_model->summable());
+    writeTestDump();
+}
+
+QStringList MonthlyTotalsWindow::shownTexts() const
+{
+    QStringList lines;
+    QStringList cells;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        cells.append(m_model->headerData(c, Qt::Horizontal).toString());
+    lines.append(cells.join(u'\t'));
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        cells.clear();
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            cells.append(m_model->index(r, c).data().toString());
+        lines.append(cells.join(u'\t'));
+    }
+    return lines;
+}
+
+void MonthlyTotalsWindow::writeTestDump() const
+{
+    if (m_testDumpPath.isEmpty() || !isVisible())
+        return;
+    QSaveFile file(m_testDumpPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write((shownTexts().join(u'\n') + u'\n').toUtf8());
+    file.commit();
+}
+
+} // namespace pokori

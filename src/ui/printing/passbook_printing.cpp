@@ -1,0 +1,269 @@
+#include "ui/printing/passbook_printing.h"
+
+#include "commands/messages.h"
+#include "files/atomic_write.h"
+#include "ledger/ledger_table.h"
+#include "ui/common/message_box.h"
+#include "ui/common/plain_text.h"
+#include "ui/printing/print_options_dialog.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace pokori {
+
+namespace {
+
+// The texts of printing, in one place.
+const QString Untitled = QStringLiteral("無題");
+const QString AllMonths = QStringLiteral("すべての月");
+// U+301C: the dash the PDF text gives back when copied.
+const QString RangeDash = QStringLiteral("〜");
+const QString PrintTitle = QStringLiteral("印刷");
+const QString PreviewTitle = QStringLiteral("印刷プレビュー");
+const QString PdfTitle = QStringLiteral("PDFに書き出す");
+const QString PdfFilter = QStringLiteral("PDFファイル (*.pdf)");
+const QString LayingOut = QStringLiteral("ページを組んでいます...");
+const QString Painting = QStringLiteral("ページを描いています... (%1 / %2)");
+const QString Cancel = QStringLiteral("キャンセル");
+const QString SumsOutOfRange =
+    QStringLiteral("金額の合計が扱える範囲を超えているため、印刷できません。");
+const QString NothingInRange = QStringLiteral("選んだ期間には項目がありません。");
+const QString PrintFailed = QStringLiteral("印刷できませんでした。");
+const QString PdfFailed = QStringLiteral("PDFファイルを書き出せませんでした。\n%1");
+
+// A4 portrait unless the printer dialog chooses otherwise.
+QPageLayout defaultPageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 15, 12),
+                       QPageLayout::Millimeter);
+}
+
+QString fileTitleOf(const QString &caption)
+{
+    return caption == programTitle() ? Untitled : QFileInfo(caption).fileName();
+}
+
+// The ledger's months in calendar order, each once; rows without a readable
+// date have none.
+QList<YearMonth> calendarMonths(const QList<MonthSum> &months)
+{
+    QList<YearMonth> out;
+    for (const MonthSum &m : months)
+        if (m.year != 0)
+            out.append({m.year, m.month});
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+QString rangeText(YearMonth from, YearMonth to, DateStyle style)
+{
+    const QString first = formatYearMonth(from.year, from.month, style);
+    return from == to ? first : first + RangeDash + formatYearMonth(to.year, to.month, style);
+}
+
+// One progress dialog for both steps of the work. It appears only when the
+// work takes a while, and being modal it keeps the window painted meanwhile.
+class WorkProgress {
+public:
+    WorkProgress(QWidget *parent, const QString &title) : m_dialog(parent)
+    {
+        m_dialog.setWindowTitle(title);
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setCancelButtonText(Cancel);
+        m_dialog.setMinimumDuration(700);
+        m_dialog.setAutoReset(false);
+        m_dialog.setAutoClose(false);
+        m_dialog.setLabelText(LayingOut);
+    }
+
+    PassbookProgress layoutStep()
+    {
+        return [this](int done, int total) {
+            m_dialog.setMaximum(total);
+            m_dialog.setValue(done);
+            return !m_dialog.wasCanceled();
+        };
+    }
+
+    PassbookProgress pageStep()
+    {
+        return [this](int done, int total) {
+            if (m_dialog.maximum() != total) {
+                m_dialog.setMaximum(total);
+                m_dialog.setValue(0);
+            }
+            m_dialog.setLabelText(Painting.arg(done).arg(total));
+            m_dialog.setValue(done);
+            return !m_dialog.wasCanceled();
+        };
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+void showError(QWidget *parent, const QString &text)
+{
+    showMessageBox(parent, text, msg::ErrorTitle, MessageIcon::Warning);
+}
+
+// The checks and the options dialog every way out starts with.
+std::optional<PassbookSource> askForPassbook(QWidget *parent, const LedgerTable &table,
+                                             const QString &caption)
+{
+    if (table.Rows() == 1) {
+        showError(parent, msg::NothingToSave);
+        return std::nullopt;
+    }
+    const auto sums = computeMonthSums(table);
+    if (!sums) {
+        showError(parent, SumsOutOfRange);
+        return std::nullopt;
+    }
+    const auto options = runPrintOptionsDialog(parent, calendarMonths(sums->months));
+    if (!options)
+        return std::nullopt;
+    auto source = passbookSource(table, caption, *options);
+    if (!source)
+        showError(parent, NothingInRange);
+    return source;
+}
+
+} // namespace
+
+std::optional<PassbookSource> passbookSource(const LedgerTable &table, const QString &caption,
+                                             const PrintOptions &options)
+{
+    auto sums = computeMonthSums(table);
+    if (!sums)
+        return std::nullopt;
+    PassbookSource source;
+    source.table = &table;
+    source.fileTitle = fileTitleOf(caption);
+    source.dateStyle = options.dateStyle;
+    const QList<YearMonth> all = calendarMonths(sums->months);
+    if (options.wholeLedger) {
+        source.months = sums->months;
+        source.rangeText =
+            all.isEmpty()
+                ? AllMonths
+                : AllMonths + u'（' + rangeText(all.first(), all.last(), options.dateStyle) + u'）';
+    } else {
+        source.months = monthsBetween(sums->months, options.from, options.to);
+        source.rangeText = rangeText(options.from, options.to, options.dateStyle);
+    }
+    source.sums = std::move(*sums);
+    if (source.months.isEmpty())
+        return std::nullopt;
+    return source;
+}
+
+PaintOutcome writePassbookPdf(const QString &path, const PassbookSource &source,
+                              const PassbookProgress &layoutProgress,
+                              const PassbookProgress &pageProgress)
+{
+    // Built in memory and written as a ledger is: synced and checked before it
+    // replaces an older file (QSaveFile's commit checks neither).
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    PaintOutcome outcome;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(defaultPageLayout());
+        writer.setResolution(600);
+        writer.setTitle(source.fileTitle);
+        writer.setCreator(programTitle());
+        outcome = paintPassbook(writer, source, layoutProgress, pageProgress);
+    }
+    if (outcome == PaintOutcome::Done && !writeFileAtomically(path, file.data()).ok())
+        outcome = PaintOutcome::Failed;
+    return outcome;
+}
+
+void printPassbook(QWidget *parent, const LedgerTable &table, const QString &caption)
+{
+    const auto source = askForPassbook(parent, table, caption);
+    if (!source)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(defaultPageLayout());
+    printer.setDocName(source->fileTitle);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(PrintTitle);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    WorkProgress progress(parent, PrintTitle);
+    const PaintOutcome outcome =
+        paintPassbook(printer, *source, progress.layoutStep(), progress.pageStep(),
+                      {printer.fromPage(), printer.toPage()});
+    if (outcome == PaintOutcome::Cancelled)
+        printer.abort();
+    else if (outcome == PaintOutcome::Failed)
+        showError(parent, PrintFailed);
+}
+
+void previewPassbook(QWidget *parent, const LedgerTable &table, const QString &caption)
+{
+    const auto source = askForPassbook(parent, table, caption);
+    if (!source)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(defaultPageLayout());
+    printer.setDocName(source->fileTitle);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    setPlainWindowTitle(&preview, PreviewTitle + QStringLiteral(" - ") + source->fileTitle);
+    QObject::connect(
+        &preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
+            WorkProgress progress(&preview, PreviewTitle);
+            paintPassbook(*target, *source, progress.layoutStep(), progress.pageStep());
+        });
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        preview.resize(std::min(900, area.width() * 9 / 10), area.height() * 9 / 10);
+    }
+    preview.exec();
+}
+
+void exportPassbookPdf(QWidget *parent, const LedgerTable &table, const QString &caption)
+{
+    const auto source = askForPassbook(parent, table, caption);
+    if (!source)
+        return;
+    QFileDialog dialog(parent, PdfTitle);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(PdfFilter);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    const QFileInfo ledger(caption);
+    if (caption == programTitle())
+        dialog.selectFile(QDir::home().filePath(Untitled + QStringLiteral(".pdf")));
+    else
+        dialog.selectFile(
+            ledger.dir().filePath(ledger.completeBaseName() + QStringLiteral(".pdf")));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    WorkProgress progress(parent, PdfTitle);
+    if (writePassbookPdf(path, *source, progress.layoutStep(), progress.pageStep()) ==
+        PaintOutcome::Failed)
+        showError(parent, PdfFailed.arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace pokori

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/printing/passbook_painter.h"
+#include "ui/printing/print_options.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace pokori {
+
+class LedgerTable;
+
+// The three ways out onto paper, each from the ledger window's ﾌｧｲﾙ menu. With
+// no entries each gives the message Save gives; otherwise each asks for the
+// print options first. `caption` is the window's caption, which names the file.
+void printPassbook(QWidget *parent, const LedgerTable &table, const QString &caption);
+void previewPassbook(QWidget *parent, const LedgerTable &table, const QString &caption);
+void exportPassbookPdf(QWidget *parent, const LedgerTable &table, const QString &caption);
+
+// Writes the PDF at `path` all at once: the file appears only when every page is
+// written, so a cancelled or failed run leaves no file (and an older file of the
+// name as it was). Its title is source.fileTitle and its text is real text in
+// an embedded font.
+PaintOutcome writePassbookPdf(const QString &path, const PassbookSource &source,
+                              const PassbookProgress &layoutProgress = {},
+                              const PassbookProgress &pageProgress = {});
+
+// What the pages show of the table with the given options: nothing when the
+// sums leave the 32-bit range or no month is chosen. The dialogs' way in, and
+// the tests' and the benchmark's, which need no dialog.
+std::optional<PassbookSource> passbookSource(const LedgerTable &table, const QString &caption,
+                                             const PrintOptions &options);
+
+} // namespace pokori

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/printing/print_options.h"
+
+#include <QDialog>
+#include <QList>
+#include <QScopedPointer>
+
+#include <optional>
+
+namespace Ui {
+class PrintOptionsDialog;
+}
+
+namespace pokori {
+
+// Asked before printing: which months, and dates in 西暦 or 和暦.
+class PrintOptionsDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // months: the ledger's months, in calendar order, each once.
+    PrintOptionsDialog(const QList<YearMonth> &months, const PrintOptions &initial,
+                       QWidget *parent = nullptr);
+    ~PrintOptionsDialog() override;
+
+    PrintOptions options() const;
+
+private:
+    void relabelMonths();
+    void keepRangeInOrder(bool fromMoved);
+
+    QScopedPointer<Ui::PrintOptionsDialog> m_ui;
+    QList<YearMonth> m_months;
+};
+
+// Shows the dialog with the remembered options; on OK remembers and returns the
+// choice, on cancel nothing.
+std::optional<PrintOptions> runPrintOptionsDialog(QWidget *parent, const QList<YearMonth> &months);
+
+} // namespace pokori

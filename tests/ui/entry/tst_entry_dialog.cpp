@@ -1,0 +1,530 @@
+#include "commands/ledger_window_port.h"
+#include "ui/desktop/application_setup.h"
+#include "ui/entry/entry_dialog.h"
+
+#include "modal_answer.h"
+
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace pokori;
+using namespace Qt::StringLiterals;
+
+class TestEntryDialog : public QObject {
+    Q_OBJECT
+
+private:
+    template <typename T> static T *child(QWidget *dialog, const char *name)
+    {
+        T *w = dialog->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+
+    static QString focusName()
+    {
+        const QWidget *w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
+    }
+
+    // A dialog shown and active, as the modal show leaves it.
+    static void showActive(EntryDialog &dialog)
+    {
+        dialog.show();
+        dialog.activateWindow();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { prepareApplication(*qApp); }
+
+    void loadsEmptyWithTodaysDate()
+    {
+        EntryDialog dialog;
+        showActive(dialog);
+        QCOMPARE(dialog.objectName(), u"編集"_s);
+        QCOMPARE(dialog.windowTitle(), u"この行の情報を入力"_s);
+        QCOMPARE(child<QDateEdit>(&dialog, "DTPicker1")->date(), QDate::currentDate());
+        QVERIFY(!child<QRadioButton>(&dialog, "In")->isChecked());
+        QVERIFY(!child<QRadioButton>(&dialog, "Out")->isChecked());
+        QVERIFY(child<QLineEdit>(&dialog, "txtMoney")->text().isEmpty());
+        QVERIFY(child<QLineEdit>(&dialog, "txtExpression")->text().isEmpty());
+        QVERIFY(dialog.Tag().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), child<QDateEdit>(&dialog, "DTPicker1"));
+        const EntryValues values = dialog.values();
+        QVERIFY(!values.income);
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Label1") << u"Label1"_s << QRect(40, 8, 193, 17)
+                                << u"日付(&D)：入力形態(yyyy/mm/dd)"_s;
+        QTest::newRow("DTPicker1") << u"DTPicker1"_s << QRect(80, 32, 97, 17) << QString();
+        QTest::newRow("InOut") << u"InOut"_s << QRect(56, 64, 169, 41) << u"入出選択"_s;
+        QTest::newRow("In") << u"In"_s << QRect(16, 16, 65, 17) << u"収入(&I)"_s;
+        QTest::newRow("Out") << u"Out"_s << QRect(88, 16, 73, 17) << u"支出(&O)"_s;
+        QTest::newRow("Label2") << u"Label2"_s << QRect(72, 120, 33, 17) << u"金額"_s;
+        QTest::newRow("txtMoney") << u"txtMoney"_s << QRect(112, 120, 97, 18) << QString();
+        QTest::newRow("Label3") << u"Label3"_s << QRect(72, 152, 41, 17) << u"内訳"_s;
+        QTest::newRow("txtExpression")
+            << u"txtExpression"_s << QRect(112, 152, 97, 18) << QString();
+        QTest::newRow("Kinyu") << u"Kinyu"_s << QRect(248, 8, 97, 25) << u"モクロ記入"_s;
+        QTest::newRow("Command2") << u"Command2"_s << QRect(248, 48, 97, 25) << u"キャンセル"_s;
+    }
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        EntryDialog dialog;
+        QWidget *w = dialog.findChild<QWidget *>(name);
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), geometry);
+        if (auto *label = qobject_cast<QLabel *>(w))
+            QCOMPARE(label->text(), text);
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            QCOMPARE(button->text(), text);
+        else if (auto *box = qobject_cast<QGroupBox *>(w))
+            QCOMPARE(box->title(), text);
+    }
+
+    void fixedSizeColoursAndFonts()
+    {
+        EntryDialog dialog;
+        QCOMPARE(dialog.size(), QSize(365, 202));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(dialog.palette().color(QPalette::Window), QColor(128, 0, 0));
+        for (const char *name : {"Label1", "Label2", "Label3", "InOut", "In", "Out"}) {
+            QWidget *w = child<QWidget>(&dialog, name);
+            QCOMPARE(w->palette().color(QPalette::WindowText), QColor(255, 255, 128));
+            QCOMPARE(w->font().family(), u"ＭＳ Ｐゴシック"_s);
+            QCOMPARE(w->font().pointSize(), 9);
+            QVERIFY2(w->font().bold(), name);
+        }
+        QVERIFY(!child<QLineEdit>(&dialog, "txtMoney")->font().bold());
+        QCOMPARE(child<QLineEdit>(&dialog, "txtMoney")->alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
+        QCOMPARE(child<QLineEdit>(&dialog, "txtExpression")->alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignLeft);
+        QVERIFY(child<QPushButton>(&dialog, "Kinyu")->isDefault());
+    }
+
+    void datePicker()
+    {
+        EntryDialog dialog;
+        auto *picker = child<QDateEdit>(&dialog, "DTPicker1");
+        QVERIFY(picker->calendarPopup());
+        QCOMPARE(picker->displayFormat(), u"yyyy/MM/dd"_s);
+        QCOMPARE(picker->minimumDate(), QDate(1601, 1, 1));
+        QCOMPARE(picker->maximumDate(), QDate(9999, 12, 31));
+        picker->setDate(QDate(2003, 8, 15));
+        QCOMPARE(picker->text(), u"2003/08/15"_s);
+    }
+
+    void longTextsAreNotCut()
+    {
+        EntryDialog dialog;
+        EntryDialogFill fill;
+        fill.date = QDate(2003, 8, 1);
+        fill.amountText = QString(40000, u'1');
+        fill.description = QString(40000, u'あ');
+        dialog.fill(fill);
+        showActive(dialog);
+        auto *description = child<QLineEdit>(&dialog, "txtExpression");
+        description->setFocus();
+        description->end(false);
+        QTest::keyClicks(description, u"x"_s);
+        QCOMPARE(dialog.values().amountText, fill.amountText);
+        QCOMPARE(dialog.values().description, fill.description + u"x"_s);
+    }
+
+    // Pixels where two pictures of the same place differ clearly, as an eye
+    // sees a frame that comes and goes (not a faint tint).
+    static int clearlyChangedPixels(const QImage &before, const QImage &after)
+    {
+        int changed = 0;
+        for (int y = 0; y < std::min(before.height(), after.height()); ++y)
+            for (int x = 0; x < std::min(before.width(), after.width()); ++x) {
+                const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                        std::abs(a.blue() - b.blue()) >
+                    200)
+                    ++changed;
+            }
+        return changed;
+    }
+
+    void focusOnTheOptionsShows_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("tabs");
+        QTest::newRow("収入") << u"In"_s << 1;
+        QTest::newRow("支出") << u"Out"_s << 2;
+    }
+    void focusOnTheOptionsShows()
+    {
+        QFETCH(QString, option);
+        QFETCH(int, tabs);
+        EntryDialog dialog;
+        showActive(dialog);
+        auto *button = dialog.findChild<QRadioButton *>(option);
+        // The caption beside the round indicator, where the focus frame goes.
+        QStyleOptionButton opt;
+        opt.initFrom(button);
+        const int indicatorRight =
+            button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, button).right();
+        const QRect caption(indicatorRight + 2, 0, button->width() - indicatorRight - 2,
+                            button->height());
+        const QImage unfocused = button->grab(caption).toImage();
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+        const QImage focused = button->grab(caption).toImage();
+        QVERIFY2(clearlyChangedPixels(unfocused, focused) >= 20,
+                 qPrintable(QString::number(clearlyChangedPixels(unfocused, focused))));
+        // The layout's colours stay.
+        QCOMPARE(button->palette().color(QPalette::WindowText), QColor(255, 255, 128));
+    }
+
+    void typedDateGivesThatDate_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        const QDate dec20(2026, 12, 20), dec31(2026, 12, 31);
+        QTest::newRow("yyyy/mm/dd") << dec20 << u"2026/11/30"_s << QDate(2026, 11, 30);
+        QTest::newRow("yyyy/mm/dd with leading zeros")
+            << dec20 << u"2026/01/05"_s << QDate(2026, 1, 5);
+        QTest::newRow("yyyy/mm/dd from the 31st")
+            << dec31 << u"2026/11/30"_s << QDate(2026, 11, 30);
+        QTest::newRow("yyyy/m/d") << dec20 << u"2026/1/5"_s << QDate(2026, 1, 5);
+        QTest::newRow("yyyy/m/dd") << dec20 << u"2003/8/15"_s << QDate(2003, 8, 15);
+        QTest::newRow("yyyy/mm/d") << dec20 << u"2003/10/5"_s << QDate(2003, 10, 5);
+        QTest::newRow("digits alone") << dec20 << u"20261130"_s << QDate(2026, 11, 30);
+        QTest::newRow("digits alone with zeros") << dec20 << u"20260105"_s << QDate(2026, 1, 5);
+    }
+    void typedDateGivesThatDate()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        EntryDialog dialog;
+        EntryDialogFill fill;
+        fill.date = start;
+        dialog.fill(fill);
+        showActive(dialog);
+        auto *picker = child<QDateEdit>(&dialog, "DTPicker1");
+        QCOMPARE(QApplication::focusWidget(), picker);
+        QTest::keyClicks(picker, typed);
+        QCOMPARE(picker->date(), expected);
+        QCOMPARE(dialog.values().date, expected);
+    }
+
+    void dateThatDoesNotExistIsRefused()
+    {
+        EntryDialog dialog;
+        EntryDialogFill fill;
+        fill.date = QDate(2026, 12, 20);
+        dialog.fill(fill);
+        showActive(dialog);
+        auto *picker = child<QDateEdit>(&dialog, "DTPicker1");
+        QTest::keyClicks(picker, u"2026/02/30"_s);
+        QVERIFY(picker->date().isValid());
+        QVERIFY(picker->date() != QDate(2026, 3, 2));
+        QVERIFY(!(picker->date().month() == 2 && picker->date().day() > 28));
+    }
+
+    void calendarOpensFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+    }
+    void calendarOpensFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        EntryDialog dialog;
+        EntryDialogFill fill;
+        fill.date = QDate(2026, 12, 20);
+        dialog.fill(fill);
+        showActive(dialog);
+        auto *picker = child<QDateEdit>(&dialog, "DTPicker1");
+        QTest::keyClick(picker, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCalendarWidget *calendar = picker->calendarWidget();
+        QVERIFY(calendar);
+        QTRY_VERIFY(calendar->isVisible());
+        // The date itself is not stepped by the key.
+        QCOMPARE(picker->date(), QDate(2026, 12, 20));
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 20));
+        // Choosing a day in the calendar gives that date.
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar,
+                        Qt::Key_Right);
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar,
+                        Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(picker->date(), QDate(2026, 12, 21));
+    }
+
+    void calendarLooksJapanese()
+    {
+        EntryDialog dialog;
+        EntryDialogFill fill;
+        fill.date = QDate(2026, 12, 20);
+        dialog.fill(fill);
+        showActive(dialog);
+        auto *picker = child<QDateEdit>(&dialog, "DTPicker1");
+        QTest::keyClick(picker, Qt::Key_F4);
+        QCalendarWidget *calendar = picker->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        auto *title = calendar->findChild<QLabel *>(u"monthTitle"_s);
+        QVERIFY(title && title->isVisible());
+        QCOMPARE(title->text(), u"2026年12月"_s);
+        // Every week of the month has room for its days.
+        auto *days = calendar->findChild<QTableView *>();
+        QVERIFY(days);
+        QCOMPARE(days->model()->rowCount(), 7);
+        const int last = days->model()->rowCount() - 1;
+        QVERIFY2(days->rowViewportPosition(last) + days->rowHeight(last) <=
+                     days->viewport()->height(),
+                 qPrintable(QString::number(days->viewport()->height())));
+        calendar->showNextMonth();
+        QCOMPARE(title->text(), u"2027年1月"_s);
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+        QCOMPARE(calendar->weekdayTextFormat(Qt::Sunday).foreground().color(), QColor(Qt::red));
+        QCOMPARE(calendar->weekdayTextFormat(Qt::Saturday).foreground().color(), QColor(Qt::blue));
+        QVERIFY(calendar->weekdayTextFormat(Qt::Wednesday).foreground().color() != QColor(Qt::red));
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar,
+                        Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(picker->date(), QDate(2026, 12, 20));
+    }
+
+    void tabOrder()
+    {
+        EntryDialog dialog;
+        showActive(dialog);
+        const QStringList order = {u"In"_s,    u"Out"_s,      u"txtMoney"_s, u"txtExpression"_s,
+                                   u"Kinyu"_s, u"Command2"_s, u"DTPicker1"_s};
+        for (const QString &name : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(focusName(), name);
+        }
+        // Shift+Tab goes back the same way.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), u"Command2"_s);
+    }
+
+    void optionsAreExclusiveButNeitherAtLoad()
+    {
+        EntryDialog dialog;
+        showActive(dialog);
+        auto *in = child<QRadioButton>(&dialog, "In");
+        auto *out = child<QRadioButton>(&dialog, "Out");
+        QTest::keyClick(&dialog, Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(in->isChecked());
+        QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(out->isChecked());
+        QVERIFY(!in->isChecked());
+        QCOMPARE(QApplication::focusWidget(), out);
+        QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), child<QDateEdit>(&dialog, "DTPicker1"));
+    }
+
+    void acceptChecks_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("both empty: description first")
+            << QString() << QString() << u"内容を入力してください！"_s << u"txtExpression"_s;
+        QTest::newRow("amount abc")
+            << u"abc"_s << u"おやつ"_s << u"金額が正しく入力されていません！"_s << u"txtMoney"_s;
+        QTest::newRow("amount empty")
+            << QString() << u"おやつ"_s << u"金額が正しく入力されていません！"_s << u"txtMoney"_s;
+        QTest::newRow("blank description, grouped amount")
+            << u"1,500"_s << u" "_s << QString() << QString();
+        QTest::newRow("negative") << u"-300"_s << u"x"_s << QString() << QString();
+        QTest::newRow("zero") << u"0"_s << u"x"_s << QString() << QString();
+        QTest::newRow("fraction") << u"12.5"_s << u"x"_s << QString() << QString();
+    }
+    void acceptChecks()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, description);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        EntryDialog dialog;
+        showActive(dialog);
+        child<QLineEdit>(&dialog, "txtMoney")->setText(amount);
+        child<QLineEdit>(&dialog, "txtExpression")->setText(description);
+        child<QDateEdit>(&dialog, "DTPicker1")->setFocus();
+
+        SeenBox box;
+        const auto answer1 = message.isEmpty()
+                                 ? ModalAnswer(nullptr)
+                                 : answerNextMessageBox(box, QMessageBox::Ok, &dialog);
+        QTest::mouseClick(child<QPushButton>(&dialog, "Kinyu"), Qt::LeftButton);
+
+        if (message.isEmpty()) {
+            QVERIFY(!box.seen);
+            QCOMPARE(dialog.Tag(), u"Kinyu"_s);
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            const EntryValues values = dialog.values();
+            QCOMPARE(values.amountText, amount);
+            QCOMPARE(values.description, description);
+            QVERIFY(!values.income);
+            return;
+        }
+        QVERIFY(box.seen);
+        QCOMPARE(box.text, message);
+        QCOMPARE(box.title, u"エラー"_s);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.Tag().isEmpty());
+        QCOMPARE(child<QLineEdit>(&dialog, "txtMoney")->text(), amount);
+        QCOMPARE(child<QLineEdit>(&dialog, "txtExpression")->text(), description);
+        QCOMPARE(dialog.focusWidget()->objectName(), focus);
+        // A second message is never stacked onto the first: the box was closed.
+        QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &dialog);
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("Enter in amount") << u"txtMoney"_s << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter in description")
+            << u"txtExpression"_s << int(Qt::Key_Enter) << true;
+        QTest::newRow("Enter on date") << u"DTPicker1"_s << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter on option") << u"In"_s << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter on cancel") << u"Command2"_s << int(Qt::Key_Return) << false;
+        QTest::newRow("Escape in amount") << u"txtMoney"_s << int(Qt::Key_Escape) << false;
+    }
+    void keys()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, accepted);
+        EntryDialog dialog;
+        showActive(dialog);
+        child<QLineEdit>(&dialog, "txtMoney")->setText(u"100"_s);
+        child<QLineEdit>(&dialog, "txtExpression")->setText(u"x"_s);
+        QWidget *target = dialog.findChild<QWidget *>(focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.Tag(), accepted ? u"Kinyu"_s : QString());
+    }
+
+    void fillShowsTheEntryAndGivesItBack_data()
+    {
+        QTest::addColumn<bool>("income");
+        QTest::newRow("deposit") << true;
+        QTest::newRow("payment") << false;
+    }
+    void fillShowsTheEntryAndGivesItBack()
+    {
+        QFETCH(bool, income);
+        EntryDialog dialog;
+        EntryDialogFill fill;
+        fill.date = QDate(2003, 8, 15);
+        fill.income = income;
+        fill.amountText = u" 1,000.50"_s;
+        fill.description = u"本"_s;
+        dialog.fill(fill);
+        QCOMPARE(child<QDateEdit>(&dialog, "DTPicker1")->date(), QDate(2003, 8, 15));
+        QCOMPARE(child<QRadioButton>(&dialog, "In")->isChecked(), income);
+        QCOMPARE(child<QRadioButton>(&dialog, "Out")->isChecked(), !income);
+        dialog.Kinyu_Click();
+        QCOMPARE(dialog.Tag(), u"Kinyu"_s);
+        const EntryValues values = dialog.values();
+        QCOMPARE(values.date, QDate(2003, 8, 15));
+        QCOMPARE(values.income, income);
+        QCOMPARE(values.amountText, u" 1,000.50"_s);
+        QCOMPARE(values.description, u"本"_s);
+    }
+
+    void runAcceptedThroughTheRealDialog()
+    {
+        const auto answer2 = answerNextModal([](QWidget *modal) {
+            QCOMPARE(modal->objectName(), u"編集"_s);
+            modal->findChild<QDateEdit *>(u"DTPicker1"_s)->setDate(QDate(2004, 2, 29));
+            QTest::mouseClick(modal->findChild<QRadioButton *>(u"In"_s), Qt::LeftButton);
+            QTest::keyClicks(modal->findChild<QLineEdit *>(u"txtMoney"_s), u"1200"_s);
+            modal->findChild<QLineEdit *>(u"txtExpression"_s)->setText(u"おこづかい"_s);
+            QTest::mouseClick(modal->findChild<QPushButton *>(u"Kinyu"_s), Qt::LeftButton);
+        });
+        const auto values = runEntryDialog(nullptr, std::nullopt);
+        QVERIFY(values);
+        QCOMPARE(values->date, QDate(2004, 2, 29));
+        QVERIFY(values->income);
+        QCOMPARE(values->amountText, u"1200"_s);
+        QCOMPARE(values->description, u"おこづかい"_s);
+    }
+
+    void runGivesNothingAfterARefusalAndCancel_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("cancel button") << false;
+        QTest::newRow("close box") << true;
+    }
+    void runGivesNothingAfterARefusalAndCancel()
+    {
+        QFETCH(bool, closeBox);
+        SeenBox box;
+        const auto answer3 = answerNextModal([&box, closeBox](QWidget *modal) {
+            const auto answer4 = answerNextMessageBox(box, QMessageBox::Ok, modal);
+            QTest::mouseClick(modal->findChild<QPushButton *>(u"Kinyu"_s), Qt::LeftButton);
+            if (closeBox)
+                modal->close();
+            else
+                QTest::mouseClick(modal->findChild<QPushButton *>(u"Command2"_s), Qt::LeftButton);
+        });
+        QVERIFY(!runEntryDialog(nullptr, std::nullopt));
+        QVERIFY(box.seen);
+        QCOMPARE(box.text, u"内容を入力してください！"_s);
+    }
+
+    void runCentresTheDialogOnTheScreen()
+    {
+        // Another window of the program is open, as the ledger window always is.
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QRect frame;
+        const auto answer5 = answerNextModal([&frame](QWidget *modal) {
+            frame = modal->frameGeometry();
+            modal->close();
+        });
+        runEntryDialog(nullptr, std::nullopt);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(qAbs(frame.center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(frame.center().y() - screen.center().y()) <= 1);
+    }
+};
+
+QTEST_MAIN(TestEntryDialog)
+#include "tst_entry_dialog.moc"

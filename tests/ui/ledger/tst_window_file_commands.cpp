@@ -1,0 +1,219 @@
+// The file commands in the real ledger window, through the real file dialogs.
+#include "commands/mdl_edit.h"
+#include "ledger/ledger_table.h"
+#include "ledger/posting.h"
+#include "ui/help/about_box.h"
+#include "ui/ledger/ledger_window.h"
+
+#include "ledger_samples.h"
+#include "modal_answer.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pokori;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray exampleBytes = samples::exampleBytes();
+using samples::readAll;
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(samples::writeFile(path, bytes));
+}
+
+// Puts path into the file dialog's name box and presses Enter there.
+void typeIntoFileDialog(QWidget *modal, const QString &path, bool *seen)
+{
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    if (!dialog) {
+        modal->close();
+        return;
+    }
+    *seen = true;
+    auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+    QVERIFY(edit);
+    // Set rather than typed: the name box's completer would take the Enter.
+    edit->setText(path);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void fillExample(LedgerWindow &w)
+{
+    PostEntry(w.table(), {QDate(2004, 4, 1), true, u"1000"_s, u"お年玉"_s});
+    PostEntry(w.table(), {QDate(2004, 4, 3), false, u"350"_s, u"ノート"_s});
+    PostEntry(w.table(), {QDate(2004, 4, 10), false, u"120"_s, u"ジュース"_s});
+}
+
+QTableView *grid(LedgerWindow &w) { return w.findChild<QTableView *>(u"MSFlexGrid1"_s); }
+
+} // namespace
+
+class TestWindowFileCommands : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void openThroughTheRealDialog();
+    void saveAsThroughTheRealDialogWithItsShortcut();
+    void replacingAnExistingFileIsAskedFirst();
+    void failedAutomaticSaveKeepsTheWindow();
+    void exitClosesTheAboutBox();
+    void closeBoxSavesNothing();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestWindowFileCommands::openThroughTheRealDialog()
+{
+    const QString path = m_dir.filePath(u"example.m&m"_s);
+    writeFile(path, exampleBytes);
+    LedgerWindow w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    bool seen = false;
+    const auto answer1 = answerNextModal([&](QWidget *m) { typeIntoFileDialog(m, path, &seen); });
+    w.findChild<QAction *>(u"mnuOpen"_s)->trigger();
+    QVERIFY(seen);
+    QCOMPARE(w.caption(), path);
+    QCOMPARE(w.FileName(), path);
+    QCOMPARE(grid(w)->model()->rowCount(), 3);
+    QCOMPARE(w.table().TextMatrix(3, ColDetail), u"ジュース"_s);
+    // The cursor stands on the header row: no data cell is current or selected.
+    QCOMPARE(w.table().Row(), 0);
+    QCOMPARE(w.table().RowSel(), 0);
+    QVERIFY(grid(w)->selectionModel()->selectedIndexes().isEmpty());
+}
+
+void TestWindowFileCommands::saveAsThroughTheRealDialogWithItsShortcut()
+{
+    const QString path = m_dir.filePath(u"saved.m&m"_s);
+    LedgerWindow w;
+    fillExample(w);
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.table().setSelection(2, 3, 3, 1);
+    QCoreApplication::processEvents();
+    grid(w)->setFocus();
+    bool seen = false;
+    QString initialName = u"unset"_s;
+    const auto answer2 = answerNextModal([&](QWidget *m) {
+        if (auto *d = qobject_cast<QFileDialog *>(m))
+            initialName = d->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
+        typeIntoFileDialog(m, path, &seen);
+    });
+    // Ctrl+A is Save As here, also while the grid has the focus.
+    QTest::keyClick(grid(w), Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(seen);
+    QCOMPARE(initialName, QString());
+    QCOMPARE(readAll(path), exampleBytes);
+    QCOMPARE(w.caption(), path);
+    // Back on its cell, the selection shrunk onto it, in the table and the view.
+    QCOMPARE(w.table().Row(), 2);
+    QCOMPARE(w.table().Col(), 3);
+    QCOMPARE(w.table().RowSel(), 2);
+    QCOMPARE(w.table().ColSel(), 3);
+    const QModelIndexList selected = grid(w)->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.at(0).row(), 1);
+    QCOMPARE(selected.at(0).column(), 3);
+}
+
+void TestWindowFileCommands::replacingAnExistingFileIsAskedFirst()
+{
+    const QString path = m_dir.filePath(u"existing.m&m"_s);
+    writeFile(path, "keep me");
+    LedgerWindow w;
+    fillExample(w);
+    w.SetFileName(path);
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    bool seen = false;
+    bool asked = false;
+    QString initialName;
+    std::optional<ModalAnswer> question;
+    const auto answer3 = answerNextModal([&](QWidget *m) {
+        auto *dialog = qobject_cast<QFileDialog *>(m);
+        QVERIFY(dialog);
+        initialName = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
+        // The question comes over the dialog: say no, then leave the dialog.
+        question.emplace(answerNextModal(
+            [&, dialog](QWidget *question) {
+                auto *box = qobject_cast<QMessageBox *>(question);
+                asked = box != nullptr;
+                if (box)
+                    box->button(QMessageBox::No)->click();
+                QTimer::singleShot(50, dialog, [dialog] { dialog->reject(); });
+            },
+            dialog));
+        typeIntoFileDialog(m, path, &seen);
+    });
+    w.findChild<QAction *>(u"mnuUpdate"_s)->trigger();
+    QVERIFY(seen);
+    QVERIFY(asked);
+    QCOMPARE(QFileInfo(initialName).fileName(), u"existing.m&m"_s);
+    QCOMPARE(readAll(path), QByteArray("keep me"));
+}
+
+void TestWindowFileCommands::failedAutomaticSaveKeepsTheWindow()
+{
+    const QString path = m_dir.filePath(u"no-such-folder/ledger.m&m"_s);
+    LedgerWindow w;
+    fillExample(w);
+    w.SetFileName(path);
+    w.setCaption(path);
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    SeenBox box;
+    const auto answer5 = answerNextMessageBox(box, QMessageBox::Ok);
+    w.findChild<QAction *>(u"mnuNew"_s)->trigger();
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, u"エラー"_s);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QVERIFY(box.text.contains(path));
+    QCOMPARE(w.table().Rows(), 4);
+    QCOMPARE(w.caption(), path);
+    QVERIFY(w.isVisible());
+}
+
+void TestWindowFileCommands::exitClosesTheAboutBox()
+{
+    LedgerWindow w;
+    w.showCentred();
+    w.findChild<QAction *>(u"mnuVer"_s)->trigger();
+    QVERIFY(currentAboutBox());
+    QVERIFY(currentAboutBox()->isVisible());
+    w.findChild<QAction *>(u"mnuExit"_s)->trigger();
+    QTRY_VERIFY(!currentAboutBox() || !currentAboutBox()->isVisible());
+    QVERIFY(!w.isVisible());
+}
+
+void TestWindowFileCommands::closeBoxSavesNothing()
+{
+    QTemporaryDir dir;
+    LedgerWindow w;
+    fillExample(w);
+    w.SetFileName(dir.filePath(u"would-be.m&m"_s));
+    w.setCaption(dir.filePath(u"would-be.m&m"_s));
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    bool modalSeen = false;
+    const auto answer6 = answerNextModal([&](QWidget *m) {
+        modalSeen = true;
+        m->close();
+    });
+    QVERIFY(w.close());
+    QTest::qWait(100);
+    QVERIFY(!modalSeen);
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+QTEST_MAIN(TestWindowFileCommands)
+#include "tst_window_file_commands.moc"

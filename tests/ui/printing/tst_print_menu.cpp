@@ -1,0 +1,247 @@
+#include "commands/messages.h"
+#include "ledger/ledger_table.h"
+#include "ledger/posting.h"
+#include "ui/ledger/ledger_window.h"
+#include "ui/common/message_box.h"
+
+#include "modal_answer.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+using namespace pokori;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ModalChain {
+    std::optional<ModalAnswer> options, next;
+    QString firstModal;
+};
+
+// Presses OK in the print options dialog, then hands the next modal to `then`.
+void acceptOptionsThen(ModalChain &chain, std::function<void(QWidget *)> then)
+{
+    chain.options.emplace(answerNextModal([&chain, then](QWidget *modal) {
+        chain.firstModal = modal->objectName();
+        chain.next.emplace(answerNextModal(then, modal));
+        if (auto *buttons = modal->findChild<QDialogButtonBox *>())
+            buttons->button(QDialogButtonBox::Ok)->click();
+        else
+            modal->close();
+    }));
+}
+
+} // namespace
+
+class TestPrintMenu : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<LedgerWindow> window;
+
+    QAction *action(const QString &name) const { return window->findChild<QAction *>(name); }
+
+    void addTwoMonths()
+    {
+        const QList<EntryValues> entries{{QDate(2026, 4, 1), true, u"5000"_s, u"おこづかい"_s},
+                                         {QDate(2026, 4, 3), false, u"120"_s, u"ジュース"_s},
+                                         {QDate(2026, 5, 1), true, u"5000"_s, u"おこづかい"_s}};
+        for (const EntryValues &e : entries)
+            QCOMPARE(PostEntry(window->table(), e), EditResult::Done);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        window = std::make_unique<LedgerWindow>();
+        window->showCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup()
+    {
+        MessageBoxSeam::reset();
+        window.reset();
+    }
+
+    void ctrlPPrints();
+    void emptyLedgerRefused_data();
+    void emptyLedgerRefused();
+    void sumsOutOfRangeRefused();
+    void pdfThroughTheMenu();
+    void cancelledPdfLeavesNoFile();
+    void previewThroughTheMenu();
+    void printOffersThePrinterDialog();
+};
+
+// Ctrl+P is the print item's alone, and works from the grid.
+void TestPrintMenu::ctrlPPrints()
+{
+    for (const QAction *a : window->findChildren<QAction *>())
+        if (a->objectName() != u"mnuPrint")
+            QVERIFY2(a->shortcut() != QKeySequence(u"Ctrl+P"_s), qPrintable(a->objectName()));
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+    QWidget *grid = window->findChild<QWidget *>(u"MSFlexGrid1"_s);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    QCOMPARE(MessageBoxSeam::shown()[0].text, msg::NothingToSave);
+}
+
+void TestPrintMenu::emptyLedgerRefused_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("print") << u"mnuPrint"_s;
+    QTest::newRow("preview") << u"mnuPrintPreview"_s;
+    QTest::newRow("pdf") << u"mnuExportPdf"_s;
+}
+
+void TestPrintMenu::emptyLedgerRefused()
+{
+    QFETCH(QString, item);
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+    action(item)->trigger();
+    const auto shown = MessageBoxSeam::shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, msg::NothingToSave);
+    QCOMPARE(shown[0].title, u"エラー"_s);
+    QCOMPARE(shown[0].icon, MessageIcon::Warning);
+}
+
+// Only a data file brings sums the balance cannot hold; nothing is printed
+// then, and no options are asked.
+void TestPrintMenu::sumsOutOfRangeRefused()
+{
+    window->table().appendRows({{u"2026/04/01"_s, QString(), u"2147483647"_s, u"a"_s, QString()},
+                                {u"2026/04/02"_s, QString(), u"1"_s, u"b"_s, QString()}});
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+    action(u"mnuExportPdf"_s)->trigger();
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    QCOMPARE(MessageBoxSeam::shown()[0].text,
+             u"金額の合計が扱える範囲を超えているため、印刷できません。"_s);
+    QCOMPARE(MessageBoxSeam::shown()[0].textFormat, int(Qt::PlainText));
+}
+
+void TestPrintMenu::pdfThroughTheMenu()
+{
+    addTwoMonths();
+    window->setCaption(dir.filePath(u"こづかい.m&m"_s));
+    const QString pdf = dir.filePath(u"こづかい.pdf"_s);
+    ModalChain fileDialog;
+    QString offered;
+    acceptOptionsThen(fileDialog, [&offered](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) { // a failure shows in what the test finds afterwards
+            modal->close();
+            return;
+        }
+        offered = dialog->selectedFiles().value(0);
+        static_cast<QDialog *>(dialog)->accept(); // the name it offers
+    });
+    action(u"mnuExportPdf"_s)->trigger();
+    QCOMPARE(fileDialog.firstModal, u"PrintOptionsDialog"_s);
+    QCOMPARE(offered, pdf);
+    QVERIFY(QFile::exists(pdf));
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    QVERIFY(text.waitForFinished());
+    const QString out = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    QVERIFY2(out.contains(u"月計 120 5,000"_s) && out.contains(u"次月繰越 9,880"_s),
+             qPrintable(out));
+}
+
+// At the ledger's limit the work shows its progress, and cancelling it leaves
+// no file behind.
+void TestPrintMenu::cancelledPdfLeavesNoFile()
+{
+    QList<std::array<QString, LedgerTable::ColumnCount>> rows;
+    for (int i = 0; i < MaxDataRows; ++i)
+        rows.append({u"2026/%1/01"_s.arg(1 + i / 3000, 2, 10, QLatin1Char('0')), u"1"_s, QString(),
+                     u"おかし"_s, QString()});
+    window->table().appendRows(std::move(rows));
+    const QString pdf = dir.filePath(u"cancelled.pdf"_s);
+    ModalChain chain;
+    std::optional<ModalAnswer> progress;
+    QString progressTitle;
+    acceptOptionsThen(chain, [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) { // a failure shows in what the test finds afterwards
+            modal->close();
+            return;
+        }
+        dialog->selectFile(pdf);
+        progress.emplace(answerNextModal([&progressTitle](QWidget *modal) {
+            auto *bar = qobject_cast<QProgressDialog *>(modal);
+            if (!bar) {
+                modal->close();
+                return;
+            }
+            progressTitle = bar->windowTitle();
+            bar->cancel();
+        }));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    action(u"mnuExportPdf"_s)->trigger();
+    QCOMPARE(progressTitle, u"PDFに書き出す"_s);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(QDir(dir.path()).entryList({u"cancelled*"_s}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+void TestPrintMenu::previewThroughTheMenu()
+{
+    addTwoMonths();
+    ModalChain preview;
+    int pages = -1;
+    acceptOptionsThen(preview, [&pages](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        if (auto *widget = dialog->findChild<QPrintPreviewWidget *>())
+            pages = widget->pageCount();
+        dialog->reject();
+    });
+    action(u"mnuPrintPreview"_s)->trigger();
+    QCOMPARE(preview.firstModal, u"PrintOptionsDialog"_s);
+    QCOMPARE(pages, 1);
+}
+
+void TestPrintMenu::printOffersThePrinterDialog()
+{
+    addTwoMonths();
+    ModalChain printer;
+    bool offered = false;
+    acceptOptionsThen(printer, [&offered](QWidget *modal) {
+        offered = qobject_cast<QPrintDialog *>(modal) != nullptr;
+        modal->close();
+    });
+    action(u"mnuPrint"_s)->trigger();
+    QCOMPARE(printer.firstModal, u"PrintOptionsDialog"_s);
+    QVERIFY(offered);
+}
+
+int main(int argc, char **argv)
+{
+    // The options the dialog remembers go to a folder of the test's own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    TestPrintMenu test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_print_menu.moc"

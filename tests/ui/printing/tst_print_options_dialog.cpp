@@ -1,0 +1,122 @@
+#include "ui/printing/print_options.h"
+#include "ui/printing/print_options_dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "modal_answer.h"
+
+using namespace pokori;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QList<YearMonth> Months{{2019, 4}, {2019, 5}, {2026, 4}};
+
+} // namespace
+
+class TestPrintOptionsDialog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { savePrintOptions({}); }
+    void choiceIsRemembered();
+    void cancelRemembersNothing();
+    void monthsFollowTheDateStyle();
+    void rangeStaysInOrder();
+    void rememberedMonthsNotInTheLedger();
+};
+
+void TestPrintOptionsDialog::choiceIsRemembered()
+{
+    auto answer = answerNextModal([](QWidget *modal) {
+        modal->findChild<QRadioButton *>(u"someMonths"_s)->setChecked(true);
+        modal->findChild<QComboBox *>(u"fromMonth"_s)->setCurrentIndex(1);
+        modal->findChild<QComboBox *>(u"toMonth"_s)->setCurrentIndex(2);
+        modal->findChild<QRadioButton *>(u"japaneseEra"_s)->setChecked(true);
+        modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    const auto chosen = runPrintOptionsDialog(nullptr, Months);
+    QVERIFY(chosen);
+    QVERIFY(!chosen->wholeLedger);
+    QCOMPARE(chosen->from, (YearMonth{2019, 5}));
+    QCOMPARE(chosen->to, (YearMonth{2026, 4}));
+    QCOMPARE(chosen->dateStyle, DateStyle::JapaneseEra);
+
+    // Remembered: the monthly totals read the same date style, and the next
+    // dialog opens as this one was left.
+    QCOMPARE(loadDateStyle(), DateStyle::JapaneseEra);
+    PrintOptionsDialog again(Months, loadPrintOptions());
+    QVERIFY(again.findChild<QRadioButton *>(u"someMonths"_s)->isChecked());
+    QVERIFY(again.findChild<QRadioButton *>(u"japaneseEra"_s)->isChecked());
+    QCOMPARE(again.findChild<QComboBox *>(u"fromMonth"_s)->currentText(), u"令和元年5月"_s);
+    QCOMPARE(again.findChild<QComboBox *>(u"toMonth"_s)->currentText(), u"令和8年4月"_s);
+}
+
+void TestPrintOptionsDialog::cancelRemembersNothing()
+{
+    auto answer = answerNextModal([](QWidget *modal) {
+        modal->findChild<QRadioButton *>(u"japaneseEra"_s)->setChecked(true);
+        modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    QVERIFY(!runPrintOptionsDialog(nullptr, Months));
+    QCOMPARE(loadDateStyle(), DateStyle::Gregorian);
+}
+
+void TestPrintOptionsDialog::monthsFollowTheDateStyle()
+{
+    PrintOptionsDialog dialog(Months, {});
+    auto *from = dialog.findChild<QComboBox *>(u"fromMonth"_s);
+    QCOMPARE(from->itemText(0), u"2019年4月"_s);
+    dialog.findChild<QRadioButton *>(u"japaneseEra"_s)->setChecked(true);
+    QCOMPARE(from->itemText(0), u"平成31年4月"_s);
+    QCOMPARE(from->itemText(1), u"令和元年5月"_s);
+    // The months can only be chosen once "月を選ぶ" is.
+    QVERIFY(!from->isEnabled());
+    dialog.findChild<QRadioButton *>(u"someMonths"_s)->setChecked(true);
+    QVERIFY(from->isEnabled());
+}
+
+void TestPrintOptionsDialog::rangeStaysInOrder()
+{
+    PrintOptionsDialog dialog(Months, {});
+    auto *from = dialog.findChild<QComboBox *>(u"fromMonth"_s);
+    auto *to = dialog.findChild<QComboBox *>(u"toMonth"_s);
+    QCOMPARE(from->currentIndex(), 0);
+    QCOMPARE(to->currentIndex(), 2);
+    to->setCurrentIndex(0);
+    from->setCurrentIndex(2); // past the last month: takes it along
+    QCOMPARE(to->currentIndex(), 2);
+    to->setCurrentIndex(1); // before the first: takes it along
+    QCOMPARE(from->currentIndex(), 1);
+}
+
+void TestPrintOptionsDialog::rememberedMonthsNotInTheLedger()
+{
+    PrintOptions remembered;
+    remembered.wholeLedger = false;
+    remembered.from = {2000, 1};
+    remembered.to = {2000, 2};
+    PrintOptionsDialog dialog(Months, remembered);
+    // Another ledger's months: the whole range of this one instead.
+    const PrintOptions shown = dialog.options();
+    QCOMPARE(shown.from, Months.first());
+    QCOMPARE(shown.to, Months.last());
+}
+
+int main(int argc, char **argv)
+{
+    // The options go to a folder of the test's own, not the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    TestPrintOptionsDialog test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_print_options_dialog.moc"
