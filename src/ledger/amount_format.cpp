@@ -23,8 +23,8 @@ QString groupDigits(QStringView digits)
 
 QString groupedAmount(qint64 value)
 {
-    const QString digits = QString::number(value < 0 ? -static_cast<quint64>(value)
-                                                     : static_cast<quint64>(value));
+    const QString digits =
+        QString::number(value < 0 ? -static_cast<quint64>(value) : static_cast<quint64>(value));
     return (value < 0 ? QStringLiteral("-") : QString()) + groupDigits(digits);
 }
 

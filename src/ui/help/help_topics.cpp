@@ -1,8 +1,8 @@
 #include "ui/help/help_topics.h"
 
 #include "commands/messages.h"
-#include "ui/help/help_viewer.h"
 #include "ui/common/message_box.h"
+#include "ui/help/help_viewer.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "ui/months/monthly_chart.h"
 
 #include "ledger/amount_format.h"
-#include "ui/months/monthly_totals_model.h"
 #include "ui/common/plain_text.h"
+#include "ui/months/monthly_totals_model.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>

@@ -4,9 +4,9 @@
 
 #include "ledger/ledger_table.h"
 #include "ui/common/icons.h"
+#include "ui/common/window_placement.h"
 #include "ui/months/monthly_chart.h"
 #include "ui/months/monthly_totals_model.h"
-#include "ui/common/window_placement.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

@@ -2,10 +2,10 @@
 // as written: never read as markup, never as a window-title placeholder.
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
-#include "ui/ledger/ledger_grid_delegate.h"
-#include "ui/ledger/ledger_window.h"
 #include "ui/common/message_box.h"
 #include "ui/common/plain_text.h"
+#include "ui/ledger/ledger_grid_delegate.h"
+#include "ui/ledger/ledger_window.h"
 
 #include "ledger_samples.h"
 #include "modal_answer.h"

@@ -3,10 +3,10 @@
 #include "commands/messages.h"
 #include "files/cp932.h"
 #include "ledger/ledger_table.h"
-#include "ui/desktop/application_setup.h"
-#include "ui/ledger/ledger_window.h"
 #include "ui/common/message_box.h"
+#include "ui/desktop/application_setup.h"
 #include "ui/desktop/recent_files.h"
+#include "ui/ledger/ledger_window.h"
 
 #include "ledger_samples.h"
 #include "modal_answer.h"

@@ -1,9 +1,9 @@
 #include "ledger/ledger_table.h"
+#include "ui/common/message_box.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_grid_delegate.h"
 #include "ui/ledger/ledger_grid_view.h"
 #include "ui/ledger/ledger_window.h"
-#include "ui/common/message_box.h"
 
 #include "ledger_samples.h"
 

@@ -1,10 +1,10 @@
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
+#include "ui/common/message_box.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_grid_model.h"
 #include "ui/ledger/ledger_grid_view.h"
 #include "ui/ledger/ledger_window.h"
-#include "ui/common/message_box.h"
 #include "ui/months/monthly_totals_window.h"
 
 #include "modal_answer.h"

@@ -1,10 +1,10 @@
 #include "files/ledger_backups.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
+#include "ui/common/message_box.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_grid_view.h"
 #include "ui/ledger/ledger_window.h"
-#include "ui/common/message_box.h"
 
 #include "ledger_samples.h"
 #include "modal_answer.h"

@@ -1,8 +1,8 @@
 #include "commands/messages.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
-#include "ui/ledger/ledger_window.h"
 #include "ui/common/message_box.h"
+#include "ui/ledger/ledger_window.h"
 
 #include "modal_answer.h"
 
