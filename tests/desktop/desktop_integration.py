@@ -59,7 +59,7 @@ def check_tree(root, program_dir, bin_dir, share):
     if not os.access(target, os.X_OK):
         raise Failure("%s is not executable" % target)
     # The help commands look beside the executable.
-    for name in ("ADD.HLP", "DEL.HLP", "REED.HLP"):
+    for name in ("ADD.HLP", "DEL.HLP", "REED.HLP", "MORE.HLP"):
         if not os.path.isfile(os.path.join(program_dir, name)):
             raise Failure("help topic %s missing beside the program" % name)
     for rel in ("applications/pokori.desktop", "mime/packages/pokori.xml",

@@ -398,9 +398,9 @@ def scenario_backup_on_replace(x, program, work):
     assert len(kept) == 1 and kept[0].startswith("four_") and kept[0].endswith(".m&m"), kept
     backup = os.path.join(backups, kept[0])
     assert read_bytes(backup) == original, "the backup is not the replaced version"
-    # The last item of ﾌｧｲﾙ: バックアップから開く...
+    # ﾌｧｲﾙ → バックアップから開く(&B)..., by its access key.
     x.key("alt+f")
-    x.key("Up", "Return")
+    x.key("b")
     app.file_dialog(OPEN, backup)
     app.caption_is(TITLE)
     # No current file: Exit asks where to save, and the backup stays.

@@ -9,6 +9,8 @@ namespace pokori {
 inline const QString AddHelpFile = QStringLiteral("ADD.HLP");
 inline const QString DeleteHelpFile = QStringLiteral("DEL.HLP");
 inline const QString CorrectHelpFile = QStringLiteral("REED.HLP");
+// Everything beyond adding, deleting and correcting.
+inline const QString MoreHelpFile = QStringLiteral("MORE.HLP");
 
 // The full path of a help file in the program's folder: one "/" between the
 // two, none added when the folder already ends in one (the root folder).

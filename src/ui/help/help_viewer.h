@@ -9,7 +9,7 @@ namespace pokori {
 
 // Stands in for the Windows Help viewer: a window of its own showing one help
 // file (HTML) from its top. Not modal, no owner; it does not keep the program
-// running once the program's own windows are closed.
+// running once the program's own windows are closed. Escape closes it.
 class HelpViewer : public QWidget {
     Q_OBJECT
 

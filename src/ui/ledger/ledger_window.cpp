@@ -101,7 +101,7 @@ LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::
     // The client area keeps its size below the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     m_ui->MSFlexGrid1->setLedgerTable(m_table);
-    m_recentFiles = new RecentFiles(m_ui->mnuFile, m_ui->mnuBar2, this);
+    m_recentFiles = new RecentFiles(m_ui->mnuFile, m_ui->mnuOpenBackup, this);
     setAcceptDrops(true);
     connectHandlers();
     Form_Load();
@@ -152,6 +152,7 @@ void LedgerWindow::connectHandlers()
     connect(ui.mnuHowtoAdd, &QAction::triggered, this, &LedgerWindow::mnuHowtoAdd_Click);
     connect(ui.mnuHowtoDel, &QAction::triggered, this, &LedgerWindow::mnuHowtoDel_Click);
     connect(ui.mnuHowtoEdt, &QAction::triggered, this, &LedgerWindow::mnuHowtoEdt_Click);
+    connect(ui.mnuHowtoMore, &QAction::triggered, this, &LedgerWindow::mnuHowtoMore_Click);
     connect(ui.mnuVer, &QAction::triggered, this, &LedgerWindow::mnuVer_Click);
     connect(ui.mnuMonthly, &QAction::triggered, this, &LedgerWindow::mnuMonthly_Click);
     connect(ui.mnuExportCsv, &QAction::triggered, this, &LedgerWindow::mnuExportCsv_Click);
@@ -337,6 +338,7 @@ bool LedgerWindow::Form_QueryUnload() { return mdlEdit::mayDiscardEntries(*this)
 void LedgerWindow::mnuHowtoAdd_Click() { showHelpTopic(this, AddHelpFile); }
 void LedgerWindow::mnuHowtoDel_Click() { showHelpTopic(this, DeleteHelpFile); }
 void LedgerWindow::mnuHowtoEdt_Click() { showHelpTopic(this, CorrectHelpFile); }
+void LedgerWindow::mnuHowtoMore_Click() { showHelpTopic(this, MoreHelpFile); }
 void LedgerWindow::mnuVer_Click() { showAboutBox(); }
 void LedgerWindow::mnuMonthly_Click() { showMonthlyTotals(); }
 

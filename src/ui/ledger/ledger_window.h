@@ -81,6 +81,7 @@ public:
     void mnuHowtoAdd_Click();
     void mnuHowtoDel_Click();
     void mnuHowtoEdt_Click();
+    void mnuHowtoMore_Click();
     void mnuVer_Click();
     void mnuMonthly_Click();
     void mnuExportCsv_Click();

@@ -7,14 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 using namespace pokori;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -62,6 +66,8 @@ private Q_SLOTS:
     void showsTopicAtItsTop();
     void reopeningReturnsToTop();
     void linksLeadToOtherTopics();
+    void moreTopicLeadsToEachSection();
+    void escapeClosesTheViewer();
     void missingFileGivesMessage_data();
     void missingFileGivesMessage();
 };
@@ -98,6 +104,7 @@ void TestHelpTopics::helpFilesLieNextToProgram_data()
     QTest::newRow("ADD.HLP") << AddHelpFile << QStringLiteral("追加に関する注意点");
     QTest::newRow("DEL.HLP") << DeleteHelpFile << QStringLiteral("削除の仕方と注意点");
     QTest::newRow("REED.HLP") << CorrectHelpFile << QStringLiteral("修正の仕方と注意点");
+    QTest::newRow("MORE.HLP") << MoreHelpFile << QStringLiteral("そのほかの機能と注意点");
 }
 
 void TestHelpTopics::helpFilesLieNextToProgram()
@@ -202,6 +209,54 @@ void TestHelpTopics::linksLeadToOtherTopics()
     QVERIFY(browser->toPlainText().startsWith(QStringLiteral("削除の仕方と注意点")));
     QCOMPARE(currentHelpViewer()->windowTitle(),
              QStringLiteral("ポコリ帳 ヘルプ - 削除の仕方と注意点"));
+}
+
+// The topic for everything beyond add, delete and correct opens with a list of
+// its sections; each entry leads to a heading that is there, so a section
+// added later is found from the list.
+void TestHelpTopics::moreTopicLeadsToEachSection()
+{
+    showHelpFile(nullptr, pokori::helpFilePath(BinDir, MoreHelpFile));
+    HelpViewer *viewer = currentHelpViewer();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    viewer->resize(400, 300);
+    QTextBrowser *browser = viewer->browser();
+    QScrollBar *bar = browser->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+
+    QStringList anchors;
+    QStringList headings;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.anchorHref().startsWith(QLatin1Char('#')))
+                anchors << format.anchorHref().mid(1);
+            for (const QString &name : format.anchorNames())
+                headings << name;
+        }
+    }
+    const QStringList expected = {u"undo"_s,   u"unsaved"_s,    u"backup"_s, u"recovery"_s,
+                                  u"print"_s,  u"months"_s,     u"csv"_s,    u"find"_s,
+                                  u"recent"_s, u"filemanager"_s};
+    for (const QString &section : expected)
+        QVERIFY2(anchors.contains(section), qPrintable(section));
+    for (const QString &anchor : anchors) {
+        QVERIFY2(headings.contains(anchor), qPrintable(anchor));
+        bar->setValue(0);
+        browser->scrollToAnchor(anchor);
+        QVERIFY2(bar->value() > 0 || anchor == anchors.constFirst(), qPrintable(anchor));
+    }
+}
+
+void TestHelpTopics::escapeClosesTheViewer()
+{
+    showHelpFile(nullptr, pokori::helpFilePath(BinDir, MoreHelpFile));
+    QPointer<HelpViewer> viewer = currentHelpViewer();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    viewer->activateWindow();
+    viewer->browser()->setFocus();
+    QTest::keyClick(viewer->browser(), Qt::Key_Escape);
+    QTRY_VERIFY(viewer.isNull()); // closed and gone
 }
 
 void TestHelpTopics::missingFileGivesMessage_data()

@@ -191,6 +191,8 @@ private Q_SLOTS:
         QTest::newRow("file") << u"mnuFile"_s << u"ﾌｧｲﾙ(&F)"_s
                               << QStringList{u"mnuNew|新規作成(&N)|Ctrl+N"_s,
                                              u"mnuOpen|開く(&O)|Ctrl+O"_s,
+                                             u"mnuRecentFiles|最近使ったファイル(&R)|"_s,
+                                             u"mnuOpenBackup|バックアップから開く(&B)...|"_s,
                                              u"mnuClose|閉じる(&C)|Ctrl+C"_s,
                                              u"mnuBar|-|"_s,
                                              u"mnuSave|上書き保存(&S)|Ctrl+S"_s,
@@ -200,12 +202,8 @@ private Q_SLOTS:
                                              u"mnuPrintPreview|印刷プレビュー(&V)...|"_s,
                                              u"mnuExportPdf|PDFに書き出す(&D)...|"_s,
                                              u"mnuExportCsv|CSVに書き出す(&E)...|"_s,
-                                             u"mnuBarRecent|-|"_s,
-                                             u"mnuRecentFiles|最近使ったファイル(&R)|"_s,
                                              u"mnuBar2|-|"_s,
-                                             u"mnuExit|終了(&X)|Ctrl+X"_s,
-                                             u"mnuBar5|-|"_s,
-                                             u"mnuOpenBackup|バックアップから開く...|"_s};
+                                             u"mnuExit|終了(&X)|Ctrl+X"_s};
         QTest::newRow("data") << u"mnuData"_s << u"データ編集(&D)"_s
                               << QStringList{u"mnuAdd|追加|F1"_s,
                                              u"mnuDelete|削除|F2"_s,
@@ -219,7 +217,9 @@ private Q_SLOTS:
                               << QStringList{u"mnuHowtoAdd|追加に関する注意点|F4"_s,
                                              u"mnuHowtoDel|削除の仕方と注意点|F5"_s,
                                              u"mnuHowtoEdt|修正の仕方と注意点|F6"_s,
-                                             u"mnuBar3|-|"_s, u"mnuVer|ﾊﾞｰｼﾞｮﾝ情報(&A)|"_s};
+                                             u"mnuHowtoMore|そのほかの機能と注意点|F8"_s,
+                                             u"mnuBar3|-|"_s,
+                                             u"mnuVer|ﾊﾞｰｼﾞｮﾝ情報(&A)|"_s};
     }
     void menus()
     {
@@ -266,6 +266,7 @@ private Q_SLOTS:
         QTest::newRow("F5") << int(Qt::Key_F5) << 0 << u"mnuHowtoDel"_s;
         QTest::newRow("F6") << int(Qt::Key_F6) << 0 << u"mnuHowtoEdt"_s;
         QTest::newRow("F7") << int(Qt::Key_F7) << 0 << u"mnuMonthly"_s;
+        QTest::newRow("F8") << int(Qt::Key_F8) << 0 << u"mnuHowtoMore"_s;
     }
     void shortcutsWinInTheGrid()
     {
@@ -296,6 +297,7 @@ private Q_SLOTS:
         QTest::newRow("add") << u"mnuHowtoAdd"_s << u"ADD.HLP"_s;
         QTest::newRow("delete") << u"mnuHowtoDel"_s << u"DEL.HLP"_s;
         QTest::newRow("correct") << u"mnuHowtoEdt"_s << u"REED.HLP"_s;
+        QTest::newRow("more") << u"mnuHowtoMore"_s << u"MORE.HLP"_s;
     }
     void helpItemsOpenTheirTopics()
     {
