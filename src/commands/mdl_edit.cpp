@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace pokori::mdlEdit {
 
@@ -67,42 +68,56 @@ QString backupFailureReason(const BackupResult &r)
     case BackupResult::Status::CannotCreateFolder:
         return msg::BackupCannotCreateFolder;
     case BackupResult::Status::CannotWrite:
-        return msg::BackupCannotWrite.arg(r.errorString);
+        return msg::BackupCannotWrite.arg(systemReason(r.systemError, r.errorString));
+    case BackupResult::Status::UnsafeFolder:
+        return msg::BackupUnsafeFolder;
     }
     return QString();
 }
 
-// Keeps the version a save is about to replace. False when that failed and the
-// user would rather not save without it.
-bool keepEarlierVersion(LedgerWindowPort &window, const QString &path)
+// Writes the version a save is about to replace into the backup folder, to be
+// kept once the save took place. Nothing when that failed and the user would
+// rather not save without it.
+std::optional<PendingBackup> prepareEarlierVersion(LedgerWindowPort &window, const QString &path)
 {
     QByteArray bytes;
     if (!encodeLedgerRecords(window.table(), bytes).ok())
-        return true; // the write itself refuses the table and says why
+        return PendingBackup(); // the write itself refuses the table and says why
     const QString folder = window.backupFolder();
-    const BackupResult backup = keepBackup(folder, path, bytes);
-    if (!backup.failed())
-        return true;
-    return window.showMessage(msg::BackupFailed.arg(path, QDir::toNativeSeparators(folder),
-                                                    backupFailureReason(backup)),
-                              msg::ConfirmTitle, MessageIcon::Warning, MessageButtons::YesNo,
-                              DefaultButton::No) == MessageAnswer::Yes;
+    PendingBackup backup = prepareBackup(folder, path, bytes);
+    if (!backup.result().failed())
+        return backup;
+    if (window.showMessage(msg::BackupFailed.arg(path, QDir::toNativeSeparators(folder),
+                                                 backupFailureReason(backup.result())),
+                           msg::ConfirmTitle, MessageIcon::Warning, MessageButtons::YesNo,
+                           DefaultButton::No) == MessageAnswer::Yes)
+        return PendingBackup();
+    return std::nullopt;
 }
 
-// Writes the table to path and tells the user when that failed.
+// Writes the table to path and tells the user when that failed. The earlier
+// version joins the backups only when the file was replaced.
 SaveOutcome writeTable(LedgerWindowPort &window, const QString &path)
 {
-    if (!keepEarlierVersion(window, path))
+    std::optional<PendingBackup> backup = prepareEarlierVersion(window, path);
+    if (!backup)
         return SaveOutcome::Failed;
     const WriteResult result = WriteLedgerRecords(window.table(), path);
-    if (result.ok()) {
-        window.undoStack().setClean();
-        window.fileOpenedOrSaved(path);
-        return SaveOutcome::Saved;
+    if (!result.ok()) {
+        backup->discard();
+        window.showMessage(msg::SaveFailed.arg(path, writeFailureReason(window.table(), result)),
+                           msg::ErrorTitle, MessageIcon::Warning);
+        return SaveOutcome::Failed;
     }
-    window.showMessage(msg::SaveFailed.arg(path, writeFailureReason(window.table(), result)),
-                       msg::ErrorTitle, MessageIcon::Warning);
-    return SaveOutcome::Failed;
+    window.undoStack().setClean();
+    window.fileOpenedOrSaved(path);
+    const BackupResult kept = backup->keep();
+    if (kept.failed())
+        window.showMessage(msg::BackupNotKept.arg(path,
+                                                  QDir::toNativeSeparators(window.backupFolder()),
+                                                  backupFailureReason(kept)),
+                           msg::ErrorTitle, MessageIcon::Warning);
+    return SaveOutcome::Saved;
 }
 
 QString readFailureReason(const ReadResult &r)
@@ -357,7 +372,7 @@ void openBackupCommand(LedgerWindowPort &window)
     if (!emptyForOpen(window))
         return;
     const QString folder = window.backupFolder();
-    QDir().mkpath(folder); // the dialog opens there even before the first backup
+    prepareBackupFolder(folder); // the dialog opens there even before the first backup
     if (const auto path = window.showOpenDialogIn(folder)) {
         readIntoTable(window, *path, false);
         // A backup is a copy to look at or save elsewhere: no current file, so

@@ -45,6 +45,13 @@ inline const QString BackupFailed =
 inline const QString BackupCannotRead = QStringLiteral("保存前のファイルを読めません（%1）。");
 inline const QString BackupCannotCreateFolder = QStringLiteral("フォルダを作成できません。");
 inline const QString BackupCannotWrite = QStringLiteral("バックアップを書き込めません（%1）。");
+inline const QString BackupUnsafeFolder =
+    QStringLiteral("バックアップのフォルダが、別の場所へのシンボリックリンクか、"
+                   "別のユーザーのフォルダです。");
+// %1: the file's path, %2: the backup folder, %3: the reason.
+inline const QString BackupNotKept =
+    QStringLiteral("ファイル「%1」は保存しましたが、保存前の内容をバックアップのフォルダ「%2」に"
+                   "残せませんでした。\n%3");
 
 // %1: the file's path, %2: the reason.
 inline const QString SaveFailed =

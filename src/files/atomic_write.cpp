@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <climits>
 #include <optional>
+#include <utility>
+
+#include <cstdio>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -132,6 +135,16 @@ void removeStaleTemporaries(const QByteArray &folder)
     ::closedir(dir);
 }
 
+// A rename or a new name reaches the disk with its folder.
+void syncFolder(const QByteArray &folder)
+{
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
+
 bool writeAll(int fd, QByteArrayView bytes)
 {
     const char *p = bytes.data();
@@ -157,10 +170,16 @@ struct Temporary {
     FileWriteResult result;
 };
 
-Temporary writeTemporary(const Target &target, QByteArrayView bytes, bool anonymous)
+// What the new file takes over: the owner and mode of the file it replaces,
+// or only a mode of its own.
+struct Permissions {
+    const struct stat *replaced = nullptr;
+    int mode = -1; // -1: as open() makes it
+};
+
+Temporary writeTemporary(const QByteArray &folder, const QByteArray &name, QByteArrayView bytes,
+                         bool anonymous, Permissions permissions)
 {
-    const QByteArray folder = folderOf(target.path);
-    const QByteArray name = nameOf(target.path);
     Temporary t;
     auto fail = [&](FileWriteResult::Status status, int error, int fd) {
         if (fd >= 0)
@@ -193,12 +212,15 @@ Temporary writeTemporary(const Target &target, QByteArrayView bytes, bool anonym
         }
     }
 
-    if (target.existing) {
+    if (const struct stat *replaced = permissions.replaced) {
         // Owner first: a change of owner clears the set-id bits that the mode then restores.
         // Only root may give a file away; the group alone may still be kept.
-        if (::fchown(fd, target.existing->st_uid, target.existing->st_gid) != 0)
-            (void)!::fchown(fd, static_cast<uid_t>(-1), target.existing->st_gid);
-        (void)!::fchmod(fd, target.existing->st_mode & 07777);
+        if (::fchown(fd, replaced->st_uid, replaced->st_gid) != 0)
+            (void)!::fchown(fd, static_cast<uid_t>(-1), replaced->st_gid);
+        (void)!::fchmod(fd, replaced->st_mode & 07777);
+    } else if (permissions.mode >= 0 && ::fchmod(fd, static_cast<mode_t>(permissions.mode)) != 0) {
+        // A copy must never be more readable than asked.
+        return fail(FileWriteResult::Status::CannotOpen, errno, fd);
     }
     if (!writeAll(fd, bytes))
         return fail(FileWriteResult::Status::WriteFailed, errno, fd);
@@ -268,9 +290,11 @@ FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes)
 
     removeStaleTemporaries(folderOf(target.path));
 
-    Temporary temporary = writeTemporary(target, bytes, true);
+    const Permissions permissions{target.existing ? &*target.existing : nullptr};
+    const QByteArray folder = folderOf(target.path), name = nameOf(target.path);
+    Temporary temporary = writeTemporary(folder, name, bytes, true, permissions);
     if (temporary.path.isEmpty() && temporary.result.status == FileWriteResult::Status::CannotOpen)
-        temporary = writeTemporary(target, bytes, false);
+        temporary = writeTemporary(folder, name, bytes, false, permissions);
     if (temporary.path.isEmpty())
         return temporary.result;
 
@@ -279,14 +303,70 @@ FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes)
         ::unlink(temporary.path.constData());
         return failure(FileWriteResult::Status::WriteFailed, error);
     }
-    // The rename itself reaches the disk with the folder; its data is already there.
-    const int folderFd =
-        ::open(folderOf(target.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    syncFolder(folderOf(target.path));
     return {};
+}
+
+NewFile::NewFile(NewFile &&other) noexcept : m_temporary(std::exchange(other.m_temporary, {})) {}
+
+NewFile &NewFile::operator=(NewFile &&other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_temporary = std::exchange(other.m_temporary, {});
+    }
+    return *this;
+}
+
+NewFile::~NewFile() { discard(); }
+
+FileWriteResult NewFile::write(const QString &folder, QByteArrayView bytes, int mode)
+{
+    discard();
+    const QByteArray dir = QFile::encodeName(QFileInfo(folder).absoluteFilePath());
+    removeStaleTemporaries(dir);
+    const Permissions permissions{nullptr, mode & 07777};
+    // The temporary name takes a fixed stem: the final name is chosen only
+    // once the file is complete.
+    const QByteArray stem = "new";
+    Temporary temporary = writeTemporary(dir, stem, bytes, true, permissions);
+    if (temporary.path.isEmpty() && temporary.result.status == FileWriteResult::Status::CannotOpen)
+        temporary = writeTemporary(dir, stem, bytes, false, permissions);
+    m_temporary = temporary.path;
+    return temporary.result;
+}
+
+FileWriteResult NewFile::giveName(const QString &fileName)
+{
+    if (m_temporary.isEmpty())
+        return failure(FileWriteResult::Status::CannotOpen, ENOENT);
+    const QByteArray name = QFile::encodeName(fileName);
+    if (name.isEmpty() || name.contains('/') || name == "." || name == "..")
+        return failure(FileWriteResult::Status::CannotOpen, EINVAL);
+    const QByteArray folder = folderOf(m_temporary);
+    const QByteArray target = folder + '/' + name;
+    // Never over anything already there, a dangling link included.
+    if (::renameat2(AT_FDCWD, m_temporary.constData(), AT_FDCWD, target.constData(),
+                    RENAME_NOREPLACE) != 0) {
+        const int error = errno;
+        if (error != EINVAL && error != ENOSYS)
+            return failure(FileWriteResult::Status::WriteFailed, error);
+        // No RENAME_NOREPLACE on this file system: link() never replaces
+        // either, and never follows a link at the new name.
+        if (::link(m_temporary.constData(), target.constData()) != 0)
+            return failure(FileWriteResult::Status::WriteFailed, errno);
+        ::unlink(m_temporary.constData());
+    }
+    m_temporary.clear();
+    syncFolder(folder);
+    return {};
+}
+
+void NewFile::discard()
+{
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
 }
 
 } // namespace pokori

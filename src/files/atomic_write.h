@@ -41,4 +41,34 @@ bool isOurTemporaryName(QByteArrayView fileName);
 // bit at all is refused also when the process could override that (root).
 FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes);
 
+// A file that does not exist yet, written in full before it gets its name: a
+// copy kept beside the user's files (a backup) exists complete or not at all.
+// Until giveName() it is a hidden temporary file in its folder (anonymous while
+// it is written, where the file system allows); a NewFile that is discarded or
+// destroyed without a name leaves nothing behind.
+class NewFile {
+public:
+    NewFile() = default;
+    NewFile(NewFile &&other) noexcept;
+    NewFile &operator=(NewFile &&other) noexcept;
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+    ~NewFile();
+
+    // Writes bytes to a new temporary file in folder with exactly the
+    // permission bits of mode, then syncs and closes it, each step checked.
+    // On failure nothing of it remains.
+    FileWriteResult write(const QString &folder, QByteArrayView bytes, int mode);
+    // The written file takes fileName in its folder. Never replaces what is
+    // there, also not a dangling symbolic link: WriteFailed with EEXIST.
+    FileWriteResult giveName(const QString &fileName);
+    // Removes the file when it has no name yet.
+    void discard();
+
+    bool isWritten() const { return !m_temporary.isEmpty(); }
+
+private:
+    QByteArray m_temporary;
+};
+
 } // namespace pokori

@@ -1,14 +1,21 @@
 #include "files/ledger_backups.h"
 
+#include "files/regular_file.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
+#include <limits>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pokori {
 
@@ -16,6 +23,8 @@ namespace {
 
 const QString Extension = QStringLiteral(".m&m");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss");
+// Names tried within one second before giving up on a folder full of them.
+constexpr int MaxSameSecond = 1000;
 
 QString stem(const QString &path)
 {
@@ -81,51 +90,119 @@ QString backupName(const QString &path, const QDateTime &when, int sameSecond)
     return stem(path) + u'_' + time + u'_' + pathTag(path) + Extension;
 }
 
-BackupResult keepBackup(const QString &folder, const QString &path, const QByteArray &newBytes,
-                        const QDateTime &when)
+BackupResult::Status prepareBackupFolder(const QString &folder)
 {
-    BackupResult result;
+    const QByteArray path = QFile::encodeName(QFileInfo(folder).absoluteFilePath());
+    // Missing folders, from the top down, are made for the user alone.
+    QList<QByteArray> missing;
+    for (QByteArray p = path; !p.isEmpty() && p != "/";) {
+        struct stat st {};
+        if (::lstat(p.constData(), &st) == 0 || errno != ENOENT)
+            break;
+        missing.prepend(p);
+        p = p.left(std::max<qsizetype>(p.lastIndexOf('/'), 0));
+    }
+    for (const QByteArray &p : std::as_const(missing)) {
+        if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST)
+            return BackupResult::Status::CannotCreateFolder;
+    }
+    // The folder itself, not what a link there names: a link could send the
+    // copies of a private ledger anywhere.
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            return BackupResult::Status::UnsafeFolder;
+        return BackupResult::Status::CannotCreateFolder;
+    }
+    struct stat st {};
+    BackupResult::Status status = BackupResult::Status::Kept;
+    if (::fstat(fd, &st) != 0)
+        status = BackupResult::Status::CannotCreateFolder;
+    else if (st.st_uid != ::geteuid())
+        status = BackupResult::Status::UnsafeFolder;
+    else if ((st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 07700) != 0)
+        status = BackupResult::Status::CannotCreateFolder;
+    ::close(fd);
+    return status;
+}
+
+PendingBackup prepareBackup(const QString &folder, const QString &path, const QByteArray &newBytes)
+{
+    PendingBackup pending;
+    pending.m_folder = folder;
+    pending.m_path = path;
+    BackupResult &result = pending.m_result;
     // No file yet, or something no save can replace (the write says why).
     if (!QFileInfo(path).isFile())
-        return result;
-    QFile current(path);
-    if (!current.open(QIODevice::ReadOnly)) {
+        return pending;
+    QFile current;
+    const FileOpenResult opened =
+        openRegularFile(path, current, std::numeric_limits<qint64>::max());
+    if (!opened.ok()) {
         result.status = BackupResult::Status::CannotRead;
-        result.errorString = current.errorString();
-        return result;
+        result.errorString = opened.errorString;
+        return pending;
     }
+    struct stat st {};
+    const bool statted = ::fstat(current.handle(), &st) == 0;
     const QByteArray old = current.readAll();
-    if (current.error() != QFileDevice::NoError) {
+    if (!statted || current.error() != QFileDevice::NoError) {
         result.status = BackupResult::Status::CannotRead;
         result.errorString = current.errorString();
-        return result;
+        return pending;
     }
     current.close();
     if (old == newBytes)
-        return result; // nothing of this version would be lost
+        return pending; // nothing of this version would be lost
 
-    QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral("."))) {
-        result.status = BackupResult::Status::CannotCreateFolder;
-        return result;
-    }
-    int sameSecond = 1;
-    while (dir.exists(backupName(path, when, sameSecond)))
-        ++sameSecond;
-    QSaveFile backup(dir.filePath(backupName(path, when, sameSecond)));
-    if (!backup.open(QIODevice::WriteOnly) || backup.write(old) != old.size() || !backup.commit()) {
+    result.status = prepareBackupFolder(folder);
+    if (result.failed())
+        return pending;
+    // A copy is no more readable than the file it copies.
+    const FileWriteResult written = pending.m_file.write(folder, old, int(st.st_mode & 0666));
+    if (!written.ok()) {
         result.status = BackupResult::Status::CannotWrite;
-        result.errorString = backup.errorString();
-        return result;
+        result.systemError = written.systemError;
+        result.errorString = written.errorString;
     }
-    result.status = BackupResult::Status::Kept;
-    result.path = backup.fileName();
+    return pending;
+}
+
+BackupResult PendingBackup::keep(const QDateTime &when)
+{
+    if (m_result.status != BackupResult::Status::Kept || !m_file.isWritten())
+        return m_result;
+    QDir dir(m_folder);
+    // The next free name; one taken meanwhile, or planted, is left as it is.
+    for (int sameSecond = 1;; ++sameSecond) {
+        const QString name = backupName(m_path, when, sameSecond);
+        const FileWriteResult named = m_file.giveName(name);
+        if (named.ok()) {
+            m_result.path = dir.filePath(name);
+            break;
+        }
+        if (named.systemError != EEXIST || sameSecond >= MaxSameSecond) {
+            m_file.discard();
+            m_result.status = BackupResult::Status::CannotWrite;
+            m_result.systemError = named.systemError;
+            m_result.errorString = named.errorString;
+            return m_result;
+        }
+    }
 
     // The oldest go first; one that cannot be removed only keeps a version more.
-    const QStringList kept = backupsOf(dir, path);
+    const QStringList kept = backupsOf(dir, m_path);
     for (qsizetype i = 0; i + KeptBackups < kept.size(); ++i)
         dir.remove(kept.at(i));
-    return result;
+    return m_result;
+}
+
+BackupResult keepBackup(const QString &folder, const QString &path, const QByteArray &newBytes,
+                        const QDateTime &when)
+{
+    PendingBackup pending = prepareBackup(folder, path, newBytes);
+    return pending.keep(when);
 }
 
 } // namespace pokori

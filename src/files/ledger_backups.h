@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/atomic_write.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -17,22 +19,63 @@ QString defaultBackupFolder();
 
 struct BackupResult {
     enum class Status {
-        Kept,               // the replaced version is in `path`
+        Kept,               // the replaced version is in `path` (prepareBackup: it is
+                            // written and waits for PendingBackup::keep())
         NotNeeded,          // there is no file yet, or it already holds the new bytes
         CannotRead,         // the file to be replaced could not be read
         CannotCreateFolder, // the backup folder could not be made
-        CannotWrite,        // the backup could not be written
+        CannotWrite,        // the backup could not be written (errorString says why)
+        UnsafeFolder,       // the backup folder is a symbolic link or another user's
     };
     Status status = Status::NotNeeded;
     QString path;
     QString errorString; // CannotRead, CannotWrite: the system's reason
+    int systemError = 0; // CannotWrite: the errno of the failing call, when there was one
 
     bool failed() const { return status != Status::Kept && status != Status::NotNeeded; }
 };
 
-// Before the file at `path` is replaced by `newBytes`: keeps what it holds now
-// in `folder` (created when missing), then removes that file's oldest backups
-// beyond KeptBackups.
+// The backup folder as it may hold backups: created when missing (with any
+// missing folder above it) readable by the user alone, an existing one
+// narrowed to the user alone; refused when it is a symbolic link or belongs
+// to another user. Kept or CannotCreateFolder or UnsafeFolder.
+BackupResult::Status prepareBackupFolder(const QString &folder);
+
+// A backup written in full but not yet among the file's backups: the first of
+// the two steps of a save. The version is kept only once the save has replaced
+// the file (keep()); a PendingBackup dropped without keep() leaves nothing.
+class PendingBackup {
+public:
+    PendingBackup() = default;
+    PendingBackup(PendingBackup &&) noexcept = default;
+    PendingBackup &operator=(PendingBackup &&) noexcept = default;
+
+    // What the first step found: Kept when there is a version to keep.
+    const BackupResult &result() const { return m_result; }
+    // After the file was replaced: the backup takes its name (the file's name
+    // and `when`, never over an existing name), then that file's oldest
+    // backups beyond KeptBackups are removed. NotNeeded when there was nothing
+    // to keep.
+    BackupResult keep(const QDateTime &when = QDateTime::currentDateTime());
+    // The save did not take place: nothing of this backup stays.
+    void discard() { m_file.discard(); }
+
+private:
+    friend PendingBackup prepareBackup(const QString &, const QString &, const QByteArray &);
+    BackupResult m_result;
+    QString m_folder;
+    QString m_path;
+    NewFile m_file;
+};
+
+// Before the file at `path` is replaced by `newBytes`: writes what it holds now
+// into `folder` (see prepareBackupFolder) with the file's permission bits (no
+// more), synced and closed, under a temporary name until keep().
+PendingBackup prepareBackup(const QString &folder, const QString &path, const QByteArray &newBytes);
+
+// Both steps at once, for a caller that has already made sure the file will
+// be replaced: keeps what the file at `path` holds now in `folder`, then
+// removes that file's oldest backups beyond KeptBackups.
 BackupResult keepBackup(const QString &folder, const QString &path, const QByteArray &newBytes,
                         const QDateTime &when = QDateTime::currentDateTime());
 

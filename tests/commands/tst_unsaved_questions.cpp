@@ -62,6 +62,8 @@ private Q_SLOTS:
     void discardQuestionAfterCancelledSave();
     void backupFailureQuestion_data();
     void backupFailureQuestion();
+    void unsafeBackupFolderAsks();
+    void failedSavesKeepNoBackup();
     void openPathAsksTheSame();
     void backupIsShownWithoutCurrentFile();
 
@@ -254,6 +256,59 @@ void TestUnsavedQuestions::backupFailureQuestion()
     // Exit goes on only once the entries are safe.
     QCOMPARE(w.endCalls, saved ? 1 : 0);
     QCOMPARE(w.undoStack().isClean(), saved);
+}
+
+// A backup folder that is a link to somewhere else is not written into; the
+// user is asked as for any backup that cannot be kept.
+void TestUnsavedQuestions::unsafeBackupFolderAsks()
+{
+    const QString file = path(u"guarded.m&m"_s);
+    QVERIFY(samples::writeFile(file, samples::exampleBytes()));
+    const QString elsewhere = path(u"elsewhere"_s);
+    QVERIFY(QDir().mkpath(elsewhere));
+    FakeWindow w;
+    w.backups = path(u"backups"_s);
+    QVERIFY(QFile::link(elsewhere, w.backups));
+    openFileCommand(w, file);
+    deleteSecondRow(w);
+    w.answers.push_back(MessageAnswer::No);
+    saveCommand(w);
+    QCOMPARE(w.messages.size(), 1);
+    QVERIFY2(w.messages.at(0).text.contains(msg::BackupUnsafeFolder),
+             qPrintable(w.messages.at(0).text));
+    QCOMPARE(w.messages.at(0).buttons, MessageButtons::YesNo);
+    QCOMPARE(readAll(file), samples::exampleBytes());
+    QVERIFY(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QVERIFY(!w.undoStack().isClean());
+}
+
+// Saves that fail keep no backup, however often they are tried; the one that
+// takes place keeps exactly one.
+void TestUnsavedQuestions::failedSavesKeepNoBackup()
+{
+    const QString file = path(u"guarded.m&m"_s);
+    QVERIFY(samples::writeFile(file, samples::exampleBytes()));
+    FakeWindow w;
+    openFileCommand(w, file);
+    deleteSecondRow(w);
+    // No write permission bit at all: refused, also for root.
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    const auto everything = [&w] {
+        return QDir(w.backups).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                         QDir::NoDotAndDotDot);
+    };
+    for (int i = 0; i < 12; ++i) {
+        saveCommand(w);
+        QCOMPARE(texts(w).size(), i + 1);
+        QVERIFY(texts(w).last().startsWith(msg::SaveFailed.left(4)));
+        QCOMPARE(everything(), QStringList());
+    }
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    w.messages.clear();
+    saveCommand(w);
+    QCOMPARE(texts(w), QStringList());
+    QCOMPARE(everything().size(), 1);
+    QCOMPARE(readAll(QDir(w.backups).filePath(everything().first())), samples::exampleBytes());
 }
 
 void TestUnsavedQuestions::openPathAsksTheSame()

@@ -7,6 +7,9 @@
 //   close:122     the close of a regular file opened for writing fails (EDQUOT)
 //   rename:5      rename fails
 //   tmpfile:95    opening an anonymous temporary file fails (EOPNOTSUPP)
+//   full:4096     the disk fills up: writes to regular files take 4096 bytes in
+//                 all, the one that crosses the mark comes back short, and every
+//                 later one fails with ENOSPC
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -80,13 +83,32 @@ int openWith(const char *name, const char *path, int flags, va_list args)
 
 } // namespace
 
+// The room left on a disk that fills up (full:N), or -1 when there is no such fault.
+long long roomLeft = -2;
+
 extern "C" {
 
 ssize_t write(int fd, const void *buf, size_t count)
 {
     static auto fn = real<ssize_t (*)(int, const void *, size_t)>("write");
-    if (isWrittenRegularFile(fd) && fails("write"))
+    if (!isWrittenRegularFile(fd))
+        return fn(fd, buf, count);
+    if (fails("write"))
         return -1;
+    if (roomLeft == -2)
+        roomLeft = faultFor("full") > 0 ? faultFor("full") : -1;
+    if (roomLeft >= 0) {
+        if (roomLeft == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        if (static_cast<long long>(count) > roomLeft)
+            count = static_cast<size_t>(roomLeft);
+        const ssize_t n = fn(fd, buf, count);
+        if (n > 0)
+            roomLeft -= n;
+        return n;
+    }
     return fn(fd, buf, count);
 }
 
