@@ -44,8 +44,11 @@ public:
     {
         return MessageAnswer::Ok;
     }
-    std::optional<EntryValues> runEntryDialog(const std::optional<EntryDialogFill> &) override
+    std::optional<EntryValues> runEntryDialog(const std::optional<EntryDialogFill> &,
+                                              const EntryCheck &check) override
     {
+        if (check && check(next))
+            return std::nullopt;
         return next;
     }
     std::optional<QString> showOpenDialog() override { return std::nullopt; }

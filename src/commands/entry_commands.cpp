@@ -27,6 +27,21 @@ void reportRefusal(LedgerWindowPort &window, EditResult result)
     }
 }
 
+// A posting or correction that was refused, as the entry dialog shows it: the
+// amount is what makes the sums too large.
+std::optional<EntryRefusal> refusalOf(EditResult result)
+{
+    switch (result) {
+    case EditResult::Done:
+        break;
+    case EditResult::LedgerFull:
+        return EntryRefusal{msg::LedgerFull, EntryField::Date};
+    case EditResult::AmountsTooLarge:
+        return EntryRefusal{msg::AmountsTooLarge, EntryField::Amount};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void addCommand(LedgerWindowPort &window)
@@ -37,16 +52,17 @@ void addCommand(LedgerWindowPort &window)
         reportRefusal(window, EditResult::LedgerFull);
         return;
     }
-    const auto values = window.runEntryDialog(std::nullopt);
-    if (!values)
-        return;
-    window.takeDataRowCount();
-    EntryChange::Before before = EntryChange::takeBefore(window, 1, 0);
-    int posted = 0;
-    const EditResult result = PostEntry(table, *values, &posted);
-    if (result == EditResult::Done)
-        EntryChange::record(window, msg::ChangeAdd, std::move(before), posted, 1);
-    reportRefusal(window, result);
+    // Posted while the dialog is open, so that a refusal returns to it with
+    // everything as typed.
+    window.runEntryDialog(std::nullopt, [&window, &table](const EntryValues &values) {
+        window.takeDataRowCount();
+        EntryChange::Before before = EntryChange::takeBefore(window, 1, 0);
+        int posted = 0;
+        const EditResult result = PostEntry(table, values, &posted);
+        if (result == EditResult::Done)
+            EntryChange::record(window, msg::ChangeAdd, std::move(before), posted, 1);
+        return refusalOf(result);
+    });
 }
 
 void deleteCommand(LedgerWindowPort &window)
@@ -102,16 +118,15 @@ void correctCommand(LedgerWindowPort &window)
     fill.income = IsNumericText(table.TextMatrix(row, ColDeposit));
     fill.amountText = table.TextMatrix(row, fill.income ? ColDeposit : ColPayment);
 
-    const auto values = window.runEntryDialog(fill);
-    if (!values)
-        return;
-    window.takeDataRowCount();
-    EntryChange::Before before = EntryChange::takeBefore(window, row, 1);
-    int posted = 0;
-    const EditResult result = replaceEntry(table, row, *values, &posted);
-    if (result == EditResult::Done)
-        EntryChange::record(window, msg::ChangeCorrect, std::move(before), posted, 1);
-    reportRefusal(window, result);
+    window.runEntryDialog(fill, [&window, &table, row](const EntryValues &values) {
+        window.takeDataRowCount();
+        EntryChange::Before before = EntryChange::takeBefore(window, row, 1);
+        int posted = 0;
+        const EditResult result = replaceEntry(table, row, values, &posted);
+        if (result == EditResult::Done)
+            EntryChange::record(window, msg::ChangeCorrect, std::move(before), posted, 1);
+        return refusalOf(result);
+    });
 }
 
 void undoCommand(LedgerWindowPort &window) { window.undoStack().undo(); }

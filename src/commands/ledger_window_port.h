@@ -9,6 +9,7 @@
 #include <QUndoStack>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace pokori {
@@ -37,6 +38,21 @@ struct EntryDialogFill {
     QString amountText;
     QString description;
 };
+
+// The box of the entry dialog that a refusal of its values points at.
+enum class EntryField { Date, Amount, Description };
+
+// Why the values of an accepted entry dialog could not be taken: the dialog
+// shows the text (title "エラー", warning icon) and stays open with every value
+// as typed and the focus on the field.
+struct EntryRefusal {
+    QString text;
+    EntryField field = EntryField::Amount;
+};
+
+// Called when the user accepts the entry dialog and its own checks pass: takes
+// the values (posts them), or refuses them.
+using EntryCheck = std::function<std::optional<EntryRefusal>(const EntryValues &)>;
 
 // Where and how the CSV export writes, as its dialog was answered.
 struct CsvExportChoice {
@@ -73,10 +89,12 @@ public:
                                       DefaultButton defaultButton = DefaultButton::Default) = 0;
 
     // Loads the entry dialog (date = today), fills it when asked, shows it
-    // modally and unloads it. Returns its values when the user accepted it
-    // (Tag "Kinyu"), nothing when it was cancelled or closed.
-    virtual std::optional<EntryValues>
-    runEntryDialog(const std::optional<EntryDialogFill> &fill) = 0;
+    // modally and unloads it. Each accept that passes the dialog's own checks
+    // goes to `check` (when given); a refusal keeps the dialog open. Returns the
+    // values when the user accepted them (Tag "Kinyu") and check took them,
+    // nothing when the dialog was cancelled or closed.
+    virtual std::optional<EntryValues> runEntryDialog(const std::optional<EntryDialogFill> &fill,
+                                                      const EntryCheck &check = {}) = 0;
 
     // Modal file dialogs with the filter "ﾃﾞｰﾀﾌｧｲﾙ(*.m&m)", starting at FileName().
     // On confirmation they set FileName() and return the full path; a cancel

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void addCancelledChangesNothing();
     void addIntoFullLedgerIsRefusedBeforeTheDialog();
     void addTooLargeIsRefused();
+    void tooLargeReturnsToTheDialog_data();
+    void tooLargeReturnsToTheDialog();
 
     void emptyLedgerRefusals_data();
     void emptyLedgerRefusals();
@@ -108,6 +110,53 @@ void TestEntryCommands::addTooLargeIsRefused()
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages.at(0).text, msg::AmountsTooLarge);
     QCOMPARE(w.messages.at(0).icon, MessageIcon::Warning);
+}
+
+void TestEntryCommands::tooLargeReturnsToTheDialog_data()
+{
+    QTest::addColumn<bool>("correct");
+    QTest::newRow("add") << false;
+    QTest::newRow("correct") << true;
+}
+
+// The refused values stay in the open dialog with the focus on the amount;
+// the user lowers the amount there, and the second accept is posted.
+void TestEntryCommands::tooLargeReturnsToTheDialog()
+{
+    QFETCH(bool, correct);
+    FakeWindow w;
+    w.setRows({{u"2004/04/01"_s, u""_s, u"2147483000"_s, u"a"_s, u"2147483000"_s},
+               {u"2004/04/02"_s, u"10"_s, u""_s, u"b"_s, u"2147482990"_s}});
+    w.table().setSelection(2, 0, 2, 0);
+    const EntryValues typed = entry(u"2004/04/03"_s, true, u"3000000000"_s, u"お年玉"_s);
+    w.dialogScript.push_back(accept(typed));
+    w.dialogScript.push_back([](const std::optional<EntryDialogFill> &shown) {
+        EntryValues v{*shown->date, shown->income, u"600"_s, shown->description};
+        return std::optional<EntryValues>(v);
+    });
+    if (correct)
+        correctCommand(w);
+    else
+        addCommand(w);
+
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages.at(0).text, msg::AmountsTooLarge);
+    QCOMPARE(w.refusedFields, QList<EntryField>{EntryField::Amount});
+    QCOMPARE(w.refillsAfterRefusal.size(), 1);
+    const EntryDialogFill &shown = *w.refillsAfterRefusal.at(0);
+    QCOMPARE(shown.date, std::optional<QDate>(QDate(2004, 4, 3)));
+    QVERIFY(shown.income);
+    QCOMPARE(shown.amountText, u"3000000000"_s);
+    QCOMPARE(shown.description, u"お年玉"_s);
+    // One change in the history: the posting that was taken.
+    QCOMPARE(w.undoStack().count(), 1);
+    const Rows expected =
+        correct ? Rows{{u"2004/04/01"_s, u""_s, u"2147483000"_s, u"a"_s, u"2147483000"_s},
+                       {u"2004/04/03"_s, u""_s, u"600"_s, u"お年玉"_s, u"2147483600"_s}}
+                : Rows{{u"2004/04/01"_s, u""_s, u"2147483000"_s, u"a"_s, u"2147483000"_s},
+                       {u"2004/04/02"_s, u"10"_s, u""_s, u"b"_s, u"2147482990"_s},
+                       {u"2004/04/03"_s, u""_s, u"600"_s, u"お年玉"_s, u"2147483590"_s}};
+    QCOMPARE(w.rows(), expected);
 }
 
 void TestEntryCommands::emptyLedgerRefusals_data()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/ledger_window_port.h"
+#include "commands/messages.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ledger_samples.h"
@@ -51,15 +52,33 @@ public:
         return a;
     }
 
+    // Each scripted step is one press of the accept button (its values) or a
+    // cancel (nothing). A refusal of the check is recorded like a message box,
+    // and the dialog stays open: the next step finds the values as typed.
     std::optional<pokori::EntryValues>
-    runEntryDialog(const std::optional<pokori::EntryDialogFill> &fill) override
+    runEntryDialog(const std::optional<pokori::EntryDialogFill> &fill,
+                   const pokori::EntryCheck &check) override
     {
         dialogFills.append(fill);
-        if (dialogScript.empty())
-            return std::nullopt;
-        auto step = dialogScript.front();
-        dialogScript.pop_front();
-        return step(fill);
+        std::optional<pokori::EntryDialogFill> shown = fill;
+        for (;;) {
+            if (dialogScript.empty())
+                return std::nullopt;
+            auto step = dialogScript.front();
+            dialogScript.pop_front();
+            const auto values = step(shown);
+            if (!values || !check)
+                return values;
+            const auto refusal = check(*values);
+            if (!refusal)
+                return values;
+            messages.append({refusal->text, pokori::msg::ErrorTitle, pokori::MessageIcon::Warning,
+                             pokori::MessageButtons::Ok, pokori::DefaultButton::Default});
+            refusedFields.append(refusal->field);
+            shown = pokori::EntryDialogFill{values->date, values->income, values->amountText,
+                                            values->description};
+            refillsAfterRefusal.append(shown);
+        }
     }
 
     std::optional<QString> showOpenDialog() override
@@ -118,6 +137,9 @@ public:
         const std::optional<pokori::EntryDialogFill> &)>>
         dialogScript;
     QList<std::optional<pokori::EntryDialogFill>> dialogFills;
+    // The fields a refusal put the focus on, and what the dialog held then.
+    QList<pokori::EntryField> refusedFields;
+    QList<std::optional<pokori::EntryDialogFill>> refillsAfterRefusal;
     std::deque<std::optional<QString>> openAnswers, saveAnswers;
     QStringList openDialogStarts, saveDialogStarts, openDialogFolders;
     std::deque<pokori::CsvExportChoice> csvAnswers; // an empty path cancels

@@ -11,6 +11,8 @@
 
 #include <QDate>
 #include <QKeyEvent>
+#include <QRadioButton>
+#include <QShortcutEvent>
 
 #include <limits>
 
@@ -64,6 +66,16 @@ EntryDialog::~EntryDialog() = default;
 
 bool EntryDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    // Alt+I and Alt+O choose their option at once: Qt's own mnemonic only
+    // starts an animated click, so an Enter pressed right after it would
+    // still find the other choice.
+    if (event->type() == QEvent::Shortcut && (watched == m_ui->In || watched == m_ui->Out) &&
+        !static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
+        auto *option = static_cast<QRadioButton *>(watched);
+        option->setFocus(Qt::ShortcutFocusReason);
+        option->click();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool plain = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
@@ -119,16 +131,37 @@ void EntryDialog::Kinyu_Click()
         m_ui->txtMoney->setFocus();
         return;
     }
+    if (m_check) {
+        if (const auto refusal = m_check(values())) {
+            showMessageBox(this, refusal->text, msg::ErrorTitle, MessageIcon::Warning);
+            fieldWidget(refusal->field)->setFocus();
+            return;
+        }
+    }
     m_tag = AcceptedTag;
     accept();
 }
 
+QWidget *EntryDialog::fieldWidget(EntryField field) const
+{
+    switch (field) {
+    case EntryField::Date:
+        return m_ui->DTPicker1;
+    case EntryField::Amount:
+        break;
+    case EntryField::Description:
+        return m_ui->txtExpression;
+    }
+    return m_ui->txtMoney;
+}
+
 void EntryDialog::Command2_Click() { reject(); }
 
-std::optional<EntryValues> runEntryDialog(QWidget *parent,
-                                          const std::optional<EntryDialogFill> &fill)
+std::optional<EntryValues>
+runEntryDialog(QWidget *parent, const std::optional<EntryDialogFill> &fill, const EntryCheck &check)
 {
     EntryDialog dialog(parent);
+    dialog.setCheck(check);
     if (fill)
         dialog.fill(*fill);
     centreOnScreen(&dialog);

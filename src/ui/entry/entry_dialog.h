@@ -28,6 +28,9 @@ public:
 
     // Puts an entry into the dialog before it is shown.
     void fill(const EntryDialogFill &fill);
+    // What an accept that passes the dialog's own checks hands its values to;
+    // a refusal is shown and the dialog stays open.
+    void setCheck(const EntryCheck &check) { m_check = check; }
 
     // "Kinyu" once the user has accepted the entry, empty otherwise.
     QString Tag() const { return m_tag; }
@@ -41,14 +44,18 @@ protected:
 
 private:
     void moveFocus(QWidget *from, bool forward);
+    QWidget *fieldWidget(EntryField field) const;
 
     QScopedPointer<Ui::EntryDialog> m_ui;
     QString m_tag;
+    EntryCheck m_check;
 };
 
 // Loads a fresh dialog, fills it when asked, shows it modally over `parent`
-// centred on the screen, and unloads it. Returns its values when accepted.
+// centred on the screen, and unloads it. Returns its values when accepted
+// (and taken by check, when one is given).
 std::optional<EntryValues> runEntryDialog(QWidget *parent,
-                                          const std::optional<EntryDialogFill> &fill);
+                                          const std::optional<EntryDialogFill> &fill,
+                                          const EntryCheck &check = {});
 
 } // namespace pokori

@@ -225,9 +225,10 @@ MessageAnswer LedgerWindow::showMessage(const QString &text, const QString &titl
     return showMessageBox(this, text, title, icon, buttons, defaultButton);
 }
 
-std::optional<EntryValues> LedgerWindow::runEntryDialog(const std::optional<EntryDialogFill> &fill)
+std::optional<EntryValues> LedgerWindow::runEntryDialog(const std::optional<EntryDialogFill> &fill,
+                                                        const EntryCheck &check)
 {
-    return pokori::runEntryDialog(this, fill);
+    return pokori::runEntryDialog(this, fill, check);
 }
 
 std::optional<QString> LedgerWindow::showOpenDialog()

@@ -42,7 +42,8 @@ public:
     MessageAnswer showMessage(const QString &text, const QString &title, MessageIcon icon,
                               MessageButtons buttons = MessageButtons::Ok,
                               DefaultButton defaultButton = DefaultButton::Default) override;
-    std::optional<EntryValues> runEntryDialog(const std::optional<EntryDialogFill> &fill) override;
+    std::optional<EntryValues> runEntryDialog(const std::optional<EntryDialogFill> &fill,
+                                              const EntryCheck &check = {}) override;
     std::optional<QString> showOpenDialog() override;
     std::optional<QString> showSaveDialog() override;
     std::optional<CsvExportChoice> showCsvExportDialog(const QString &suggestedPath) override;

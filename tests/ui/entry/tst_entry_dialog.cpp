@@ -348,6 +348,78 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), child<QDateEdit>(&dialog, "DTPicker1"));
     }
 
+    void mnemonicThenEnterAtOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("income");
+        QTest::newRow("Alt+I") << int(Qt::Key_I) << true;
+        QTest::newRow("Alt+O") << int(Qt::Key_O) << false;
+    }
+    // The option is chosen by the key itself, not 100 ms later by an animated
+    // click: an Enter that follows at once sees it.
+    void mnemonicThenEnterAtOnce()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, income);
+        EntryDialog dialog;
+        showActive(dialog);
+        // The other option chosen first, so that a late click would show.
+        child<QRadioButton>(&dialog, income ? "Out" : "In")->setChecked(true);
+        child<QLineEdit>(&dialog, "txtMoney")->setText(u"100"_s);
+        child<QLineEdit>(&dialog, "txtExpression")->setText(u"x"_s);
+        QTest::keyClick(&dialog, Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(focusName(), income ? u"In"_s : u"Out"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialog.Tag(), u"Kinyu"_s);
+        QCOMPARE(dialog.values().income, income);
+    }
+
+    // A refusal of the check (the sums too large) keeps the dialog open with
+    // everything as typed and the focus on the field it names.
+    void refusedByTheCheckStaysOpen_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("amount") << int(EntryField::Amount) << u"txtMoney"_s;
+        QTest::newRow("description") << int(EntryField::Description) << u"txtExpression"_s;
+        QTest::newRow("date") << int(EntryField::Date) << u"DTPicker1"_s;
+    }
+    void refusedByTheCheckStaysOpen()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, focus);
+        EntryDialog dialog;
+        int checks = 0;
+        dialog.setCheck([&checks, field](const EntryValues &v) -> std::optional<EntryRefusal> {
+            if (++checks == 1 && v.amountText == u"3000000000"_s)
+                return EntryRefusal{u"大きすぎます"_s, EntryField(field)};
+            return std::nullopt;
+        });
+        showActive(dialog);
+        child<QDateEdit>(&dialog, "DTPicker1")->setDate(QDate(2005, 1, 2));
+        child<QRadioButton>(&dialog, "In")->setChecked(true);
+        child<QLineEdit>(&dialog, "txtMoney")->setText(u"3000000000"_s);
+        child<QLineEdit>(&dialog, "txtExpression")->setText(u"お年玉"_s);
+        SeenBox box;
+        const auto answer = answerNextMessageBox(box, QMessageBox::Ok, &dialog);
+        QTest::mouseClick(child<QPushButton>(&dialog, "Kinyu"), Qt::LeftButton);
+        QVERIFY(box.seen);
+        QCOMPARE(box.text, u"大きすぎます"_s);
+        QCOMPARE(box.title, u"エラー"_s);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.Tag().isEmpty());
+        QCOMPARE(child<QDateEdit>(&dialog, "DTPicker1")->date(), QDate(2005, 1, 2));
+        QVERIFY(child<QRadioButton>(&dialog, "In")->isChecked());
+        QCOMPARE(child<QLineEdit>(&dialog, "txtMoney")->text(), u"3000000000"_s);
+        QCOMPARE(child<QLineEdit>(&dialog, "txtExpression")->text(), u"お年玉"_s);
+        QCOMPARE(dialog.focusWidget()->objectName(), focus);
+        // Accepted again, the check takes the values and the dialog closes.
+        QTest::mouseClick(child<QPushButton>(&dialog, "Kinyu"), Qt::LeftButton);
+        QCOMPARE(checks, 2);
+        QCOMPARE(dialog.Tag(), u"Kinyu"_s);
+        QVERIFY(!dialog.isVisible());
+    }
+
     void acceptChecks_data()
     {
         QTest::addColumn<QString>("amount");

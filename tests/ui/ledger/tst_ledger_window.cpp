@@ -386,6 +386,65 @@ private Q_SLOTS:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    void refusedForSizeReturnsToTheDialog_data()
+    {
+        QTest::addColumn<bool>("correct");
+        QTest::newRow("add") << false;
+        QTest::newRow("correct") << true;
+    }
+    // The sums would pass 2,147,483,647: the refusal is shown over the dialog,
+    // which keeps what was typed with the focus on the amount.
+    void refusedForSizeReturnsToTheDialog()
+    {
+        QFETCH(bool, correct);
+        addRows({{QDate(2003, 8, 1), true, u"2147483000"_s, u"a"_s},
+                 {QDate(2003, 8, 2), false, u"10"_s, u"b"_s}});
+        window->table().setSelection(2, 0, 2, 0);
+        MessageBoxSeam::reset();
+        MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+        auto cleanSeam = qScopeGuard([] { MessageBoxSeam::reset(); });
+        bool stayed = false;
+        const auto answer = answerNextModal([&stayed](QWidget *modal) {
+            auto *money = modal->findChild<QLineEdit *>(u"txtMoney"_s);
+            auto *detail = modal->findChild<QLineEdit *>(u"txtExpression"_s);
+            modal->findChild<QDateEdit *>(u"DTPicker1"_s)->setDate(QDate(2003, 8, 15));
+            QTest::mouseClick(modal->findChild<QRadioButton *>(u"In"_s), Qt::LeftButton);
+            money->setText(u"3000000000"_s);
+            detail->setText(u"お年玉"_s);
+            QTest::keyClick(detail, Qt::Key_Return);
+            stayed = modal->isVisible() && money->text() == u"3000000000"_s &&
+                     detail->text() == u"お年玉"_s &&
+                     modal->findChild<QDateEdit *>(u"DTPicker1"_s)->date() == QDate(2003, 8, 15) &&
+                     modal->findChild<QRadioButton *>(u"In"_s)->isChecked() &&
+                     QApplication::focusWidget() == money;
+            money->setText(u"600"_s);
+            QTest::keyClick(money, Qt::Key_Return);
+        });
+        action(correct ? u"mnuEdit"_s : u"mnuAdd"_s)->trigger();
+        QVERIFY(stayed);
+        QCOMPARE(MessageBoxSeam::shown().size(), 1);
+        QCOMPARE(MessageBoxSeam::shown().at(0).text.section(u'\n', 0, 0),
+                 u"金額が大きすぎるため、この操作はできません。"_s);
+        QCOMPARE(details(), correct ? (QStringList{u"a"_s, u"お年玉"_s})
+                                    : (QStringList{u"a"_s, u"b"_s, u"お年玉"_s}));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Alt+I chooses 収入 at once: an Enter right after it posts a deposit.
+    void altIThenEnterPostsADeposit()
+    {
+        const auto answer = answerNextModal([](QWidget *modal) {
+            modal->findChild<QLineEdit *>(u"txtMoney"_s)->setText(u"700"_s);
+            modal->findChild<QLineEdit *>(u"txtExpression"_s)->setText(u"お小遣い"_s);
+            QTest::keyClick(modal, Qt::Key_I, Qt::AltModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        action(u"mnuAdd"_s)->trigger();
+        QCOMPARE(window->table().Rows(), 2);
+        QCOMPARE(window->table().TextMatrix(1, ColDeposit), u"700"_s);
+        QVERIFY(window->table().TextMatrix(1, ColPayment).isEmpty());
+    }
+
     void addCancelledChangesNothing()
     {
         addThreeRows();
