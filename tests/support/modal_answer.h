@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -85,32 +83,4 @@ inline ModalAnswer answerNextMessageBox(SeenBox &seen, QMessageBox::StandardButt
                 box->button(press)->click();
         },
         except);
-}
-
-// Chooses path in a file dialog and accepts it. While the dialog is still
-// listing its folder it may select another entry behind the chosen name, and
-// then ask whether to replace that file or go into that folder: the question
-// is answered No and the name chosen again, until the dialog closes. After
-// five seconds the dialog is rejected, so that a test fails instead of hanging.
-inline void acceptFileDialogWith(QFileDialog *dialog, const QString &path)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (dialog->isVisible() && clock.elapsed() < 5000) {
-        dialog->selectFile(path);
-        const auto no = answerNextModal(
-            [](QWidget *nested) {
-                auto *box = qobject_cast<QMessageBox *>(nested);
-                if (box && box->button(QMessageBox::No))
-                    box->button(QMessageBox::No)->click();
-                else
-                    nested->close();
-            },
-            dialog);
-        static_cast<QDialog *>(dialog)->accept();
-        if (dialog->isVisible())
-            QTest::qWait(20);
-    }
-    if (dialog->isVisible())
-        static_cast<QDialog *>(dialog)->reject();
 }

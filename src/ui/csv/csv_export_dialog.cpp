@@ -1,8 +1,7 @@
 #include "ui/csv/csv_export_dialog.h"
 
-#include "ui/common/file_dialog_setup.h"
+#include "ui/common/file_dialog.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -28,24 +27,26 @@ QSettings settings()
 
 std::optional<CsvExportChoice> runCsvExportDialog(QWidget *parent, const QString &suggestedPath)
 {
-    QFileDialog dialog(parent, Title);
-    dialog.setObjectName(QStringLiteral("CsvExportDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({Utf8Filter, Cp932Filter});
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    FileDialogRequest request;
+    request.title = Title;
+    request.objectName = QStringLiteral("CsvExportDialog");
+    request.acceptMode = QFileDialog::AcceptSave;
+    request.fileMode = QFileDialog::AnyFile;
+    request.nameFilters = {Utf8Filter, Cp932Filter};
+    request.defaultSuffix = QStringLiteral("csv");
     const bool cp932 = settings().value(EncodingKey).toString() == Cp932Value;
-    dialog.selectNameFilter(cp932 ? Cp932Filter : Utf8Filter);
+    request.selectedNameFilter = cp932 ? Cp932Filter : Utf8Filter;
     // Beside the ledger, else where the last export went, else the home folder.
-    prepareFileDialog(dialog, suggestedPath, settings().value(FolderKey).toString());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    request.startFile = suggestedPath;
+    request.startFolder = settings().value(FolderKey).toString();
+    const auto answer = runFileDialog(parent, request);
+    if (!answer)
         return std::nullopt;
 
     CsvExportChoice choice;
-    choice.path = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+    choice.path = answer->path;
     choice.encoding =
-        dialog.selectedNameFilter() == Cp932Filter ? CsvEncoding::Cp932 : CsvEncoding::Utf8WithBom;
+        answer->nameFilter == Cp932Filter ? CsvEncoding::Cp932 : CsvEncoding::Utf8WithBom;
     settings().setValue(EncodingKey,
                         choice.encoding == CsvEncoding::Cp932 ? Cp932Value : Utf8Value);
     settings().setValue(FolderKey, QFileInfo(choice.path).absolutePath());

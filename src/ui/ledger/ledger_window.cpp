@@ -8,7 +8,7 @@
 #include "commands/messages.h"
 #include "files/ledger_backups.h"
 #include "ledger/posting.h"
-#include "ui/common/file_dialog_setup.h"
+#include "ui/common/file_dialog.h"
 #include "ui/common/icons.h"
 #include "ui/common/message_box.h"
 #include "ui/common/plain_text.h"
@@ -48,31 +48,30 @@ const QString RedoItem = QStringLiteral("やり直し(&R)");
 const QString NamedItem = QStringLiteral("%1: %2");
 
 // CommonDialog1's file dialogs: Qt's own, so they look the same everywhere.
-std::optional<QString> runFileDialog(LedgerWindowPort &window, QWidget *parent,
-                                     QFileDialog::AcceptMode mode, QString &lastFolder,
-                                     const QString &folder = {})
+std::optional<QString> runLedgerFileDialog(LedgerWindowPort &window, QWidget *parent,
+                                           QFileDialog::AcceptMode mode, QString &lastFolder,
+                                           const QString &folder = {})
 {
-    QFileDialog dialog(parent);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.setNameFilter(DataFileFilter);
-    dialog.setDefaultSuffix(QString());
+    FileDialogRequest request;
+    request.acceptMode = mode;
+    request.fileMode =
+        mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile;
+    request.nameFilters = {DataFileFilter};
     // A dialog given its folder (the backups) starts there and leaves the
     // last-used folder as it was, so that a later save does not start there.
-    if (!folder.isEmpty())
-        prepareFileDialog(dialog, QString(), folder);
-    else
-        prepareFileDialog(dialog, window.FileName(), lastFolder);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!folder.isEmpty()) {
+        request.startFolder = folder;
+    } else {
+        request.startFile = window.FileName();
+        request.startFolder = lastFolder;
+    }
+    const auto answer = runFileDialog(parent, request);
+    if (!answer)
         return std::nullopt;
-    const QString path = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
-    window.SetFileName(path);
+    window.SetFileName(answer->path);
     if (folder.isEmpty())
-        lastFolder = QFileInfo(path).absolutePath();
-    return path;
+        lastFolder = QFileInfo(answer->path).absolutePath();
+    return answer->path;
 }
 
 // The one ledger file a drag carries, or an empty text when it carries
@@ -233,12 +232,12 @@ std::optional<EntryValues> LedgerWindow::runEntryDialog(const std::optional<Entr
 
 std::optional<QString> LedgerWindow::showOpenDialog()
 {
-    return runFileDialog(*this, this, QFileDialog::AcceptOpen, m_lastFolder);
+    return runLedgerFileDialog(*this, this, QFileDialog::AcceptOpen, m_lastFolder);
 }
 
 std::optional<QString> LedgerWindow::showSaveDialog()
 {
-    return runFileDialog(*this, this, QFileDialog::AcceptSave, m_lastFolder);
+    return runLedgerFileDialog(*this, this, QFileDialog::AcceptSave, m_lastFolder);
 }
 
 std::optional<CsvExportChoice> LedgerWindow::showCsvExportDialog(const QString &suggestedPath)
@@ -274,7 +273,7 @@ void LedgerWindow::dropEvent(QDropEvent *event)
 
 std::optional<QString> LedgerWindow::showOpenDialogIn(const QString &folder)
 {
-    return runFileDialog(*this, this, QFileDialog::AcceptOpen, m_lastFolder, folder);
+    return runLedgerFileDialog(*this, this, QFileDialog::AcceptOpen, m_lastFolder, folder);
 }
 
 void LedgerWindow::scrollToCursor() { m_ui->MSFlexGrid1->scrollToCursor(); }

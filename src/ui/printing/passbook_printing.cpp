@@ -3,13 +3,13 @@
 #include "commands/messages.h"
 #include "files/atomic_write.h"
 #include "ledger/ledger_table.h"
+#include "ui/common/file_dialog.h"
 #include "ui/common/message_box.h"
 #include "ui/common/plain_text.h"
 #include "ui/printing/print_options_dialog.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -245,21 +245,22 @@ void exportPassbookPdf(QWidget *parent, const LedgerTable &table, const QString 
     const auto source = askForPassbook(parent, table, caption);
     if (!source)
         return;
-    QFileDialog dialog(parent, PdfTitle);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(PdfFilter);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    FileDialogRequest request;
+    request.title = PdfTitle;
+    request.acceptMode = QFileDialog::AcceptSave;
+    request.fileMode = QFileDialog::AnyFile;
+    request.nameFilters = {PdfFilter};
+    request.defaultSuffix = QStringLiteral("pdf");
     const QFileInfo ledger(caption);
     if (caption == programTitle())
-        dialog.selectFile(QDir::home().filePath(Untitled + QStringLiteral(".pdf")));
+        request.startFile = QDir::home().filePath(Untitled + QStringLiteral(".pdf"));
     else
-        dialog.selectFile(
-            ledger.dir().filePath(ledger.completeBaseName() + QStringLiteral(".pdf")));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        request.startFile =
+            ledger.dir().filePath(ledger.completeBaseName() + QStringLiteral(".pdf"));
+    const auto answer = runFileDialog(parent, request);
+    if (!answer)
         return;
-    const QString path = dialog.selectedFiles().constFirst();
+    const QString path = answer->path;
     WorkProgress progress(parent, PdfTitle);
     if (writePassbookPdf(path, *source, progress.layoutStep(), progress.pageStep()) ==
         PaintOutcome::Failed)

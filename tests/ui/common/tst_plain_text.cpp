@@ -2,6 +2,7 @@
 // as written: never read as markup, never as a window-title placeholder.
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
+#include "ui/common/file_dialog.h"
 #include "ui/common/message_box.h"
 #include "ui/common/plain_text.h"
 #include "ui/ledger/ledger_grid_delegate.h"
@@ -14,9 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressDialog>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -39,20 +38,6 @@ const QString MarkupName = u"<font size=7 color=red>赤.m&m"_s;
 const QString PercentName = u"100%2引き%1.m&m"_s;
 const QString LinkCell = u"<a href=https://example.com/>2004/04/01</a>"_s;
 const QString ImageCell = u"<img src=/dev/zero>おやつ&amp;😀"_s;
-
-void typeIntoFileDialog(QWidget *modal, const QString &path, bool *seen)
-{
-    auto *dialog = qobject_cast<QFileDialog *>(modal);
-    if (!dialog) {
-        modal->close();
-        return;
-    }
-    *seen = true;
-    auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
-    QVERIFY(edit);
-    edit->setText(path);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
 
 // The one message box the action showed, answered through the seam.
 MessageBoxSeam::Shown onlyBox()
@@ -78,7 +63,11 @@ class TestPlainText : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { MessageBoxSeam::reset(); }
+    void cleanup()
+    {
+        MessageBoxSeam::reset();
+        FileDialogSeam::reset();
+    }
     void openMessagesShowThePathAsWritten_data();
     void openMessagesShowThePathAsWritten();
     void badDateMessageShowsTheCellAsWritten();
@@ -124,10 +113,9 @@ void TestPlainText::openMessagesShowThePathAsWritten()
     w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
-    bool seen = false;
-    const auto answer = answerNextModal([&](QWidget *m) { typeIntoFileDialog(m, path, &seen); });
+    FileDialogSeam::setNextAnswer(path);
     w.findChild<QAction *>(u"mnuOpen"_s)->trigger();
-    QVERIFY(seen);
+    QCOMPARE(FileDialogSeam::shown().size(), 1);
     const MessageBoxSeam::Shown box = onlyBox();
     QCOMPARE(box.textFormat, int(Qt::PlainText));
     QVERIFY2(box.text.contains(u"「"_s + path + u"」"_s), qPrintable(box.text));

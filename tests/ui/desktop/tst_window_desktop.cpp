@@ -3,6 +3,7 @@
 #include "commands/messages.h"
 #include "files/cp932.h"
 #include "ledger/ledger_table.h"
+#include "ui/common/file_dialog.h"
 #include "ui/common/message_box.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/desktop/recent_files.h"
@@ -12,12 +13,9 @@
 #include "modal_answer.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -100,6 +98,7 @@ private Q_SLOTS:
     void cleanup()
     {
         MessageBoxSeam::reset();
+        FileDialogSeam::reset();
         window.reset();
     }
 
@@ -232,65 +231,33 @@ private Q_SLOTS:
         QCOMPARE(window->caption(), kept);
     }
 
-    void csvExportThroughTheRealDialog()
+    void csvExportThroughTheFileDialog()
     {
         samples::appendRows(window->table(), samples::exampleRows());
         const QString ledger = dir.filePath(u"家計簿.m&m"_s);
         window->setCaption(ledger);
         window->SetFileName(ledger);
 
-        QString title, start, suffix;
-        QStringList filters;
-        bool confirmsOverwrite = false;
-        const auto look = answerNextModal([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            if (!dialog) {
-                modal->close();
-                return;
-            }
-            title = dialog->windowTitle();
-            start = dialog->selectedFiles().value(0);
-            filters = dialog->nameFilters();
-            suffix = dialog->defaultSuffix();
-            confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-            static_cast<QDialog *>(dialog)->reject();
-        });
+        FileDialogSeam::setNextCancel();
         window->findChild<QAction *>(u"mnuExportCsv"_s)->trigger();
-        QCOMPARE(title, u"CSVに書き出す"_s);
-        QCOMPARE(start, dir.filePath(u"家計簿.csv"_s));
+        QCOMPARE(FileDialogSeam::shown().size(), 1);
+        const FileDialogSeam::Shown look = FileDialogSeam::shown().at(0);
+        QCOMPARE(look.title, u"CSVに書き出す"_s);
+        QCOMPARE(look.file, dir.filePath(u"家計簿.csv"_s));
+        const QStringList filters = look.nameFilters;
         QCOMPARE(filters.size(), 2);
         QVERIFY(filters.at(0).contains(u"UTF-8"_s) && filters.at(1).contains(u"CP932"_s));
-        QCOMPARE(suffix, u"csv"_s);
-        QVERIFY(confirmsOverwrite);
+        QCOMPARE(look.acceptMode, QFileDialog::AcceptSave);
+        QCOMPARE(look.defaultSuffix, u"csv"_s);
+        QVERIFY(look.confirmsOverwrite);
         QVERIFY(QDir(dir.path()).entryList({u"*.csv"_s}).isEmpty());
 
         // Without a current file: a name typed without extension, the CP932
         // file type.
         window->setCaption(programTitle());
-        const auto answer = answerNextModal([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            if (!dialog) {
-                modal->close();
-                return;
-            }
-            dialog->selectNameFilter(filters.value(1));
-            // While the folder is still being listed the dialog may empty its
-            // name box again, and then does not close: type the name once
-            // more. A dialog that never closes is rejected, so that the test
-            // fails instead of waiting for ever.
-            QDeadlineTimer deadline(20000);
-            dialog->setDirectory(dir.path());
-            auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
-            while (name && dialog->isVisible() && !deadline.hasExpired()) {
-                name->setText(u"書き出し"_s);
-                static_cast<QDialog *>(dialog)->accept();
-                if (dialog->isVisible())
-                    QTest::qWait(20);
-            }
-            if (dialog->isVisible())
-                static_cast<QDialog *>(dialog)->reject();
-        });
+        FileDialogSeam::setNextAnswer(dir.filePath(u"書き出し"_s), filters.value(1));
         window->findChild<QAction *>(u"mnuExportCsv"_s)->trigger();
+        QCOMPARE(FileDialogSeam::shown().size(), 2);
         const QByteArray bytes = samples::readAll(dir.filePath(u"書き出し.csv"_s));
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
         QCOMPARE(cp932::decode(bytes).split(u"\r\n"_s).value(1), u"2004/04/01,,1000,お年玉,1000"_s);
@@ -299,17 +266,11 @@ private Q_SLOTS:
 
         // The next export offers the encoding chosen last, in the folder of
         // the last export.
-        QString offered, folder;
-        const auto again = answerNextModal([&](QWidget *modal) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                offered = dialog->selectedNameFilter();
-                folder = dialog->directory().absolutePath();
-            }
-            modal->close();
-        });
+        FileDialogSeam::setNextCancel();
         window->findChild<QAction *>(u"mnuExportCsv"_s)->trigger();
-        QCOMPARE(offered, filters.at(1));
-        QCOMPARE(folder, QDir(dir.path()).absolutePath());
+        QCOMPARE(FileDialogSeam::shown().size(), 3);
+        QCOMPARE(FileDialogSeam::shown().at(2).selectedNameFilter, filters.at(1));
+        QCOMPARE(FileDialogSeam::shown().at(2).folder, QDir(dir.path()).absolutePath());
     }
 };
 

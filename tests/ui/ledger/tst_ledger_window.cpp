@@ -1,5 +1,6 @@
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
+#include "ui/common/file_dialog.h"
 #include "ui/common/message_box.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_grid_model.h"
@@ -9,6 +10,7 @@
 
 #include "modal_answer.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDateEdit>
@@ -95,7 +97,11 @@ private Q_SLOTS:
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
-    void cleanup() { window.reset(); }
+    void cleanup()
+    {
+        window.reset();
+        FileDialogSeam::reset();
+    }
 
     void startState()
     {
@@ -284,6 +290,7 @@ private Q_SLOTS:
         QSignalSpy triggered(a, &QAction::triggered);
         // Whatever the command opens is closed again.
         const auto answer2 = answerNextModal([](QWidget *modal) { modal->close(); });
+        FileDialogSeam::setNextCancel();
         QTest::keyClick(grid(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(triggered.count(), 1);
         if (action == u"mnuUpdate"_s)
@@ -631,36 +638,26 @@ private Q_SLOTS:
         f.close();
         window->SetFileName(existing);
 
-        QString startFile;
-        QStringList filters;
-        bool confirmsOverwrite = false;
-        QFileDialog::FileMode mode = QFileDialog::AnyFile;
-        QString suffix = u"unset"_s;
-        const auto answer11 = answerNextModal([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            QVERIFY(dialog);
-            startFile = dialog->selectedFiles().value(0);
-            filters = dialog->nameFilters();
-            mode = dialog->fileMode();
-            confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-            suffix = dialog->defaultSuffix();
-            acceptFileDialogWith(dialog, save ? dir.filePath(u"new"_s) : existing);
-        });
+        const QString chosen = save ? dir.filePath(u"new"_s) : existing;
+        FileDialogSeam::setNextAnswer(chosen);
         const auto path = save ? window->showSaveDialog() : window->showOpenDialog();
-        QCOMPARE(startFile, existing);
-        QCOMPARE(filters, QStringList{u"ﾃﾞｰﾀﾌｧｲﾙ(*.m&m)"_s});
-        QCOMPARE(mode, save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        QCOMPARE(FileDialogSeam::shown().size(), 1);
+        const FileDialogSeam::Shown shown = FileDialogSeam::shown().at(0);
+        QCOMPARE(shown.file, existing);
+        QCOMPARE(shown.folder, QDir(dir.path()).absolutePath());
+        QCOMPARE(shown.nameFilters, QStringList{u"ﾃﾞｰﾀﾌｧｲﾙ(*.m&m)"_s});
+        QCOMPARE(shown.acceptMode, save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        QCOMPARE(shown.fileMode, save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (save)
-            QVERIFY(confirmsOverwrite);
-        QVERIFY(suffix.isEmpty());
-        const QString expected = save ? dir.filePath(u"new"_s) : existing;
-        QCOMPARE(path, std::optional<QString>(expected));
-        QCOMPARE(window->FileName(), expected);
+            QVERIFY(shown.confirmsOverwrite);
+        QVERIFY(shown.defaultSuffix.isEmpty());
+        QCOMPARE(path, std::optional<QString>(chosen));
+        QCOMPARE(window->FileName(), chosen);
 
-        const auto answer12 =
-            answerNextModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+        FileDialogSeam::setNextCancel();
         QVERIFY(!(save ? window->showSaveDialog() : window->showOpenDialog()));
-        QCOMPARE(window->FileName(), expected);
+        QCOMPARE(FileDialogSeam::shown().size(), 2);
+        QCOMPARE(window->FileName(), chosen);
     }
 
     void fileDialogsStartWhereTheUserWas_data()
@@ -683,36 +680,24 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         if (afterReload) {
-            const auto choose = answerNextModal([&existing](QWidget *modal) {
-                auto *dialog = qobject_cast<QFileDialog *>(modal);
-                acceptFileDialogWith(dialog, existing);
-            });
+            FileDialogSeam::setNextAnswer(existing);
             QCOMPARE(window->showOpenDialog(), std::optional<QString>(existing));
             window->reload();
             QVERIFY(window->FileName().isEmpty());
         }
-        QString startFolder, folderType;
-        const auto look = answerNextModal([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            const auto close = qScopeGuard([dialog] { static_cast<QDialog *>(dialog)->reject(); });
-            startFolder = dialog->directory().absolutePath();
-            auto *view = dialog->findChild<QTreeView *>(u"treeView"_s);
-            QVERIFY(view);
-            const auto folderRow = [view]() -> QModelIndex {
-                const QModelIndex root = view->rootIndex();
-                for (int r = 0; r < view->model()->rowCount(root); ++r) {
-                    const QModelIndex name = view->model()->index(r, 0, root);
-                    if (name.data().toString() == u"月別"_s)
-                        return name;
-                }
-                return {};
-            };
-            QTRY_VERIFY(folderRow().isValid());
-            folderType = folderRow().siblingAtColumn(2).data().toString();
-        });
+        FileDialogSeam::setNextCancel();
         QVERIFY(!window->showOpenDialog());
-        QCOMPARE(startFolder, QDir(afterReload ? data.path() : home.path()).absolutePath());
-        QCOMPARE(folderType, u"フォルダー"_s);
+        QCOMPARE(FileDialogSeam::shown().size(), afterReload ? 2 : 1);
+        const FileDialogSeam::Shown shown = FileDialogSeam::shown().constLast();
+        QCOMPARE(shown.folder, QDir(afterReload ? data.path() : home.path()).absolutePath());
+        QVERIFY(shown.file.isEmpty());
+
+        // The dialog names the folders it lists in Japanese.
+        QFileDialog dialog;
+        setUpFileDialog(dialog, {});
+        QVERIFY(dialog.iconProvider());
+        QCOMPARE(dialog.iconProvider()->type(QFileInfo(home.filePath(u"月別"_s))), u"フォルダー"_s);
+        QCOMPARE(dialog.iconProvider()->type(QFileInfo(existing)), u"ﾃﾞｰﾀﾌｧｲﾙ"_s);
     }
 
     void closeBoxSavesNothingAndAsksNothing()

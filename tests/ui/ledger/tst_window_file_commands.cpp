@@ -1,7 +1,9 @@
-// The file commands in the real ledger window, through the real file dialogs.
+// The file commands in the real ledger window, the file dialogs answered through their seam.
 #include "commands/mdl_edit.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
+#include "ui/common/file_dialog.h"
+#include "ui/common/message_box.h"
 #include "ui/help/about_box.h"
 #include "ui/ledger/ledger_window.h"
 
@@ -11,7 +13,6 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,22 +30,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QVERIFY(samples::writeFile(path, bytes));
 }
 
-// Puts path into the file dialog's name box and presses Enter there.
-void typeIntoFileDialog(QWidget *modal, const QString &path, bool *seen)
-{
-    auto *dialog = qobject_cast<QFileDialog *>(modal);
-    if (!dialog) {
-        modal->close();
-        return;
-    }
-    *seen = true;
-    auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
-    QVERIFY(edit);
-    // Set rather than typed: the name box's completer would take the Enter.
-    edit->setText(path);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
 void fillExample(LedgerWindow &w)
 {
     PostEntry(w.table(), {QDate(2004, 4, 1), true, u"1000"_s, u"お年玉"_s});
@@ -60,28 +45,31 @@ class TestWindowFileCommands : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void openThroughTheRealDialog();
-    void saveAsThroughTheRealDialogWithItsShortcut();
+    void openThroughTheFileDialog();
+    void saveAsThroughTheFileDialogWithItsShortcut();
     void replacingAnExistingFileIsAskedFirst();
     void failedAutomaticSaveKeepsTheWindow();
     void exitClosesTheAboutBox();
     void closeBoxSavesNothing();
+    void cleanup();
 
 private:
     QTemporaryDir m_dir;
 };
 
-void TestWindowFileCommands::openThroughTheRealDialog()
+void TestWindowFileCommands::cleanup() { FileDialogSeam::reset(); }
+
+void TestWindowFileCommands::openThroughTheFileDialog()
 {
     const QString path = m_dir.filePath(u"example.m&m"_s);
     writeFile(path, exampleBytes);
     LedgerWindow w;
     w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    bool seen = false;
-    const auto answer1 = answerNextModal([&](QWidget *m) { typeIntoFileDialog(m, path, &seen); });
+    FileDialogSeam::setNextAnswer(path);
     w.findChild<QAction *>(u"mnuOpen"_s)->trigger();
-    QVERIFY(seen);
+    QCOMPARE(FileDialogSeam::shown().size(), 1);
+    QCOMPARE(FileDialogSeam::shown().at(0).acceptMode, QFileDialog::AcceptOpen);
     QCOMPARE(w.caption(), path);
     QCOMPARE(w.FileName(), path);
     QCOMPARE(grid(w)->model()->rowCount(), 3);
@@ -92,7 +80,7 @@ void TestWindowFileCommands::openThroughTheRealDialog()
     QVERIFY(grid(w)->selectionModel()->selectedIndexes().isEmpty());
 }
 
-void TestWindowFileCommands::saveAsThroughTheRealDialogWithItsShortcut()
+void TestWindowFileCommands::saveAsThroughTheFileDialogWithItsShortcut()
 {
     const QString path = m_dir.filePath(u"saved.m&m"_s);
     LedgerWindow w;
@@ -102,17 +90,12 @@ void TestWindowFileCommands::saveAsThroughTheRealDialogWithItsShortcut()
     w.table().setSelection(2, 3, 3, 1);
     QCoreApplication::processEvents();
     grid(w)->setFocus();
-    bool seen = false;
-    QString initialName = u"unset"_s;
-    const auto answer2 = answerNextModal([&](QWidget *m) {
-        if (auto *d = qobject_cast<QFileDialog *>(m))
-            initialName = d->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
-        typeIntoFileDialog(m, path, &seen);
-    });
+    FileDialogSeam::setNextAnswer(path);
     // Ctrl+A is Save As here, also while the grid has the focus.
     QTest::keyClick(grid(w), Qt::Key_A, Qt::ControlModifier);
-    QVERIFY(seen);
-    QCOMPARE(initialName, QString());
+    QCOMPARE(FileDialogSeam::shown().size(), 1);
+    QCOMPARE(FileDialogSeam::shown().at(0).acceptMode, QFileDialog::AcceptSave);
+    QCOMPARE(FileDialogSeam::shown().at(0).file, QString());
     QCOMPARE(readAll(path), exampleBytes);
     QCOMPARE(w.caption(), path);
     // Back on its cell, the selection shrunk onto it, in the table and the view.
@@ -135,30 +118,13 @@ void TestWindowFileCommands::replacingAnExistingFileIsAskedFirst()
     w.SetFileName(path);
     w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    bool seen = false;
-    bool asked = false;
-    QString initialName;
-    std::optional<ModalAnswer> question;
-    const auto answer3 = answerNextModal([&](QWidget *m) {
-        auto *dialog = qobject_cast<QFileDialog *>(m);
-        QVERIFY(dialog);
-        initialName = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
-        // The question comes over the dialog: say no, then leave the dialog.
-        question.emplace(answerNextModal(
-            [&, dialog](QWidget *question) {
-                auto *box = qobject_cast<QMessageBox *>(question);
-                asked = box != nullptr;
-                if (box)
-                    box->button(QMessageBox::No)->click();
-                QTimer::singleShot(50, dialog, [dialog] { dialog->reject(); });
-            },
-            dialog));
-        typeIntoFileDialog(m, path, &seen);
-    });
+    // The dialog asks before it replaces a file; the user says no there and
+    // then leaves the dialog.
+    FileDialogSeam::setNextCancel();
     w.findChild<QAction *>(u"mnuUpdate"_s)->trigger();
-    QVERIFY(seen);
-    QVERIFY(asked);
-    QCOMPARE(QFileInfo(initialName).fileName(), u"existing.m&m"_s);
+    QCOMPARE(FileDialogSeam::shown().size(), 1);
+    QVERIFY(FileDialogSeam::shown().at(0).confirmsOverwrite);
+    QCOMPARE(FileDialogSeam::shown().at(0).file, path);
     QCOMPARE(readAll(path), QByteArray("keep me"));
 }
 
@@ -209,9 +175,14 @@ void TestWindowFileCommands::closeBoxSavesNothing()
         modalSeen = true;
         m->close();
     });
+    // A question or a file dialog would come while close() runs.
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Cancel);
+    FileDialogSeam::setNextCancel();
     QVERIFY(w.close());
-    QTest::qWait(100);
     QVERIFY(!modalSeen);
+    QVERIFY(MessageBoxSeam::shown().isEmpty());
+    QVERIFY(FileDialogSeam::shown().isEmpty());
+    MessageBoxSeam::reset();
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 

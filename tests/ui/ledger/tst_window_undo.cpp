@@ -1,6 +1,7 @@
 #include "files/ledger_backups.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
+#include "ui/common/file_dialog.h"
 #include "ui/common/message_box.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_grid_view.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QDir>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -69,6 +69,7 @@ private Q_SLOTS:
     void cleanup()
     {
         MessageBoxSeam::reset();
+        FileDialogSeam::reset();
         window.reset();
     }
 
@@ -160,15 +161,11 @@ private Q_SLOTS:
     // ﾌｧｲﾙ → バックアップから開く... opens the open dialog in the backup folder.
     void openBackupStartsInTheBackupFolder()
     {
-        QString shown;
-        const auto dialog = answerNextModal([&shown](QWidget *modal) {
-            auto *files = qobject_cast<QFileDialog *>(modal);
-            QVERIFY(files);
-            shown = files->directory().absolutePath();
-            files->reject();
-        });
+        FileDialogSeam::setNextCancel();
         action(u"mnuOpenBackup"_s)->trigger();
-        QCOMPARE(shown, QDir(defaultBackupFolder()).absolutePath());
+        QCOMPARE(FileDialogSeam::shown().size(), 1);
+        QCOMPARE(FileDialogSeam::shown().at(0).folder, QDir(defaultBackupFolder()).absolutePath());
+        QCOMPARE(FileDialogSeam::shown().at(0).acceptMode, QFileDialog::AcceptOpen);
         QCOMPARE(window->caption(), programTitle());
     }
 
@@ -187,11 +184,11 @@ private Q_SLOTS:
         addRows(3);
         deleteRows(1, 1);
         MessageBoxSeam::setNextAnswer(MessageAnswer(answer));
-        std::optional<ModalAnswer> dialog;
-        if (MessageAnswer(answer) == MessageAnswer::Yes)
-            dialog.emplace(
-                answerNextModal([](QWidget *m) { qobject_cast<QDialog *>(m)->reject(); }));
+        FileDialogSeam::setNextCancel();
         QCOMPARE(window->close(), closes);
+        QCOMPARE(FileDialogSeam::shown().size(), MessageAnswer(answer) == MessageAnswer::Yes);
+        if (MessageAnswer(answer) == MessageAnswer::Yes)
+            QCOMPARE(FileDialogSeam::shown().at(0).acceptMode, QFileDialog::AcceptSave);
         QCOMPARE(MessageBoxSeam::shown().size(), 1);
         QCOMPARE(MessageBoxSeam::shown().at(0).text, u"変更が保存されていません。保存しますか？"_s);
         QCOMPARE(MessageBoxSeam::shown().at(0).buttons, MessageButtons::YesNoCancel);

@@ -1,6 +1,7 @@
 #include "commands/messages.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
+#include "ui/common/file_dialog.h"
 #include "ui/common/message_box.h"
 #include "ui/ledger/ledger_window.h"
 
@@ -8,7 +9,6 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -73,6 +73,7 @@ private Q_SLOTS:
     void cleanup()
     {
         MessageBoxSeam::reset();
+        FileDialogSeam::reset();
         window.reset();
     }
 
@@ -141,19 +142,22 @@ void TestPrintMenu::pdfThroughTheMenu()
     window->setCaption(dir.filePath(u"こづかい.m&m"_s));
     const QString pdf = dir.filePath(u"こづかい.pdf"_s);
     ModalChain fileDialog;
-    QString offered;
-    acceptOptionsThen(fileDialog, [&offered](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (!dialog) { // a failure shows in what the test finds afterwards
-            modal->close();
-            return;
-        }
-        offered = dialog->selectedFiles().value(0);
-        static_cast<QDialog *>(dialog)->accept(); // the name it offers
+    QString otherModal;
+    acceptOptionsThen(fileDialog, [&otherModal](QWidget *modal) {
+        otherModal = modal->objectName();
+        modal->close();
     });
+    FileDialogSeam::setNextAcceptOffered(); // the name it offers
     action(u"mnuExportPdf"_s)->trigger();
     QCOMPARE(fileDialog.firstModal, u"PrintOptionsDialog"_s);
-    QCOMPARE(offered, pdf);
+    QCOMPARE(FileDialogSeam::shown().size(), 1);
+    const FileDialogSeam::Shown offered = FileDialogSeam::shown().at(0);
+    QCOMPARE(offered.title, u"PDFに書き出す"_s);
+    QCOMPARE(offered.file, pdf);
+    QCOMPARE(offered.acceptMode, QFileDialog::AcceptSave);
+    QCOMPARE(offered.defaultSuffix, u"pdf"_s);
+    QVERIFY(offered.confirmsOverwrite);
+    QVERIFY(otherModal.isEmpty());
     QVERIFY(QFile::exists(pdf));
     QProcess text;
     text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
@@ -174,27 +178,19 @@ void TestPrintMenu::cancelledPdfLeavesNoFile()
     window->table().appendRows(std::move(rows));
     const QString pdf = dir.filePath(u"cancelled.pdf"_s);
     ModalChain chain;
-    std::optional<ModalAnswer> progress;
     QString progressTitle;
-    acceptOptionsThen(chain, [&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (!dialog) { // a failure shows in what the test finds afterwards
+    acceptOptionsThen(chain, [&progressTitle](QWidget *modal) {
+        auto *bar = qobject_cast<QProgressDialog *>(modal);
+        if (!bar) { // a failure shows in what the test finds afterwards
             modal->close();
             return;
         }
-        dialog->selectFile(pdf);
-        progress.emplace(answerNextModal([&progressTitle](QWidget *modal) {
-            auto *bar = qobject_cast<QProgressDialog *>(modal);
-            if (!bar) {
-                modal->close();
-                return;
-            }
-            progressTitle = bar->windowTitle();
-            bar->cancel();
-        }));
-        static_cast<QDialog *>(dialog)->accept();
+        progressTitle = bar->windowTitle();
+        bar->cancel();
     });
+    FileDialogSeam::setNextAnswer(pdf);
     action(u"mnuExportPdf"_s)->trigger();
+    QCOMPARE(FileDialogSeam::shown().size(), 1);
     QCOMPARE(progressTitle, u"PDFに書き出す"_s);
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(QDir(dir.path()).entryList({u"cancelled*"_s}, QDir::Files | QDir::Hidden).size(), 0);

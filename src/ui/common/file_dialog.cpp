@@ -1,0 +1,134 @@
+#include "ui/common/file_dialog.h"
+
+#include "ui/common/file_dialog_setup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <deque>
+
+namespace pokori {
+
+namespace {
+
+struct QueuedAnswer {
+    enum Kind { Choose, AcceptOffered, Cancel } kind = Cancel;
+    QString path;
+    QString nameFilter;
+};
+
+std::deque<QueuedAnswer> &queuedAnswers()
+{
+    static std::deque<QueuedAnswer> answers;
+    return answers;
+}
+
+QList<FileDialogSeam::Shown> &recordedDialogs()
+{
+    static QList<FileDialogSeam::Shown> dialogs;
+    return dialogs;
+}
+
+// What the dialog would show, with the start prepareFileDialog gives it.
+FileDialogSeam::Shown lookOf(const FileDialogRequest &request)
+{
+    FileDialogSeam::Shown shown;
+    shown.title = request.title;
+    shown.objectName = request.objectName;
+    if (!request.startFile.isEmpty()) {
+        const QFileInfo file(request.startFile);
+        shown.file = file.absoluteFilePath();
+        shown.folder = file.absolutePath();
+    } else if (!request.startFolder.isEmpty() && QFileInfo(request.startFolder).isDir()) {
+        shown.folder = QFileInfo(request.startFolder).absoluteFilePath();
+    } else {
+        shown.folder = QDir(QDir::homePath()).absolutePath();
+    }
+    shown.nameFilters = request.nameFilters;
+    shown.selectedNameFilter = request.selectedNameFilter.isEmpty() ? request.nameFilters.value(0)
+                                                                    : request.selectedNameFilter;
+    shown.acceptMode = request.acceptMode;
+    shown.fileMode = request.fileMode;
+    shown.confirmsOverwrite = request.confirmOverwrite;
+    shown.defaultSuffix = request.defaultSuffix;
+    return shown;
+}
+
+// The answer as Qt's dialog would give it for that name.
+std::optional<FileDialogAnswer> answerFromQueue(const FileDialogRequest &request)
+{
+    const QueuedAnswer queued = queuedAnswers().front();
+    queuedAnswers().pop_front();
+    const FileDialogSeam::Shown shown = lookOf(request);
+    recordedDialogs().append(shown);
+    if (queued.kind == QueuedAnswer::Cancel)
+        return std::nullopt;
+    QString path = queued.kind == QueuedAnswer::AcceptOffered ? shown.file : queued.path;
+    if (path.isEmpty())
+        return std::nullopt;
+    path = QDir(shown.folder).absoluteFilePath(path);
+    const QFileInfo info(path);
+    if (!request.defaultSuffix.isEmpty() && !info.isDir() && !info.fileName().contains(u'.'))
+        path += u'.' + request.defaultSuffix;
+    return FileDialogAnswer{QDir::cleanPath(path), queued.nameFilter.isEmpty()
+                                                       ? shown.selectedNameFilter
+                                                       : queued.nameFilter};
+}
+
+} // namespace
+
+void setUpFileDialog(QFileDialog &dialog, const FileDialogRequest &request)
+{
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
+    if (!request.objectName.isEmpty())
+        dialog.setObjectName(request.objectName);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(request.acceptMode);
+    dialog.setFileMode(request.fileMode);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    if (request.nameFilters.size() == 1)
+        dialog.setNameFilter(request.nameFilters.constFirst());
+    else if (!request.nameFilters.isEmpty())
+        dialog.setNameFilters(request.nameFilters);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.selectedNameFilter.isEmpty())
+        dialog.selectNameFilter(request.selectedNameFilter);
+    prepareFileDialog(dialog, request.startFile, request.startFolder);
+}
+
+std::optional<FileDialogAnswer> runFileDialog(QWidget *parent, const FileDialogRequest &request)
+{
+    if (!queuedAnswers().empty())
+        return answerFromQueue(request);
+    QFileDialog dialog(parent);
+    setUpFileDialog(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FileDialogAnswer{QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath(),
+                            dialog.selectedNameFilter()};
+}
+
+void FileDialogSeam::setNextAnswer(const QString &path, const QString &nameFilter)
+{
+    queuedAnswers().push_back({QueuedAnswer::Choose, path, nameFilter});
+}
+
+void FileDialogSeam::setNextAcceptOffered()
+{
+    queuedAnswers().push_back({QueuedAnswer::AcceptOffered, {}, {}});
+}
+
+void FileDialogSeam::setNextCancel() { queuedAnswers().push_back({QueuedAnswer::Cancel, {}, {}}); }
+
+const QList<FileDialogSeam::Shown> &FileDialogSeam::shown() { return recordedDialogs(); }
+
+int FileDialogSeam::pendingAnswers() { return int(queuedAnswers().size()); }
+
+void FileDialogSeam::reset()
+{
+    queuedAnswers().clear();
+    recordedDialogs().clear();
+}
+
+} // namespace pokori

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace pokori {
+
+// What the program asks of one file dialog.
+struct FileDialogRequest {
+    QString title;      // empty: Qt's own title for the mode
+    QString objectName; // empty: none
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    QFileDialog::FileMode fileMode = QFileDialog::ExistingFile;
+    QStringList nameFilters;
+    QString selectedNameFilter; // empty: the first
+    QString defaultSuffix;      // added to a saved name typed without one
+    bool confirmOverwrite = true;
+    // It starts at `startFile` (its folder, the name in the box) when there is
+    // one, else in `startFolder` when that still exists, else in the home folder.
+    QString startFile;
+    QString startFolder;
+};
+
+struct FileDialogAnswer {
+    QString path;       // absolute
+    QString nameFilter; // the file type chosen
+};
+
+// Every file dialog of the program: Qt's own (the same on every desktop),
+// prepared for a Japanese user. Nothing when the user cancels.
+std::optional<FileDialogAnswer> runFileDialog(QWidget *parent, const FileDialogRequest &request);
+
+// Sets up `dialog` as runFileDialog shows it, for tests of its look.
+void setUpFileDialog(QFileDialog &dialog, const FileDialogRequest &request);
+
+// A seam for tests, like MessageBoxSeam. While answers are queued, each file
+// dialog is not built: what it would be is recorded and the next queued answer
+// is given at once, as the dialog would give it: a relative name is taken in
+// the folder it starts in, and a saved name without a suffix gets the default
+// suffix. Nothing checks that an opened file exists: queue what a user could
+// choose.
+class FileDialogSeam {
+public:
+    struct Shown {
+        QString title;
+        QString objectName;
+        QString folder; // the folder it starts in, absolute
+        QString file;   // the file it offers, absolute, or empty
+        QStringList nameFilters;
+        QString selectedNameFilter;
+        QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+        QFileDialog::FileMode fileMode = QFileDialog::ExistingFile;
+        bool confirmsOverwrite = false;
+        QString defaultSuffix;
+    };
+
+    // Chooses `path`, with the file type `nameFilter` (empty: the one offered).
+    static void setNextAnswer(const QString &path, const QString &nameFilter = {});
+    // Accepts what the dialog offers, as Enter in its name box would.
+    static void setNextAcceptOffered();
+    static void setNextCancel();
+    // The dialogs answered through the seam since the last reset().
+    static const QList<Shown> &shown();
+    // How many queued answers are still unused.
+    static int pendingAnswers();
+    // Forgets queued answers and recorded dialogs: dialogs are shown for real again.
+    static void reset();
+};
+
+} // namespace pokori
