@@ -1,0 +1,127 @@
+#include "commands/description_history.h"
+
+#include "ledger/amount.h"
+
+#include <algorithm>
+
+namespace pokori {
+
+namespace {
+
+// The side as the balance pass reads it: a numeric deposit makes a deposit.
+QString usageKey(bool income, const QString &amountText)
+{
+    return (income ? QLatin1Char('+') : QLatin1Char('-')) + amountText;
+}
+
+bool isBlank(const QString &text) { return text.trimmed().isEmpty(); }
+
+} // namespace
+
+DescriptionHistory::DescriptionHistory(const LedgerTable &table, QObject *parent)
+    : QObject(parent), m_table(table)
+{
+    m_rowUses.reserve(table.Rows() - 1);
+    for (int r = 1; r < table.Rows(); ++r) {
+        m_rowUses.append(useOf(r));
+        add(m_rowUses.constLast());
+    }
+    connect(&table, &LedgerTable::rowsInserted, this, [this](int first, int last) {
+        QList<RowUse> uses;
+        uses.reserve(last - first + 1);
+        for (int r = first; r <= last; ++r) {
+            uses.append(useOf(r));
+            add(uses.constLast());
+        }
+        m_rowUses.insert(first - 1, uses.size(), RowUse{});
+        std::move(uses.begin(), uses.end(), m_rowUses.begin() + (first - 1));
+    });
+    connect(&table, &LedgerTable::rowsRemoved, this, [this](int first, int last) {
+        for (int r = first; r <= last; ++r)
+            take(m_rowUses.at(r - 1));
+        m_rowUses.remove(first - 1, last - first + 1);
+    });
+    connect(&table, &LedgerTable::cellsChanged, this,
+            [this](int top, int left, int bottom, int right) {
+                // The balance pass touches nothing this keeps.
+                if (left > ColDetail && right > ColDetail)
+                    return;
+                for (int r = std::max(top, 1); r <= bottom; ++r) {
+                    take(m_rowUses.at(r - 1));
+                    m_rowUses[r - 1] = useOf(r);
+                    add(m_rowUses.at(r - 1));
+                }
+            });
+}
+
+DescriptionHistory::RowUse DescriptionHistory::useOf(int row) const
+{
+    const QString &deposit = m_table.TextMatrix(row, ColDeposit);
+    const bool income = IsNumericText(deposit);
+    return {m_table.TextMatrix(row, ColDetail),
+            usageKey(income, income ? deposit : m_table.TextMatrix(row, ColPayment))};
+}
+
+void DescriptionHistory::add(const RowUse &use)
+{
+    if (isBlank(use.description))
+        return;
+    Uses &uses = m_uses[use.description];
+    ++uses.rows;
+    ++uses.usages[use.usage];
+    m_sortedKnown = false;
+}
+
+void DescriptionHistory::take(const RowUse &use)
+{
+    if (isBlank(use.description))
+        return;
+    const auto it = m_uses.find(use.description);
+    if (it == m_uses.end())
+        return;
+    if (--it->rows == 0) {
+        m_uses.erase(it);
+    } else {
+        const auto usage = it->usages.find(use.usage);
+        if (usage != it->usages.end() && --*usage == 0)
+            it->usages.erase(usage);
+    }
+    m_sortedKnown = false;
+}
+
+QStringList DescriptionHistory::mostUsedFirst() const
+{
+    if (m_sortedKnown)
+        return m_sorted;
+    QList<std::pair<int, QString>> order;
+    order.reserve(m_uses.size());
+    for (auto it = m_uses.cbegin(); it != m_uses.cend(); ++it)
+        order.append({it->rows, it.key()});
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    m_sorted.clear();
+    m_sorted.reserve(order.size());
+    for (const auto &[rows, description] : order)
+        m_sorted.append(description);
+    m_sortedKnown = true;
+    return m_sorted;
+}
+
+std::optional<DescriptionHistory::UsualEntry>
+DescriptionHistory::usualEntry(const QString &description) const
+{
+    const auto it = m_uses.constFind(description);
+    if (it == m_uses.cend() || it->rows < 2 || it->usages.size() != 1)
+        return std::nullopt;
+    const QString &usage = it->usages.cbegin().key();
+    return UsualEntry{usage.mid(1), usage.startsWith(QLatin1Char('+'))};
+}
+
+int DescriptionHistory::count(const QString &description) const
+{
+    const auto it = m_uses.constFind(description);
+    return it == m_uses.cend() ? 0 : it->rows;
+}
+
+} // namespace pokori

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ledger/ledger_table.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace pokori {
+
+// What the ledger's descriptions were written for, kept up to date with the
+// table row by row: how often each description occurs and with which amount
+// and side, so that the entry dialog can offer them as the user types.
+class DescriptionHistory : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DescriptionHistory(const LedgerTable &table, QObject *parent = nullptr);
+
+    // The distinct descriptions of the data rows, the most used first (equal
+    // counts in text order); blank ones left out.
+    QStringList mostUsedFirst() const;
+
+    // The amount and side a description always had.
+    struct UsualEntry {
+        QString amountText;
+        bool income = false;
+        friend bool operator==(const UsualEntry &, const UsualEntry &) = default;
+    };
+    // Those of `description` when it occurs at least twice and every row with
+    // it had the same amount text on the same side; nothing otherwise.
+    std::optional<UsualEntry> usualEntry(const QString &description) const;
+
+    // How many data rows have this description.
+    int count(const QString &description) const;
+
+private:
+    struct RowUse {
+        QString description;
+        QString usage; // the side and the amount text, as one key
+    };
+    struct Uses {
+        int rows = 0;
+        QHash<QString, int> usages;
+    };
+    RowUse useOf(int row) const;
+    void add(const RowUse &use);
+    void take(const RowUse &use);
+
+    const LedgerTable &m_table;
+    // Index r - 1 for data row r: what that row adds to m_uses.
+    QList<RowUse> m_rowUses;
+    QHash<QString, Uses> m_uses;
+    mutable QStringList m_sorted;
+    mutable bool m_sortedKnown = false;
+};
+
+} // namespace pokori

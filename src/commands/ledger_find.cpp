@@ -1,0 +1,173 @@
+#include "commands/ledger_find.h"
+
+#include "ledger/amount.h"
+#include "ledger/amount_typing.h"
+
+#include <QStringMatcher>
+
+#include <algorithm>
+
+namespace pokori {
+
+namespace {
+
+// The columns a field looks in.
+QList<int> columnsOf(FindField field)
+{
+    switch (field) {
+    case FindField::Date:
+        return {ColDate};
+    case FindField::Amount:
+        return {ColPayment, ColDeposit};
+    case FindField::Detail:
+        break;
+    }
+    return {ColDetail};
+}
+
+// The one matching rule, over cell texts and amount values given by `text`
+// and `amount` (as they are, or folded).
+template <typename TextOf, typename AmountOf>
+QList<int> matchRows(int rows, const QString &needle, FindField field, TextOf text, AmountOf amount)
+{
+    QList<int> found;
+    if (needle.isEmpty())
+        return found;
+    const QList<int> columns = columnsOf(field);
+    if (field == FindField::Amount) {
+        if (const std::optional<double> value = readAmount(needle)) {
+            for (int r = 1; r < rows; ++r) {
+                if (amount(r, ColPayment) == value || amount(r, ColDeposit) == value)
+                    found.append(r);
+            }
+            return found;
+        }
+    }
+    const QStringMatcher matcher(needle, Qt::CaseSensitive);
+    for (int r = 1; r < rows; ++r) {
+        for (int c : columns) {
+            if (matcher.indexIn(QStringView(text(r, c))) >= 0) {
+                found.append(r);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+bool isAmountColumn(int col) { return col == ColPayment || col == ColDeposit; }
+
+// A cell as a folding find compares it: amounts also in the half-width forms
+// the entry dialog types them in (so −500 and ￥500 read as numbers).
+QString foldCell(const QString &text, int col)
+{
+    return isAmountColumn(col) ? halfWidthAmountText(foldForFind(text)) : foldForFind(text);
+}
+
+QString queryText(const FindQuery &query)
+{
+    if (!query.ignoreCaseAndWidth)
+        return query.text;
+    return query.field == FindField::Amount ? foldCell(query.text, ColPayment)
+                                            : foldForFind(query.text);
+}
+
+} // namespace
+
+QString foldForFind(const QString &text)
+{
+    // Both leave a text they do not change shared, so an already folded cell
+    // costs no copy.
+    return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
+
+QList<int> findRows(const LedgerTable &table, const FindQuery &query)
+{
+    const bool fold = query.ignoreCaseAndWidth;
+    const auto text = [&](int r, int c) {
+        return fold ? foldCell(table.TextMatrix(r, c), c) : table.TextMatrix(r, c);
+    };
+    return matchRows(table.Rows(), queryText(query), query.field, text,
+                     [&](int r, int c) { return readAmount(text(r, c)); });
+}
+
+std::optional<FindStep> stepThroughMatches(const QList<int> &matches, int fromRow, bool forward)
+{
+    if (matches.isEmpty())
+        return std::nullopt;
+    const int count = static_cast<int>(matches.size());
+    int index = 0;
+    bool wrapped = false;
+    if (forward) {
+        index = static_cast<int>(std::upper_bound(matches.begin(), matches.end(), fromRow) -
+                                 matches.begin());
+        if (index == count) {
+            index = 0;
+            wrapped = fromRow >= 1;
+        }
+    } else {
+        index = static_cast<int>(std::lower_bound(matches.begin(), matches.end(), fromRow) -
+                                 matches.begin()) -
+                1;
+        if (index < 0) {
+            index = count - 1;
+            wrapped = fromRow >= 1;
+        }
+    }
+    return FindStep{matches.at(index), index + 1, count, wrapped};
+}
+
+LedgerFinder::LedgerFinder(const LedgerTable &table, QObject *parent)
+    : QObject(parent), m_table(table), m_rows(table.Rows() - 1)
+{
+    connect(&table, &LedgerTable::rowsInserted, this, [this](int first, int last) {
+        m_rows.insert(first - 1, last - first + 1, FoldedRow{});
+    });
+    connect(&table, &LedgerTable::rowsRemoved, this,
+            [this](int first, int last) { m_rows.remove(first - 1, last - first + 1); });
+    connect(&table, &LedgerTable::cellsChanged, this,
+            [this](int top, int left, int bottom, int right) {
+                // The balance pass rewrites a column no find looks in.
+                if (left >= FoldedColumns && right >= FoldedColumns)
+                    return;
+                for (int r = std::max(top, 1); r <= bottom; ++r)
+                    m_rows[r - 1].known = 0;
+            });
+}
+
+const LedgerFinder::FoldedRow &LedgerFinder::folded(int row, int col) const
+{
+    FoldedRow &cached = m_rows[row - 1];
+    const quint8 bit = quint8(1u << col);
+    if (!(cached.known & bit)) {
+        if (isAmountColumn(col)) {
+            cached.texts[ColPayment] = foldCell(m_table.TextMatrix(row, ColPayment), ColPayment);
+            cached.texts[ColDeposit] = foldCell(m_table.TextMatrix(row, ColDeposit), ColDeposit);
+            cached.payment = readAmount(cached.texts[ColPayment]);
+            cached.deposit = readAmount(cached.texts[ColDeposit]);
+            cached.known |= quint8((1u << ColPayment) | (1u << ColDeposit));
+        } else {
+            cached.texts[static_cast<std::size_t>(col)] =
+                foldCell(m_table.TextMatrix(row, col), col);
+            cached.known |= bit;
+        }
+    }
+    return cached;
+}
+
+QList<int> LedgerFinder::findRows(const FindQuery &query) const
+{
+    if (!query.ignoreCaseAndWidth)
+        return pokori::findRows(m_table, query);
+    return matchRows(
+        m_table.Rows(), queryText(query), query.field,
+        [this](int r, int c) -> const QString & {
+            return folded(r, c).texts[static_cast<std::size_t>(c)];
+        },
+        [this](int r, int c) {
+            const FoldedRow &row = folded(r, c);
+            return c == ColPayment ? row.payment : row.deposit;
+        });
+}
+
+} // namespace pokori

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ledger/ledger_table.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace pokori {
+
+// Where a find looks.
+enum class FindField {
+    Detail, // 内訳
+    Date,   // 日付
+    Amount, // 支払金額 or 入金金額
+};
+
+struct FindQuery {
+    QString text;
+    FindField field = FindField::Detail;
+    // Compare after NFKC folding and case folding, so that ｼﾞｭｰｽ finds ジュース,
+    // １２０ finds 120 and abc finds ABC.
+    bool ignoreCaseAndWidth = true;
+};
+
+// The text as a find compares it when case and width do not count.
+QString foldForFind(const QString &text);
+
+// The data rows (1 .. Rows() - 1) that a query finds, top to bottom. A text is
+// found in 内訳 and 日付 where it occurs in the cell. In 金額 a number finds the
+// amounts of the same value (1500 finds 1,500 but not 15,000), anything else
+// the amount texts it occurs in. An empty text finds nothing.
+QList<int> findRows(const LedgerTable &table, const FindQuery &query);
+
+// One step of Find next or Find previous through the rows a query found.
+struct FindStep {
+    int row = 0;          // the data row found
+    int number = 0;       // its place among the matches, from 1
+    int count = 0;        // how many rows match
+    bool wrapped = false; // the step went past the end (or the start) of the ledger
+};
+
+// The first match after `fromRow` (forward) or before it (backward), going on
+// from the other end when there is none; nothing when no row matches.
+// `matches` are data rows in ascending order; fromRow 0 (the header row)
+// starts a forward step at the first data row.
+std::optional<FindStep> stepThroughMatches(const QList<int> &matches, int fromRow, bool forward);
+
+// findRows over a table that follows it: the folded cell texts are worked out
+// once and kept until the table's signals say a row has changed, so a find at
+// 32,767 rows reads no cell twice.
+class LedgerFinder : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LedgerFinder(const LedgerTable &table, QObject *parent = nullptr);
+
+    QList<int> findRows(const FindQuery &query) const;
+
+private:
+    static constexpr int FoldedColumns = ColDetail + 1; // date, payment, deposit, detail
+    struct FoldedRow {
+        std::array<QString, FoldedColumns> texts;
+        std::optional<double> payment; // the folded amounts read as numbers
+        std::optional<double> deposit;
+        quint8 known = 0; // a bit for each column whose folded text is there
+    };
+    // Data row `row` with the folded text of column `col` there (both amounts
+    // together): a find folds only the columns it reads.
+    const FoldedRow &folded(int row, int col) const;
+
+    const LedgerTable &m_table;
+    // Index r - 1 for data row r.
+    mutable QList<FoldedRow> m_rows;
+};
+
+} // namespace pokori

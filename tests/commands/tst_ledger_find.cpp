@@ -1,0 +1,214 @@
+#include "commands/ledger_find.h"
+#include "ledger/balances.h"
+#include "ledger/ledger_table.h"
+#include "ledger/posting.h"
+
+#include "ledger_samples.h"
+
+#include <QtTest>
+
+using namespace pokori;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(pokori::FindField)
+
+namespace {
+
+// Eight rows written as the user or an old file may have them.
+const QList<QStringList> Rows = {
+    {u"2026/01/05"_s, u"120"_s, u""_s, u"ジュース"_s, u"-120"_s},
+    {u"2026/01/06"_s, u""_s, u"5,000"_s, u"おこづかい"_s, u"4880"_s},
+    {u"2026/01/10"_s, u"1,500"_s, u""_s, u"自販機のジュース"_s, u"3380"_s},
+    {u"2026/02/01"_s, u"１２０"_s, u""_s, u"ｼﾞｭｰｽ"_s, u"3260"_s},
+    {u"2026/02/03"_s, u"15,000"_s, u""_s, u"Book Off"_s, u"-11740"_s},
+    {u"2026/02/14"_s, u"300"_s, u""_s, u"ＢＯＯＫ　ＯＦＦ"_s, u"-12040"_s},
+    {u"2026/12/20"_s, u"-500"_s, u""_s, u"返金"_s, u"-11540"_s},
+    {u"2026/12/21"_s, u"abc"_s, u""_s, u"金額が文字"_s, u"-11540"_s},
+};
+
+} // namespace
+
+class TestLedgerFind : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void finds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<FindField>("field");
+        QTest::addColumn<bool>("fold");
+        QTest::addColumn<QList<int>>("rows");
+
+        const auto detail = FindField::Detail;
+        const auto date = FindField::Date;
+        const auto amount = FindField::Amount;
+        QTest::newRow("内訳: part of a description")
+            << u"ジュ"_s << detail << true << QList<int>{1, 3, 4};
+        QTest::newRow("内訳: half-width kana finds full-width")
+            << u"ｼﾞｭｰｽ"_s << detail << true << QList<int>{1, 3, 4};
+        QTest::newRow("内訳: case and width do not count")
+            << u"book off"_s << detail << true << QList<int>{5, 6};
+        QTest::newRow("内訳: full-width query, ASCII cell")
+            << u"ｂｏｏｋ"_s << detail << true << QList<int>{5, 6};
+        QTest::newRow("内訳: exact when asked")
+            << u"ジュース"_s << detail << false << QList<int>{1, 3};
+        QTest::newRow("内訳: case counts when asked")
+            << u"Book"_s << detail << false << QList<int>{5};
+        QTest::newRow("内訳: nothing") << u"本屋"_s << detail << true << QList<int>{};
+        QTest::newRow("内訳: the empty text finds nothing")
+            << QString() << detail << true << QList<int>{};
+        QTest::newRow("内訳 does not look at dates") << u"2026"_s << detail << true << QList<int>{};
+        QTest::newRow("日付: a month") << u"2026/02"_s << date << true << QList<int>{4, 5, 6};
+        QTest::newRow("日付: full-width digits")
+            << u"１２／２"_s << date << true << QList<int>{7, 8};
+        QTest::newRow("日付 does not look at descriptions")
+            << u"ジュース"_s << date << true << QList<int>{};
+        QTest::newRow("金額: a value, payment or deposit")
+            << u"120"_s << amount << true << QList<int>{1, 4};
+        QTest::newRow("金額: full-width finds half-width")
+            << u"１２０"_s << amount << true << QList<int>{1, 4};
+        QTest::newRow("金額: the value, not a part of it")
+            << u"1500"_s << amount << true << QList<int>{3};
+        QTest::newRow("金額: separators do not count")
+            << u"5000"_s << amount << true << QList<int>{2};
+        QTest::newRow("金額: a deposit") << u"5,000"_s << amount << true << QList<int>{2};
+        QTest::newRow("金額: negative") << u"−500"_s << amount << true << QList<int>{7};
+        QTest::newRow("金額: text finds text") << u"AB"_s << amount << true << QList<int>{8};
+        QTest::newRow("金額: exact when asked") << u"１２０"_s << amount << false << QList<int>{4};
+        QTest::newRow("金額 does not look at balances")
+            << u"3380"_s << amount << true << QList<int>{};
+    }
+    void finds()
+    {
+        QFETCH(QString, text);
+        QFETCH(FindField, field);
+        QFETCH(bool, fold);
+        QFETCH(QList<int>, rows);
+        samples::SetUpTable t;
+        t.setRows(Rows);
+        const FindQuery query{text, field, fold};
+        QCOMPARE(findRows(t.table(), query), rows);
+        // The cached finder answers as the plain function does.
+        LedgerFinder finder(t.table());
+        QCOMPARE(finder.findRows(query), rows);
+        QCOMPARE(finder.findRows(query), rows);
+    }
+
+    void steps_data()
+    {
+        QTest::addColumn<QList<int>>("matches");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("wrapped");
+
+        const QList<int> m = {3, 7, 9};
+        QTest::newRow("from the header row: the first") << m << 0 << true << 3 << 1 << false;
+        QTest::newRow("from a match: the next") << m << 3 << true << 7 << 2 << false;
+        QTest::newRow("from between: the next") << m << 5 << true << 7 << 2 << false;
+        QTest::newRow("from the last: wraps to the first") << m << 9 << true << 3 << 1 << true;
+        QTest::newRow("past the last: wraps") << m << 12 << true << 3 << 1 << true;
+        QTest::newRow("back from a match") << m << 7 << false << 3 << 1 << false;
+        QTest::newRow("back from between") << m << 8 << false << 7 << 2 << false;
+        QTest::newRow("back from the first: wraps to the last")
+            << m << 3 << false << 9 << 3 << true;
+        QTest::newRow("back from the header row: the last") << m << 0 << false << 9 << 3 << false;
+        QTest::newRow("one match, from itself") << QList<int>{4} << 4 << true << 4 << 1 << true;
+    }
+    void steps()
+    {
+        QFETCH(QList<int>, matches);
+        QFETCH(int, from);
+        QFETCH(bool, forward);
+        QFETCH(int, row);
+        QFETCH(int, number);
+        QFETCH(bool, wrapped);
+        const std::optional<FindStep> step = stepThroughMatches(matches, from, forward);
+        QVERIFY(step);
+        QCOMPARE(step->row, row);
+        QCOMPARE(step->number, number);
+        QCOMPARE(step->count, matches.size());
+        QCOMPARE(step->wrapped, wrapped);
+    }
+
+    void noMatchNoStep()
+    {
+        QVERIFY(!stepThroughMatches({}, 0, true));
+        QVERIFY(!stepThroughMatches({}, 5, false));
+    }
+
+    // What the finder has folded must follow every change of the table:
+    // posting, removal, a corrected cell, a whole new ledger.
+    void followsTheTable()
+    {
+        samples::SetUpTable t;
+        t.setRows(Rows);
+        LedgerTable &table = t.table();
+        LedgerFinder finder(table);
+        const FindQuery juice{u"ｼﾞｭｰｽ"_s};
+        QCOMPARE(finder.findRows(juice), (QList<int>{1, 3, 4}));
+
+        // A posting above the matches moves them down.
+        QCOMPARE(PostEntry(table, samples::entry(u"2025/12/31"_s, false, u"150"_s, u"ジュース"_s)),
+                 EditResult::Done);
+        QCOMPARE(finder.findRows(juice), (QList<int>{1, 2, 4, 5}));
+        // A removal moves them up.
+        RemoveEntryRow(table, 2);
+        QCOMPARE(finder.findRows(juice), (QList<int>{1, 3, 4}));
+        // A cell written anew is folded anew.
+        table.SetTextMatrix(6, ColDetail, u"ジュースとパン"_s);
+        table.SetTextMatrix(1, ColDetail, u"お茶"_s);
+        QCOMPARE(finder.findRows(juice), (QList<int>{3, 4, 6}));
+        table.SetTextMatrix(3, ColPayment, u"１２０"_s);
+        QCOMPARE(finder.findRows({u"120"_s, FindField::Amount}), (QList<int>{3, 4}));
+        // Removing every row, then a new ledger of other rows.
+        table.removeRows(1, table.Rows() - 1);
+        QCOMPARE(finder.findRows(juice), QList<int>{});
+        t.setRows({{u"2027/01/01"_s, u"1"_s, u""_s, u"ジュース"_s, u"-1"_s}});
+        QCOMPARE(finder.findRows(juice), QList<int>{1});
+        // After all that, still what the plain function finds.
+        for (const FindQuery &q :
+             {juice, FindQuery{u"2027"_s, FindField::Date}, FindQuery{u"1"_s, FindField::Amount}})
+            QCOMPARE(finder.findRows(q), findRows(table, q));
+    }
+
+    // A whole ledger handed over at once (as Open does), and the balance pass
+    // that rewrites a column a find never reads.
+    void followsABatchAndBalances()
+    {
+        samples::SetUpTable t;
+        LedgerTable &table = t.table();
+        LedgerFinder finder(table);
+        LedgerTable::RowBatch batch = table.newRows(3);
+        batch.append() = {u"2026/01/01"_s, u"100"_s, u""_s, u"ﾊﾟﾝ"_s, u""_s};
+        batch.append() = {u"2026/01/02"_s, u"200"_s, u""_s, u"お茶"_s, u""_s};
+        batch.append() = {u"2026/01/03"_s, u"300"_s, u""_s, u"パン"_s, u""_s};
+        table.appendRows(std::move(batch));
+        QCOMPARE(finder.findRows({u"パン"_s}), (QList<int>{1, 3}));
+        RecomputeBalances(table, table.Rows() - 1);
+        QCOMPARE(finder.findRows({u"-600"_s, FindField::Amount}), QList<int>{});
+        QCOMPARE(finder.findRows({u"パン"_s}), (QList<int>{1, 3}));
+    }
+
+    void folding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("half-width katakana with voiced marks") << u"ｼﾞｭｰｽ"_s << u"ジュース"_s;
+        QTest::newRow("full-width digits") << u"１２０"_s << u"120"_s;
+        QTest::newRow("full-width Latin, upper case") << u"ＡＢＣ"_s << u"abc"_s;
+        QTest::newRow("ideographic space") << u"a　b"_s << u"a b"_s;
+        QTest::newRow("hiragana stays hiragana") << u"じゅーす"_s << u"じゅーす"_s;
+        QTest::newRow("kanji unchanged") << u"自販機"_s << u"自販機"_s;
+    }
+    void folding()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, folded);
+        QCOMPARE(foldForFind(text), folded);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLedgerFind)
+#include "tst_ledger_find.moc"
