@@ -86,6 +86,8 @@ MessageAnswer showMessageBox(QWidget *parent, const QString &text, const QString
     box.setObjectName(QStringLiteral("MessageBox"));
     // Texts may hold file names: never read them as markup.
     box.setTextFormat(Qt::PlainText);
+    // Read with the alert's title, also by readers that do not read its labels.
+    box.setAccessibleDescription(text);
     setUpButtons(box, buttons, defaultButton);
     if (!queuedAnswers().empty()) {
         const MessageAnswer answer = queuedAnswers().front();

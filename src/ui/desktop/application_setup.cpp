@@ -1,5 +1,6 @@
 #include "ui/desktop/application_setup.h"
 
+#include "ui/common/accessibility.h"
 #include "ui/common/icons.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ void prepareApplication(QApplication &app)
         FixedPitchFamily, {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
     QApplication::setFont(QFont(LayoutFontFamily, 9));
     QApplication::setWindowIcon(programIcon());
+    installAccessibility();
 }
 
 } // namespace pokori

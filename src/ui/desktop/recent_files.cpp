@@ -1,5 +1,6 @@
 #include "ui/desktop/recent_files.h"
 
+#include "ui/common/accessibility.h"
 #include "ui/common/plain_text.h"
 
 #include <QAction>
@@ -19,6 +20,10 @@ const QString MenuTitle = QStringLiteral("最近使ったファイル(&R)");
 const QString ClearText = QStringLiteral("一覧を消去");
 // %1: the full path.
 const QString MissingToolTip = QStringLiteral("%1\nこのファイルは見つかりません。");
+// What a screen reader says of an entry whose file is gone: %1 its caption as
+// read, %2 the full path.
+const QString MissingName = QStringLiteral("%1（見つかりません）");
+const QString MissingDescription = QStringLiteral("%1 このファイルは見つかりません。");
 const QString SettingsKey = QStringLiteral("recentFiles");
 
 QSettings settings()
@@ -119,8 +124,12 @@ void RecentFiles::refresh()
         const bool missing = !file.isFile();
         action->setToolTip(plainToolTip(missing ? MissingToolTip.arg(list.at(i)) : list.at(i)));
         action->setData(list.at(i));
-        if (missing)
+        if (missing) {
             m_style->missingTexts.insert(text);
+            setAccessibleMenuItemText(
+                action, MissingName.arg(QStringLiteral("%1 %2").arg(i + 1).arg(label)),
+                MissingDescription.arg(list.at(i)));
+        }
         const QString path = list.at(i);
         connect(action, &QAction::triggered, this, [this, path] { Q_EMIT fileChosen(path); });
     }

@@ -4,6 +4,7 @@
 
 #include "commands/messages.h"
 #include "ledger/amount.h"
+#include "ui/common/accessibility.h"
 #include "ui/common/focus_frame_style.h"
 #include "ui/common/icons.h"
 #include "ui/common/message_box.h"
@@ -30,6 +31,8 @@ const QString EntryDialog::AcceptedTag = QStringLiteral("Kinyu");
 
 EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryDialog)
 {
+    // Before the options exist, so that they are read as radio buttons.
+    installAccessibility();
     m_ui->setupUi(this);
     setObjectName(DialogName);
     setWindowIcon(entryDialogIcon());

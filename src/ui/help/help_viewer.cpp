@@ -22,6 +22,8 @@ QPointer<HelpViewer> &theViewer()
     return viewer;
 }
 
+const QString HelpTextName = QStringLiteral("ヘルプの本文");
+
 } // namespace
 
 HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window), m_browser(new QTextBrowser(this))
@@ -35,6 +37,7 @@ HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window), m_browser(new QTextBrow
 
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
     m_browser->setOpenExternalLinks(false);
+    m_browser->setAccessibleName(HelpTextName);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
@@ -62,6 +65,9 @@ void HelpViewer::updateTitle()
     const QString topic = m_browser->documentTitle();
     setPlainWindowTitle(this, topic.isEmpty() ? HelpViewerTitle
                                               : HelpViewerTitle + QStringLiteral(" - ") + topic);
+    // Screen readers name the text after its topic.
+    m_browser->setAccessibleName(topic.isEmpty() ? HelpTextName
+                                                 : HelpTextName + QStringLiteral(": ") + topic);
 }
 
 void openHelpViewer(const QString &path)

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -12,6 +13,18 @@ namespace pokori {
 namespace {
 
 bool isAmountColumn(int col) { return col == ColPayment || col == ColDeposit || col == ColBalance; }
+
+// A screen reader says what a blank cell holds rather than nothing.
+const QString BlankCell = QStringLiteral("空欄");
+// %1: the row, %2: the rows, %3: its cells as read.
+const QString RowReading = QStringLiteral("%1行目 (全%2行): %3");
+
+// A cell as it is read: its column's header, then its text.
+QString spokenCell(const LedgerTable &table, int row, int col)
+{
+    const QString text = table.TextMatrix(row, col);
+    return table.TextMatrix(0, col) + QLatin1Char(' ') + (text.isEmpty() ? BlankCell : text);
+}
 
 } // namespace
 
@@ -47,6 +60,17 @@ QVariant LedgerGridModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             Qt::AlignVCenter | (isAmountColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+    case Qt::AccessibleTextRole:
+        return spokenCell(*m_table, index.row() + 1, index.column());
+    case Qt::AccessibleDescriptionRole: {
+        // The whole row, so that moving the cursor tells where it now stands.
+        QStringList cells;
+        for (int c = 0; c < m_table->Cols(); ++c)
+            cells << spokenCell(*m_table, index.row() + 1, c);
+        return RowReading.arg(index.row() + 1)
+            .arg(rowCount())
+            .arg(cells.join(QStringLiteral("、")));
+    }
     case Qt::BackgroundRole:
         // Cells in the system window colour; the view's own background (the
         // area beyond the last row) is grey.

@@ -72,7 +72,14 @@ MonthlyChart::MonthlyChart(QWidget *parent)
     layout->addWidget(m_view, 1);
     layout->addWidget(m_scroll);
     m_view->setObjectName(QStringLiteral("chartView"));
+    // A picture of the table beside it: the keyboard and screen readers use
+    // the table, so the chart takes no focus of its own.
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->viewport()->setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("月ごとの集計のグラフ"));
+    m_view->setAccessibleName(accessibleName());
     m_scroll->setObjectName(QStringLiteral("chartScrollBar"));
+    m_scroll->setAccessibleName(QStringLiteral("グラフに示す月"));
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setMinimumHeight(180);
 

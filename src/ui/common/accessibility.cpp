@@ -1,0 +1,206 @@
+#include "ui/common/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPointer>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+namespace pokori {
+
+namespace {
+
+const char MenuItemNameProperty[] = "pokoriAccessibleName";
+const char MenuItemDescriptionProperty[] = "pokoriAccessibleDescription";
+
+// A caption as it is read: without the access-key marks ("収入(&I)" reads
+// 収入; the key itself is told as the accelerator).
+QString spokenCaption(const QString &caption)
+{
+    static const QRegularExpression keyInParentheses(QStringLiteral("\\(&[^&]\\)"));
+    QString text = caption;
+    text.remove(keyInParentheses);
+    QString spoken;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&'))
+                spoken += QLatin1Char('&');
+            ++i;
+            if (i < text.size() && text.at(i) != QLatin1Char('&'))
+                spoken += text.at(i);
+            continue;
+        }
+        spoken += text.at(i);
+    }
+    return spoken.trimmed();
+}
+
+QString accessKeyOf(const QString &caption)
+{
+    const QKeySequence key = QKeySequence::mnemonic(caption);
+    return key.isEmpty() ? QString() : key.toString(QKeySequence::NativeText);
+}
+
+// An option button: one of several, so a radio button, checked or not.
+class ExclusiveOptionButton : public QAccessibleWidget {
+public:
+    explicit ExclusiveOptionButton(QRadioButton *button)
+        : QAccessibleWidget(button, QAccessible::RadioButton)
+    {
+    }
+
+    QRadioButton *button() const { return static_cast<QRadioButton *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return widget()->accessibleName().isEmpty() ? spokenCaption(button()->text())
+                                                        : widget()->accessibleName();
+        case QAccessible::Accelerator:
+            return accessKeyOf(button()->text());
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+
+    QStringList actionNames() const override { return {pressAction(), toggleAction()}; }
+
+    void doAction(const QString &actionName) override
+    {
+        if (!widget()->isEnabled())
+            return;
+        // Choosing an option is a click, as with the mouse; the group clears the other.
+        if (actionName == pressAction() || actionName == toggleAction())
+            button()->click();
+    }
+
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        if (actionName == pressAction() && !accessKeyOf(button()->text()).isEmpty())
+            return {accessKeyOf(button()->text())};
+        return {};
+    }
+};
+
+// A menu item with a name and description of its own; otherwise as Qt's own.
+class DescribedMenuItem : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit DescribedMenuItem(QAction *action) : m_action(action) {}
+
+    bool isValid() const override { return m_action && menu(); }
+    QObject *object() const override { return m_action; }
+    QWindow *window() const override
+    {
+        QAccessibleInterface *owner = parent();
+        return owner ? owner->window() : nullptr;
+    }
+    QAccessibleInterface *parent() const override
+    {
+        return menu() ? QAccessible::queryAccessibleInterface(menu()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return m_action->property(MenuItemNameProperty).toString();
+        case QAccessible::Description:
+            return m_action->property(MenuItemDescriptionProperty).toString();
+        case QAccessible::Accelerator:
+            return accessKeyOf(m_action->text());
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QRect rect() const override
+    {
+        QMenu *owner = menu();
+        if (!owner)
+            return {};
+        return owner->actionGeometry(m_action).translated(owner->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        QMenu *owner = menu();
+        if (!owner || !owner->isVisible() || !m_action->isVisible())
+            s.invisible = true;
+        if (owner && owner->activeAction() == m_action)
+            s.focused = true;
+        s.focusable = true;
+        if (!m_action->isEnabled())
+            s.disabled = true;
+        return s;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && m_action->isEnabled())
+            m_action->trigger();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QMenu *menu() const { return m_action ? qobject_cast<QMenu *>(m_action->parent()) : nullptr; }
+
+    QPointer<QAction> m_action;
+};
+
+QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QRadioButton")) {
+        // Also one that is not auto-exclusive: Qt reads that as a check box,
+        // though it looks and acts as one option of its group.
+        if (auto *button = qobject_cast<QRadioButton *>(object))
+            return new ExclusiveOptionButton(button);
+        return nullptr;
+    }
+    if (className == QLatin1String("QAction")) {
+        auto *action = qobject_cast<QAction *>(object);
+        if (action && action->property(MenuItemNameProperty).isValid() &&
+            qobject_cast<QMenu *>(action->parent()))
+            return new DescribedMenuItem(action);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibility() { QAccessible::installFactory(accessibleFactory); }
+
+void setAccessibleMenuItemText(QAction *action, const QString &name, const QString &description)
+{
+    installAccessibility();
+    action->setProperty(MenuItemNameProperty, name);
+    action->setProperty(MenuItemDescriptionProperty, description);
+}
+
+} // namespace pokori

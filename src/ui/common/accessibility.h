@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QAction;
+
+namespace pokori {
+
+// What screen readers are told beyond Qt's own reading of the widgets:
+// - an option button reads as a radio button with its checked state, also one
+//   whose group rather than auto-exclusivity keeps it one of a kind (Qt would
+//   call that a check box);
+// - a menu item can carry a name and a description of its own, for an item
+//   whose caption alone does not say everything (a recent file that is gone).
+// Installed once; calling it again does nothing.
+void installAccessibility();
+
+// The menu item of `action` reads as `name` (in place of its caption) with
+// `description`. Set it before the menu is first read.
+void setAccessibleMenuItemText(QAction *action, const QString &name, const QString &description);
+
+} // namespace pokori
