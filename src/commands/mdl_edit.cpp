@@ -241,40 +241,107 @@ void startAfresh(LedgerWindowPort &window)
     window.setCaption(programTitle());
 }
 
-// Open's first step: a table with rows is emptied, after the question when it
-// holds unsaved entries. False when the user keeps them.
-bool emptyForOpen(LedgerWindowPort &window)
+// How Open deals with the rows on screen before a file is chosen.
+enum class OpenStart {
+    Stop,          // the user keeps the entries, or saving them failed
+    Emptied,       // the table holds no data rows (nothing unsaved was lost)
+    KeepUntilRead, // unsaved entries the user chose not to save: they stay until
+                   // a file's rows take their place
+};
+
+// Open's first step: a table with rows is emptied as before, but unsaved
+// entries the user does not save stay until a file has been read in their
+// place, so that a cancelled or failed Open loses none of them.
+OpenStart startOpen(LedgerWindowPort &window)
 {
     if (window.table().Rows() == 1)
-        return true;
-    if (!mayDiscardEntries(window))
-        return false;
+        return OpenStart::Emptied;
+    if (hasUnsavedEntries(window)) {
+        switch (window.showMessage(msg::ConfirmSaveChanges, msg::ConfirmTitle,
+                                   MessageIcon::Question, MessageButtons::YesNoCancel)) {
+        case MessageAnswer::Yes:
+            if (SaveLedgerFile(window) != SaveOutcome::Saved)
+                return OpenStart::Stop;
+            break;
+        case MessageAnswer::No:
+            return OpenStart::KeepUntilRead;
+        case MessageAnswer::Ok:
+        case MessageAnswer::Cancel:
+            return OpenStart::Stop;
+        }
+    }
     reloadWindow(window);
-    return true;
+    return OpenStart::Emptied;
 }
 
-// Reads the file at path, the current file from now on, into the empty table.
-// A file read in full is remembered among the recent files unless told not to.
-void readIntoTable(LedgerWindowPort &window, const QString &path, bool remember = true)
+ReadResult readWithProgress(LedgerWindowPort &window, const QString &path, LedgerTable &into)
+{
+    const ReadResult result = ReadLedgerRecords(
+        path, into, [&window](qint64 done, qint64 total) { window.showReadProgress(done, total); });
+    window.endReadProgress();
+    return result;
+}
+
+// Reads the file at path, the current file from now on, in place of the
+// table's rows. With start KeepUntilRead the rows on screen stay until the
+// file gives rows to show instead: a file that cannot be read at all leaves
+// them where they were, unsaved, with their history. True when the file's
+// rows are shown. A file read in full is remembered among the recent files
+// unless told not to.
+bool readIntoTable(LedgerWindowPort &window, const QString &path, OpenStart start,
+                   bool remember = true)
 {
     const QString currentFileName = path;
-    window.setCaption(currentFileName);
-    const ReadResult result =
-        ReadLedgerRecords(currentFileName, window.table(), [&window](qint64 done, qint64 total) {
-            window.showReadProgress(done, total);
-        });
-    window.endReadProgress();
+    ReadResult result;
+    if (start == OpenStart::KeepUntilRead) {
+        LedgerTable read;
+        result = readWithProgress(window, currentFileName, read);
+        if (read.Rows() == 1 && !result.complete()) {
+            window.showMessage(openFailureMessage(currentFileName, result), msg::ErrorTitle,
+                               MessageIcon::Warning);
+            return false;
+        }
+        reloadWindow(window);
+        window.SetFileName(currentFileName);
+        window.setCaption(currentFileName);
+        QList<LedgerTable::RowCells> rows;
+        rows.reserve(read.Rows() - 1);
+        for (int k = 1; k < read.Rows(); ++k)
+            rows.append(read.rowCells(k));
+        window.table().appendRows(std::move(rows));
+    } else {
+        window.SetFileName(currentFileName);
+        window.setCaption(currentFileName);
+        result = readWithProgress(window, currentFileName, window.table());
+    }
     // The table holds what a file holds: nothing to undo, nothing unsaved.
     window.undoStack().clear();
     if (result.complete()) {
         if (remember)
             window.fileOpenedOrSaved(currentFileName);
-        return;
+        return true;
     }
     // Never let a later Save overwrite the file with the part that was read.
     window.setCaption(programTitle());
     window.showMessage(openFailureMessage(currentFileName, result), msg::ErrorTitle,
                        MessageIcon::Warning);
+    return true;
+}
+
+// Open after its first step: the open dialog, then the file read in place of
+// the rows. The cursor goes to the header row once the table holds the
+// file's rows (or none); unsaved entries that stay keep their cursor too.
+void openChosenFile(LedgerWindowPort &window, OpenStart start)
+{
+    const QString fileNameBefore = window.FileName();
+    bool shown = start == OpenStart::Emptied;
+    if (const auto path = window.showOpenDialog()) {
+        shown = readIntoTable(window, *path, start);
+        if (!shown)
+            window.SetFileName(fileNameBefore);
+    }
+    if (shown)
+        placeCursor(window.table(), {0, 0}); // the first cell of the header row
 }
 
 } // namespace
@@ -322,12 +389,7 @@ bool mayDiscardEntries(LedgerWindowPort &window)
     return false;
 }
 
-void OpenLedgerFile(LedgerWindowPort &window)
-{
-    if (window.showOpenDialog())
-        readIntoTable(window, window.FileName());
-    placeCursor(window.table(), {0, 0}); // the first cell of the header row
-}
+void OpenLedgerFile(LedgerWindowPort &window) { openChosenFile(window, OpenStart::Emptied); }
 
 SaveOutcome SaveLedgerFileAs(LedgerWindowPort &window)
 {
@@ -363,24 +425,33 @@ void closeCommand(LedgerWindowPort &window) { startAfresh(window); }
 
 void openCommand(LedgerWindowPort &window)
 {
-    if (emptyForOpen(window))
-        OpenLedgerFile(window);
+    const OpenStart start = startOpen(window);
+    if (start != OpenStart::Stop)
+        openChosenFile(window, start);
 }
 
 void openBackupCommand(LedgerWindowPort &window)
 {
-    if (!emptyForOpen(window))
+    const OpenStart start = startOpen(window);
+    if (start == OpenStart::Stop)
         return;
     const QString folder = window.backupFolder();
-    prepareBackupFolder(folder); // the dialog opens there even before the first backup
+    QDir().mkpath(folder); // the dialog opens there even before the first backup
+    const QString fileNameBefore = window.FileName();
+    bool shown = start == OpenStart::Emptied;
     if (const auto path = window.showOpenDialogIn(folder)) {
-        readIntoTable(window, *path, false);
-        // A backup is a copy to look at or save elsewhere: no current file, so
-        // Save asks where, and nothing is written into the backup folder unasked.
-        window.setCaption(programTitle());
-        window.SetFileName(QString());
+        shown = readIntoTable(window, *path, start, false);
+        if (shown) {
+            // A backup is a copy to look at or save elsewhere: no current file, so
+            // Save asks where, and nothing is written into the backup folder unasked.
+            window.setCaption(programTitle());
+            window.SetFileName(QString());
+        } else {
+            window.SetFileName(fileNameBefore);
+        }
     }
-    placeCursor(window.table(), {0, 0});
+    if (shown)
+        placeCursor(window.table(), {0, 0});
 }
 
 void openFileCommand(LedgerWindowPort &window, const QString &path)
@@ -389,12 +460,12 @@ void openFileCommand(LedgerWindowPort &window, const QString &path)
         window.showMessage(msg::FileNotFound.arg(path), msg::ErrorTitle, MessageIcon::Warning);
         return;
     }
-    if (!emptyForOpen(window))
+    const OpenStart start = startOpen(window);
+    if (start == OpenStart::Stop)
         return;
     // As if the open dialog had been confirmed with this file.
-    window.SetFileName(path);
-    readIntoTable(window, path);
-    placeCursor(window.table(), {0, 0});
+    if (readIntoTable(window, path, start) || start == OpenStart::Emptied)
+        placeCursor(window.table(), {0, 0});
 }
 
 void saveCommand(LedgerWindowPort &window)

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -46,6 +47,7 @@ class TestWindowFileCommands : public QObject {
 
 private Q_SLOTS:
     void openThroughTheFileDialog();
+    void cancelledOpenKeepsUnsavedEntries();
     void saveAsThroughTheFileDialogWithItsShortcut();
     void replacingAnExistingFileIsAskedFirst();
     void failedAutomaticSaveKeepsTheWindow();
@@ -78,6 +80,36 @@ void TestWindowFileCommands::openThroughTheFileDialog()
     QCOMPARE(w.table().Row(), 0);
     QCOMPARE(w.table().RowSel(), 0);
     QVERIFY(grid(w)->selectionModel()->selectedIndexes().isEmpty());
+}
+
+// Ctrl+O, いいえ to the save question, Escape in the file dialog: the unsaved
+// entries are still on screen, and 元に戻す still takes back the change.
+void TestWindowFileCommands::cancelledOpenKeepsUnsavedEntries()
+{
+    LedgerWindow w;
+    fillExample(w);
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.table().setSelection(2, 0, 2, 0);
+    MessageBoxSeam::reset();
+    auto cleanSeam = qScopeGuard([] { MessageBoxSeam::reset(); });
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok); // 削除しても良いですか？
+    w.findChild<QAction *>(u"mnuDelete"_s)->trigger();
+    QCOMPARE(w.table().Rows(), 3);
+    MessageBoxSeam::setNextAnswer(MessageAnswer::No); // 変更が保存されていません。保存しますか？
+    FileDialogSeam::setNextCancel();
+    w.findChild<QAction *>(u"mnuOpen"_s)->trigger();
+    QCOMPARE(FileDialogSeam::shown().size(), 1);
+    QCOMPARE(MessageBoxSeam::shown().size(), 2);
+    QCOMPARE(w.table().Rows(), 3);
+    QCOMPARE(grid(w)->model()->rowCount(), 2);
+    QCOMPARE(w.table().TextMatrix(2, ColDetail), u"ジュース"_s);
+    QCOMPARE(w.caption(), programTitle());
+    QAction *undo = w.findChild<QAction *>(u"mnuUndo"_s);
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(w.table().Rows(), 4);
+    QCOMPARE(w.table().TextMatrix(2, ColDetail), u"ノート"_s);
 }
 
 void TestWindowFileCommands::saveAsThroughTheFileDialogWithItsShortcut()
