@@ -21,7 +21,9 @@ EntryChange::Before EntryChange::takeBefore(LedgerWindowPort &window, int first,
     before.removed.first = first;
     if (count > 0)
         before.removed.rows = entryRows(table, first, count);
-    if (window.undoStack().index() == 0)
+    // Balances that read as a pass gives them come back from a pass; only those
+    // a file brought otherwise are kept as they stand.
+    if (window.undoStack().index() == 0 && table.balancesKnownThrough() < table.Rows() - 1)
         before.balances = balanceTexts(table);
     before.col = before.colSel = table.Col();
     return before;

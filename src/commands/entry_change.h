@@ -28,7 +28,8 @@ public:
     struct Before {
         Block removed;
         // The balance column before the change, kept only where the history
-        // starts: there the balances may be those a file holds, which a balance
+        // starts and the table does not know every balance to be what a pass
+        // gives: there the balances may be those a file holds, which a balance
         // pass would not give back.
         std::optional<QStringList> balances;
         // The columns the cursor and selection take on the rows a step puts

@@ -57,13 +57,10 @@ std::optional<qint32> addRow(RunningSums &sums, const RowAmount &row)
     return static_cast<qint32>(balance);
 }
 
-} // namespace
-
-QString balanceText(qint32 balance)
+// The digits of a balance, written backwards from the end of an 11-unit buffer
+// (at most ten digits and a sign); returns where they start.
+char16_t *writeBalance(qint32 balance, char16_t *end)
 {
-    // A balance is at most ten digits and a sign.
-    char16_t buffer[11];
-    char16_t *const end = buffer + std::size(buffer);
     char16_t *p = end;
     // Negated as unsigned, so that the least 32-bit value needs no special case.
     std::uint32_t magnitude = balance < 0 ? 0u - static_cast<std::uint32_t>(balance)
@@ -74,7 +71,42 @@ QString balanceText(qint32 balance)
     } while (magnitude != 0);
     if (balance < 0)
         *--p = u'-';
+    return p;
+}
+
+} // namespace
+
+QString balanceText(qint32 balance)
+{
+    char16_t buffer[11];
+    char16_t *const end = buffer + std::size(buffer);
+    const char16_t *p = writeBalance(balance, end);
     return QString(reinterpret_cast<const QChar *>(p), end - p);
+}
+
+void learnBalances(LedgerTable &table)
+{
+    table.datesInOrder();
+    const int n = table.Rows() - 1;
+    int r = table.balancesKnownThrough();
+    if (r >= n)
+        return;
+    RunningSums sums = table.runningSums(r);
+    QList<RunningSums> learnt;
+    learnt.reserve(n - r);
+    char16_t buffer[11];
+    char16_t *const end = buffer + std::size(buffer);
+    for (++r; r <= n; ++r) {
+        const auto balance = addRow(
+            sums, readRowAmount(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit)));
+        if (!balance)
+            break;
+        const char16_t *p = writeBalance(*balance, end);
+        if (QStringView(p, end) != QStringView(table.TextMatrix(r, ColBalance)))
+            break;
+        learnt.append(sums);
+    }
+    table.learnRunningSums(learnt);
 }
 
 std::optional<BalanceRun>

@@ -44,6 +44,14 @@ computeBalanceRun(RunningSums before, int first, int last,
 // The decimal text of a balance: "-" and the digits, no leading zeros.
 QString balanceText(qint32 balance);
 
+// Brings what the table knows of its balances up to date without changing
+// them, as a pass from the top would find them: the running sums of the rows
+// whose balances read as the pass gives them, up to the first that does not
+// (a file may hold other balances), and whether the dates are in order. The
+// next edit then passes only over what it changes. Costs one pass when a file
+// has just been read, nothing once the table knows every row.
+void learnBalances(LedgerTable &table);
+
 // Rewrites ColBalance of data rows 1 .. n. When a sum or a balance would leave
 // the 32-bit range it writes nothing and returns false.
 bool RecomputeBalances(LedgerTable &table, int n);

@@ -168,6 +168,13 @@ void LedgerTable::setBalances(int first, const QStringList &texts, const QList<R
         Q_EMIT cellsChanged(first, ColBalance, last, ColBalance);
 }
 
+void LedgerTable::learnRunningSums(const QList<RunningSums> &sums)
+{
+    Q_ASSERT(m_sumsKnown + sums.size() <= Rows() - 1);
+    for (const RunningSums &s : sums)
+        m_sums[++m_sumsKnown] = s;
+}
+
 bool LedgerTable::datesDescend(int a) const
 {
     return QStringView(m_rows.at(a)[ColDate]).compare(m_rows.at(a + 1)[ColDate]) > 0;

@@ -23,6 +23,13 @@ inline constexpr int MaxDataRows = 32767;
 // The five cell texts of one row, as the table keeps them.
 using LedgerRow = std::array<QString, 5>;
 
+} // namespace pokori
+
+// A row moves as its five strings do, so a growing table moves its memory.
+Q_DECLARE_TYPEINFO(pokori::LedgerRow, Q_RELOCATABLE_TYPE);
+
+namespace pokori {
+
 // The two running sums of the balance pass through one row: deposits and
 // payments. The row's balance is deposits - payments.
 struct RunningSums {
@@ -110,6 +117,10 @@ public:
     // 1 .. knownThrough as known. Requires first <= balancesKnownThrough() + 1.
     void setBalances(int first, const QStringList &texts, const QList<RunningSums> &sums,
                      int knownThrough);
+    // Takes the running sums of rows balancesKnownThrough() + 1 onwards, one
+    // per row, whose balance texts already read as those sums give them; the
+    // texts stay as they are.
+    void learnRunningSums(const QList<RunningSums> &sums);
 
     // Whether the date texts of the data rows never go down from one row to
     // the next (ordinal comparison); kept up to date as rows change.

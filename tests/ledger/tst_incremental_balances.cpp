@@ -82,6 +82,7 @@ private Q_SLOTS:
     void randomEditsMatchThePlainRules_data();
     void randomEditsMatchThePlainRules();
     void recomputeAfterDirectWritesRewritesEveryRow();
+    void learnBalancesStopsAtTheFirstOtherBalance();
     void balanceText_data();
     void balanceText();
 };
@@ -91,11 +92,16 @@ void TestIncrementalBalances::randomEditsMatchThePlainRules_data()
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<bool>("loadedFirst");
     QTest::addColumn<bool>("largeAmounts");
-    QTest::newRow("posted from empty") << 1u << false << false;
-    QTest::newRow("posted from empty, another run") << 7u << false << false;
-    QTest::newRow("loaded with stale balances, out of order") << 2u << true << false;
-    QTest::newRow("sums near the 32-bit limit, refusals") << 3u << false << true;
-    QTest::newRow("loaded, large amounts") << 4u << true << true;
+    // Balances learnt between the edits, as the window does while it waits.
+    QTest::addColumn<bool>("learn");
+    QTest::newRow("posted from empty") << 1u << false << false << false;
+    QTest::newRow("posted from empty, another run") << 7u << false << false << false;
+    QTest::newRow("loaded with stale balances, out of order") << 2u << true << false << false;
+    QTest::newRow("sums near the 32-bit limit, refusals") << 3u << false << true << false;
+    QTest::newRow("loaded, large amounts") << 4u << true << true << false;
+    QTest::newRow("posted, balances learnt between edits") << 5u << false << false << true;
+    QTest::newRow("loaded, right balances then stale ones, learnt") << 6u << true << false << true;
+    QTest::newRow("loaded, large amounts, learnt") << 8u << true << true << true;
 }
 
 void TestIncrementalBalances::randomEditsMatchThePlainRules()
@@ -103,6 +109,7 @@ void TestIncrementalBalances::randomEditsMatchThePlainRules()
     QFETCH(quint32, seed);
     QFETCH(bool, loadedFirst);
     QFETCH(bool, largeAmounts);
+    QFETCH(bool, learn);
     QRandomGenerator random(seed);
 
     LedgerTable table;
@@ -116,6 +123,14 @@ void TestIncrementalBalances::randomEditsMatchThePlainRules()
             loaded.append({u"2004/0%1/1%2"_s.arg(1 + (i * 5) % 9).arg(i % 10),
                            deposit ? QString() : u"%1"_s.arg(100 + i),
                            deposit ? u"1,000"_s : QString(), u"項目"_s, u"999"_s});
+        }
+        if (learn) {
+            // The first rows as a pass writes them, so there is something to learn.
+            const auto right = computeBalanceTexts(6, [&](int r) {
+                return readRowAmount(loaded[r - 1][ColPayment], loaded[r - 1][ColDeposit]);
+            });
+            for (int r = 0; r < 6; ++r)
+                loaded[r][ColBalance] = right->at(r);
         }
         table.appendRows(loaded);
         plain.rows.assign(loaded.cbegin(), loaded.cend());
@@ -211,6 +226,10 @@ void TestIncrementalBalances::randomEditsMatchThePlainRules()
                     plain.rows[std::size_t(r - 1)][ColBalance] = texts->at(r - 1);
         }
 
+        if (learn && random.bounded(3) == 0) {
+            learnBalances(table);
+            QVERIFY(table.balancesKnownThrough() <= table.Rows() - 1);
+        }
         QCOMPARE(table.Rows() - 1, int(plain.rows.size()));
         for (int r = 1; r < table.Rows(); ++r) {
             for (int c = 0; c < LedgerTable::ColumnCount; ++c) {
@@ -240,6 +259,35 @@ void TestIncrementalBalances::recomputeAfterDirectWritesRewritesEveryRow()
     QCOMPARE(PostEntry(table, {QDate(2004, 2, 1), false, u"50"_s, u"b"_s}), EditResult::Done);
     QCOMPARE(table.TextMatrix(2, ColBalance), u"200"_s);
     QCOMPARE(table.TextMatrix(6, ColBalance), u"450"_s);
+}
+
+// Learning takes the rows whose balances read as a pass gives them, stops at
+// the first that does not, and changes no text; the next change then gives
+// what a pass from the top gives.
+void TestIncrementalBalances::learnBalancesStopsAtTheFirstOtherBalance()
+{
+    LedgerTable table;
+    setUpLedgerTable(table);
+    QList<Row> rows;
+    const QStringList balances{u"100"_s, u"200"_s, u"150"_s, u"9999"_s, u"250"_s};
+    const QStringList payments{QString(), QString(), u"50"_s, QString(), QString()};
+    for (int i = 0; i < 5; ++i)
+        rows.append({u"2004/01/0%1"_s.arg(i + 1), payments.at(i),
+                     payments.at(i).isEmpty() ? u"100"_s : QString(), u"a"_s, balances.at(i)});
+    table.appendRows(rows);
+    QCOMPARE(table.balancesKnownThrough(), 0);
+    learnBalances(table);
+    QCOMPARE(table.balancesKnownThrough(), 3);
+    for (int r = 1; r <= 5; ++r)
+        QCOMPARE(table.TextMatrix(r, ColBalance), balances.at(r - 1));
+    learnBalances(table);
+    QCOMPARE(table.balancesKnownThrough(), 3);
+
+    QCOMPARE(PostEntry(table, {QDate(2004, 2, 1), false, u"50"_s, u"b"_s}), EditResult::Done);
+    QCOMPARE(table.TextMatrix(4, ColBalance), u"250"_s);
+    QCOMPARE(table.TextMatrix(5, ColBalance), u"350"_s);
+    QCOMPARE(table.TextMatrix(6, ColBalance), u"300"_s);
+    QCOMPARE(table.balancesKnownThrough(), 6);
 }
 
 void TestIncrementalBalances::balanceText_data()

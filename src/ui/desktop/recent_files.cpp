@@ -95,6 +95,10 @@ void RecentFiles::add(const QString &path)
     if (path.isEmpty())
         return;
     QStringList list = files();
+    // Saving the file that heads the list again leaves the settings alone:
+    // every Ctrl+S would otherwise rewrite them.
+    if (!list.isEmpty() && list.first() == path)
+        return;
     list.removeAll(path);
     list.prepend(path);
     if (list.size() > MaxFiles)

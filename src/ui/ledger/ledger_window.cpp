@@ -7,6 +7,7 @@
 #include "commands/mdl_edit.h"
 #include "commands/messages.h"
 #include "files/ledger_backups.h"
+#include "ledger/balances.h"
 #include "ledger/posting.h"
 #include "ui/common/file_dialog.h"
 #include "ui/common/icons.h"
@@ -32,6 +33,7 @@
 #include <QLayout>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -100,6 +102,13 @@ LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::
     // The client area keeps its size below the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     m_ui->MSFlexGrid1->setLedgerTable(m_table);
+    // What the balance pass needs to know of rows just read is learnt while
+    // the program waits for the user, not in the first edit after Open.
+    auto *learn = new QTimer(this);
+    learn->setSingleShot(true);
+    learn->setInterval(0);
+    connect(learn, &QTimer::timeout, this, [this] { learnBalances(m_table); });
+    connect(&m_table, &LedgerTable::rowsInserted, learn, qOverload<>(&QTimer::start));
     m_recentFiles = new RecentFiles(m_ui->mnuFile, m_ui->mnuOpenBackup, this);
     setAcceptDrops(true);
     connectHandlers();
