@@ -31,8 +31,11 @@ const EntryValues EndEntry{QDate(2020, 1, 1), false, u"350"_s, u"ノート"_s};
 // The real window, its dialog and questions answered without being shown.
 class AnsweredWindow : public LedgerWindow {
 public:
-    std::optional<EntryValues> runEntryDialog(const std::optional<EntryDialogFill> &) override
+    std::optional<EntryValues> runEntryDialog(const std::optional<EntryDialogFill> &,
+                                              const EntryCheck &check) override
     {
+        if (check && check(EndEntry))
+            std::exit(1);
         return EndEntry;
     }
     MessageAnswer showMessage(const QString &text, const QString &, MessageIcon,
