@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/csv_import.h"
 #include "files/ledger_csv.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
@@ -121,6 +122,23 @@ public:
     virtual std::optional<CsvExportChoice> showCsvExportDialog(const QString &suggestedPath)
     {
         Q_UNUSED(suggestedPath);
+        return std::nullopt;
+    }
+
+    // The open dialog of the CSV import. Nothing when cancelled. Leaves
+    // FileName() alone: the CSV is no ledger file.
+    virtual std::optional<QString> showCsvImportFileDialog() { return std::nullopt; }
+
+    // The preview of the CSV import: the file's first rows as `guess` reads
+    // them, with the encoding, the separator, the header and the columns to
+    // change. The settings the user accepted, or nothing when cancelled.
+    virtual std::optional<CsvImportSettings>
+    showCsvImportPreview(const QString &path, const QByteArray &bytes,
+                         const CsvImportSettings &guess)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(bytes);
+        Q_UNUSED(guess);
         return std::nullopt;
     }
 

@@ -29,6 +29,56 @@ inline const QString ChangeAdd = QStringLiteral("追加");
 // %1: the number of rows.
 inline const QString ChangeDelete = QStringLiteral("削除 (%1行)");
 inline const QString ChangeCorrect = QStringLiteral("修正");
+// %1: the number of rows.
+inline const QString ChangeImport = QStringLiteral("読み込み (%1行)");
+
+// The CSV import.
+
+inline const QString ImportTitle = QStringLiteral("CSVから読み込む");
+// %1: the file's path, %2: the reason. Nothing was read.
+inline const QString ImportRefused =
+    QStringLiteral("CSVファイル「%1」は読み込めません。\n%2\n\nポコリ帳は何も変わっていません。");
+inline const QString ImportEmpty = QStringLiteral("ファイルが空です。");
+inline const QString ImportBinary =
+    QStringLiteral("テキストのファイルではありません（文字でないデータが入っています）。");
+inline const QString ImportNoEncoding = QStringLiteral(
+    "UTF-8 としても Shift_JIS（CP932）としても読めない文字があります。");
+inline const QString ImportNotCsv = QStringLiteral(
+    "CSVファイルではありません（カンマ、セミコロン、タブで区切られた列がありません）。");
+// %1: the line.
+inline const QString ImportUnclosedQuote = QStringLiteral(
+    "%1 行目で始まる「\"」で囲まれたセルが、ファイルの終わりまで閉じられていません。");
+// %1: the line, %2: the largest cell in characters.
+inline const QString ImportCellTooLong =
+    QStringLiteral("%1 行目のセルが長すぎます（1つのセルは %2 文字までです）。");
+// %1: the file's size in MB, %2: the largest size in MB.
+inline const QString ImportTooLarge =
+    QStringLiteral("ファイルが大きすぎます（%1 MB）。読み込めるのは %2 MB までです。");
+inline const QString ImportNotRegularFile = QStringLiteral(
+    "通常のファイルではありません（フォルダー、名前付きパイプ、デバイスなど）。");
+inline const QString ImportNothingToRead =
+    QStringLiteral("読み込める行がありません。ポコリ帳は何も変わっていません。");
+// %1: rows now, %2: rows to read, %3: the sum.
+inline const QString ImportTooMany =
+    QStringLiteral("ポコリ帳がいっぱいになるため、読み込めません。\n"
+                   "記入できるのは32,767行までです（いまの %1 行に %2 行を加えると %3 行に"
+                   "なります）。\nポコリ帳は何も変わっていません。");
+// %1: the file's path, %2: rows read.
+inline const QString ImportDone = QStringLiteral("CSVファイル「%1」から %2 行を読み込みました。");
+// %1: rows left out.
+inline const QString ImportSkippedHead =
+    QStringLiteral("次の %1 行は読み込みませんでした（行はファイルの行番号です）:");
+// %1: the line, %2: why.
+inline const QString ImportSkippedLine = QStringLiteral("%1 行目: %2");
+// %1: how many more.
+inline const QString ImportSkippedMore = QStringLiteral("ほかに %1 行");
+// %1: the cell.
+inline const QString SkipNotADate = QStringLiteral("日付「%1」が日付として読めません");
+inline const QString SkipNoDate = QStringLiteral("日付がありません");
+inline const QString SkipNoAmount = QStringLiteral("金額がありません");
+// %1: the cell.
+inline const QString SkipNotAnAmount = QStringLiteral("金額「%1」が数として読めません");
+inline const QString SkipBothAmounts = QStringLiteral("支払金額と入金金額の両方に金額があります");
 
 // The file commands.
 

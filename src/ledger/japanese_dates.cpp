@@ -1,5 +1,8 @@
 #include "ledger/japanese_dates.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <array>
 
 namespace pokori {
@@ -67,6 +70,75 @@ QString formatYearMonth(int year, int month, DateStyle style)
             return eraYearText(*e) + QString::number(month) + u'月';
     }
     return QString::number(year) + u'年' + QString::number(month) + u'月';
+}
+
+namespace {
+
+// The era of a name or of its initial (R, H, S, T, M, either case).
+const Era *eraNamed(QStringView name)
+{
+    static constexpr std::array<char16_t, 5> Initials{u'R', u'H', u'S', u'T', u'M'};
+    for (std::size_t i = 0; i < Eras.size(); ++i) {
+        if (name == QStringView(Eras[i].name) ||
+            (name.size() == 1 && name[0].toUpper() == QChar(Initials[i])))
+            return &Eras[i];
+    }
+    return nullptr;
+}
+
+std::optional<QDate> checkedDate(int year, int month, int day)
+{
+    const QDate date(year, month, day);
+    if (!date.isValid() || date < QDate(1601, 1, 1) || date > QDate(9999, 12, 31))
+        return std::nullopt;
+    return date;
+}
+
+} // namespace
+
+std::optional<QDate> readWrittenDate(QStringView text)
+{
+    // NFKC takes full-width digits, slashes and blanks to their plain forms
+    // and the one-character era marks (㋿, ㍻) to their names.
+    QString s = text.toString().normalized(QString::NormalizationForm_KC).trimmed();
+    // A time of day after the date: 2026/12/20 10:15.
+    static const QRegularExpression time(QStringLiteral("\\s+\\d{1,2}:\\d{2}(:\\d{2})?$"));
+    s.remove(time);
+    if (s.size() == 8 && std::all_of(s.cbegin(), s.cend(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        }))
+        return checkedDate(s.left(4).toInt(), s.mid(4, 2).toInt(), s.mid(6, 2).toInt());
+
+    static const QRegularExpression written(QStringLiteral(
+        "^(令和|平成|昭和|大正|明治|[RHSTMrhstm])?\\s*(\\d{1,4}|元)\\s*([年/.-])\\s*(\\d{1,2})"
+        "\\s*([月/.-])\\s*(\\d{1,2})\\s*(日)?$"));
+    const QRegularExpressionMatch m = written.match(s);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QStringView eraName = m.capturedView(1);
+    const QStringView yearText = m.capturedView(2);
+    const QStringView sep = m.capturedView(3);
+    // 2026年12月20日 or 2026/12/20, never a mixture.
+    const bool kanji = sep == u"年";
+    if (kanji ? m.capturedView(5) != u"月" : (m.capturedView(5) != sep || !m.capturedView(7).isEmpty()))
+        return std::nullopt;
+    if (eraName.isEmpty()) {
+        if (yearText.size() != 4)
+            return std::nullopt;
+        return checkedDate(yearText.toInt(), m.capturedView(4).toInt(), m.capturedView(6).toInt());
+    }
+    const Era *era = eraNamed(eraName);
+    const int eraYear = yearText == u"元" ? 1 : yearText.toInt();
+    if (!era || eraYear < 1 || yearText.size() > 2)
+        return std::nullopt;
+    const auto date =
+        checkedDate(era->year + eraYear - 1, m.capturedView(4).toInt(), m.capturedView(6).toInt());
+    if (!date)
+        return std::nullopt;
+    const auto in = eraYearOf(*date);
+    if (!in || in->era != QStringView(era->name))
+        return std::nullopt;
+    return date;
 }
 
 } // namespace pokori

@@ -35,4 +35,12 @@ QString formatEntryDate(const QString &dateText, DateStyle style);
 // which an era begins is named by the era of its first day.
 QString formatYearMonth(int year, int month, DateStyle style);
 
+// A date as people and banks write it: 2026/12/20, 2026-12-20, 2026.12.20,
+// 2026/1/5, 20261220, 2026年12月20日, 令和8年12月20日 (令和元年 too), R8.12.20,
+// H30/1/5; full-width digits and marks as the input method types them, blanks
+// around it, and a time of day after a blank (as bank statements add it).
+// Nothing for anything else, a day the calendar does not have, a date outside
+// 1601/01/01 .. 9999/12/31, or an era's year that lies outside that era.
+std::optional<QDate> readWrittenDate(QStringView text);
+
 } // namespace pokori

@@ -229,6 +229,61 @@ EditResult replaceEntryRows(LedgerTable &table, int removeFirst, int removeCount
     return applyEdit(table, std::move(edit));
 }
 
+int entryInsertionIndex(const LedgerTable &table, const QString &date)
+{
+    return insertionIndex(date, table.Rows() - 1, table.datesInOrder(),
+                          [&](int j) -> const QString & { return table.TextMatrix(j, ColDate); });
+}
+
+EditResult postEntries(LedgerTable &table, const QList<EntryValues> &entries, int *firstChanged)
+{
+    const int n = table.Rows() - 1;
+    if (entries.isEmpty()) {
+        if (firstChanged)
+            *firstChanged = n + 1;
+        return EditResult::Done;
+    }
+    if (n + entries.size() > MaxDataRows)
+        return EditResult::LedgerFull;
+    QList<LedgerRow> posted;
+    posted.reserve(entries.size());
+    for (const EntryValues &e : entries) {
+        LedgerRow &row = posted.emplace_back();
+        row[ColDate] = dateText(e.date);
+        row[ColDetail] = e.description;
+        row[e.income ? ColDeposit : ColPayment] = e.amountText;
+    }
+    std::stable_sort(posted.begin(), posted.end(), [](const LedgerRow &a, const LedgerRow &b) {
+        return a[ColDate] < b[ColDate];
+    });
+    // Posting the entries one by one in this order, each goes in front of the
+    // first row of the table as it was whose date is greater than its own (an
+    // entry posted before it never has a greater date). That row is the first
+    // whose running maximum of dates from the top is greater, and those
+    // maxima never go down: one merge places them all.
+    const int first = entryInsertionIndex(table, posted.constFirst()[ColDate]);
+    QList<LedgerRow> merged;
+    merged.reserve(n - first + 1 + posted.size());
+    // The rows above `first` are dated no later than any entry, so the maxima
+    // may start from there.
+    QString highest;
+    qsizetype next = 0;
+    for (int r = first; r <= n; ++r) {
+        const QString &date = table.TextMatrix(r, ColDate);
+        if (QStringView(date).compare(highest) > 0)
+            highest = date;
+        while (next < posted.size() && QStringView(highest).compare(posted.at(next)[ColDate]) > 0)
+            merged.append(std::move(posted[next++]));
+        merged.append(table.rowCells(r));
+    }
+    while (next < posted.size())
+        merged.append(std::move(posted[next++]));
+    const EditResult result = replaceEntryRows(table, first, n - first + 1, first, std::move(merged));
+    if (result == EditResult::Done && firstChanged)
+        *firstChanged = first;
+    return result;
+}
+
 QList<LedgerRow> entryRows(const LedgerTable &table, int first, int count)
 {
     QList<LedgerRow> rows;

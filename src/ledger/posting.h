@@ -74,6 +74,18 @@ EditResult replaceEntry(LedgerTable &table, int row, const EntryValues &values,
 EditResult replaceEntryRows(LedgerTable &table, int removeFirst, int removeCount, int insertAt,
                             QList<LedgerRow> rows, const QStringList *balances = nullptr);
 
+// Where PostEntry would put an entry dated `date` (a "yyyy/mm/dd" text).
+int entryInsertionIndex(const LedgerTable &table, const QString &date);
+
+// Posts many entries as PostEntry would post them one after another in date
+// order (entries of one day in the order given), as one step with one balance
+// pass: every row from entryInsertionIndex of the earliest date down is
+// rewritten, none above it. Done whole or refused with the table unchanged
+// (full, or a sum out of range). The first row the change reached is put in
+// firstChanged.
+EditResult postEntries(LedgerTable &table, const QList<EntryValues> &entries,
+                       int *firstChanged = nullptr);
+
 // Copies of data rows first .. first + count - 1.
 QList<LedgerRow> entryRows(const LedgerTable &table, int first, int count);
 // The balance column of every data row.

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void entryDate();
     void yearMonth_data();
     void yearMonth();
+    void writtenDate_data();
+    void writtenDate();
 };
 
 void TestJapaneseDates::entryDate_data()
@@ -83,6 +85,52 @@ void TestJapaneseDates::yearMonth()
     QFETCH(QString, era);
     QCOMPARE(formatYearMonth(year, month, DateStyle::Gregorian), gregorian);
     QCOMPARE(formatYearMonth(year, month, DateStyle::JapaneseEra), era);
+}
+
+void TestJapaneseDates::writtenDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date"); // invalid: not a date
+    const QDate d(2026, 12, 20);
+    QTest::newRow("slashes") << u"2026/12/20"_s << d;
+    QTest::newRow("hyphens") << u"2026-12-20"_s << d;
+    QTest::newRow("points") << u"2026.12.20"_s << d;
+    QTest::newRow("one digit") << u"2026/1/5"_s << QDate(2026, 1, 5);
+    QTest::newRow("eight digits") << u"20261220"_s << d;
+    QTest::newRow("kanji") << u"2026年12月20日"_s << d;
+    QTest::newRow("kanji without day mark") << u"2026年1月5"_s << QDate(2026, 1, 5);
+    QTest::newRow("full-width") << u"２０２６／１２／２０"_s << d;
+    QTest::newRow("blanks and a time") << u"  2026/12/20 10:15:00 "_s << d;
+    QTest::newRow("reiwa") << u"令和8年12月20日"_s << d;
+    QTest::newRow("reiwa full-width") << u"令和８年１２月２０日"_s << d;
+    QTest::newRow("reiwa initial") << u"R8.12.20"_s << d;
+    QTest::newRow("reiwa initial, lower case, slashes") << u"r08/12/20"_s << d;
+    QTest::newRow("reiwa mark") << u"㋿8年12月20日"_s << d;
+    QTest::newRow("first year") << u"令和元年5月1日"_s << QDate(2019, 5, 1);
+    QTest::newRow("heisei") << u"H30.1.5"_s << QDate(2018, 1, 5);
+    QTest::newRow("heisei last day") << u"平成31年4月30日"_s << QDate(2019, 4, 30);
+    QTest::newRow("heisei after its end") << u"平成31年5月1日"_s << QDate();
+    QTest::newRow("reiwa before its start") << u"令和元年4月30日"_s << QDate();
+    QTest::newRow("showa") << u"S64.1.7"_s << QDate(1989, 1, 7);
+    QTest::newRow("no such day") << u"2026/2/30"_s << QDate();
+    QTest::newRow("mixed marks") << u"2026/12-20"_s << QDate();
+    QTest::newRow("kanji and slash") << u"2026年12/20"_s << QDate();
+    QTest::newRow("two-digit year") << u"26/12/20"_s << QDate();
+    QTest::newRow("before 1601") << u"1600/12/31"_s << QDate();
+    QTest::newRow("words") << u"お年玉"_s << QDate();
+    QTest::newRow("empty") << u""_s << QDate();
+    QTest::newRow("seven digits") << u"2026122"_s << QDate();
+    QTest::newRow("unknown era initial") << u"X8.12.20"_s << QDate();
+}
+
+void TestJapaneseDates::writtenDate()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    const std::optional<QDate> read = readWrittenDate(text);
+    QCOMPARE(read.has_value(), date.isValid());
+    if (read)
+        QCOMPARE(*read, date);
 }
 
 QTEST_APPLESS_MAIN(TestJapaneseDates)

@@ -42,6 +42,9 @@ private Q_SLOTS:
     void blockRemovalEqualsRepeatedRemoval();
     void replaceMovesEntryToItsDate();
     void replaceOnlyEntry();
+    void postEntriesEqualsPostingOneByOne_data();
+    void postEntriesEqualsPostingOneByOne();
+    void postEntriesRefusalsLeaveTable();
     void selectAllData();
     void dateText_data();
     void dateText();
@@ -241,6 +244,87 @@ void TestPosting::replaceOnlyEntry()
     QCOMPARE(replaceEntry(w.table(), 1, entry(u"2004/05/01"_s, true, u"9"_s, u"b"_s)),
              EditResult::Done);
     QCOMPARE(w.rows(), (Rows{{u"2004/05/01"_s, u""_s, u"9"_s, u"b"_s, u"9"_s}}));
+}
+
+void TestPosting::postEntriesEqualsPostingOneByOne_data()
+{
+    QTest::addColumn<Rows>("table");
+    QTest::addColumn<QStringList>("dates"); // of the entries, in the order given
+    QTest::addColumn<int>("firstChanged");
+    const Rows ordered{{u"2003/08/01"_s, u"100"_s, u""_s, u"a"_s, u"-100"_s},
+                       {u"2003/08/15"_s, u""_s, u"900"_s, u"b"_s, u"800"_s},
+                       {u"2003/08/15"_s, u"50"_s, u""_s, u"c"_s, u"750"_s},
+                       {u"2003/08/20"_s, u"1.5"_s, u""_s, u"d"_s, u"748"_s}};
+    QTest::newRow("empty table, dates unordered")
+        << Rows{} << QStringList{u"2003/08/20"_s, u"2003/08/01"_s, u"2003/08/20"_s} << 1;
+    QTest::newRow("same dates keep the order given and follow the table's")
+        << ordered << QStringList{u"2003/08/15"_s, u"2003/08/15"_s, u"2003/08/01"_s} << 2;
+    QTest::newRow("all after every row") << ordered
+                                         << QStringList{u"2003/09/02"_s, u"2003/09/01"_s} << 5;
+    QTest::newRow("before every row") << ordered << QStringList{u"2003/07/01"_s} << 1;
+    // Rows out of date order, as a file may hold them.
+    const Rows unordered{{u"2003/09/01"_s, u"1"_s, u""_s, u"a"_s, u"x"_s},
+                         {u"2003/08/01"_s, u""_s, u"2"_s, u"b"_s, u"x"_s},
+                         {u"2003/10/01"_s, u"3"_s, u""_s, u"c"_s, u"x"_s},
+                         {u"2003/07/01"_s, u"4"_s, u""_s, u"d"_s, u"x"_s},
+                         {u"2003/12/01"_s, u"5"_s, u""_s, u"e"_s, u"x"_s}};
+    QTest::newRow("unordered table")
+        << unordered
+        << QStringList{u"2003/09/15"_s, u"2003/08/15"_s, u"2003/11/01"_s, u"2003/09/01"_s,
+                       u"2004/01/01"_s, u"2003/06/30"_s}
+        << 1;
+    QTest::newRow("unordered table, entries after its first rows")
+        << unordered << QStringList{u"2003/10/01"_s, u"2003/09/15"_s} << 3;
+}
+
+void TestPosting::postEntriesEqualsPostingOneByOne()
+{
+    QFETCH(Rows, table);
+    QFETCH(QStringList, dates);
+    QFETCH(int, firstChanged);
+    QList<EntryValues> entries;
+    for (int i = 0; i < dates.size(); ++i)
+        entries.append(entry(dates.at(i), i % 2 == 1, QString::number(10 * (i + 1)),
+                             u"e%1"_s.arg(i)));
+    SetUpTable one, all;
+    one.setRows(table);
+    all.setRows(table);
+    QList<EntryValues> sorted = entries;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const EntryValues &a, const EntryValues &b) { return a.date < b.date; });
+    for (const EntryValues &e : sorted)
+        QCOMPARE(PostEntry(one.table(), e), EditResult::Done);
+    QSignalSpy inserted(&all.table(), &LedgerTable::rowsInserted);
+    int first = 0;
+    QCOMPARE(postEntries(all.table(), entries, &first), EditResult::Done);
+    QCOMPARE(all.rows(), one.rows());
+    QCOMPARE(first, firstChanged);
+    QCOMPARE(inserted.size(), 1);
+    // No entry above the first row reached moved (their balances, when the
+    // table's were not computed, are).
+    for (int r = 1; r < first; ++r)
+        QCOMPARE(all.rows().at(r - 1).mid(0, ColBalance), table.at(r - 1).mid(0, ColBalance));
+}
+
+void TestPosting::postEntriesRefusalsLeaveTable()
+{
+    SetUpTable w;
+    const Rows rows{{u"2004/04/01"_s, u""_s, u"2147483000"_s, u"a"_s, u"2147483000"_s}};
+    w.setRows(rows);
+    QCOMPARE(postEntries(w.table(), {entry(u"2004/04/02"_s, false, u"1"_s, u"b"_s),
+                                     entry(u"2004/04/03"_s, true, u"1000"_s, u"c"_s)}),
+             EditResult::AmountsTooLarge);
+    QCOMPARE(w.rows(), rows);
+
+    LedgerTable t;
+    t.appendRows(QList<std::array<QString, 5>>(
+        MaxDataRows - 1, {u"2004/04/01"_s, u"1"_s, QString(), u"x"_s, QString()}));
+    const QList<EntryValues> two{entry(u"2004/04/01"_s, false, u"1"_s, u"y"_s),
+                                 entry(u"2004/04/01"_s, false, u"1"_s, u"z"_s)};
+    QCOMPARE(postEntries(t, two), EditResult::LedgerFull);
+    QCOMPARE(t.Rows(), MaxDataRows);
+    QCOMPARE(postEntries(t, two.mid(0, 1)), EditResult::Done);
+    QCOMPARE(t.Rows(), MaxDataRows + 1);
 }
 
 void TestPosting::selectAllData()

@@ -1,0 +1,172 @@
+#include "commands/csv_import.h"
+
+#include "commands/entry_change.h"
+#include "commands/ledger_window_port.h"
+#include "commands/messages.h"
+#include "commands/system_error_text.h"
+#include "files/csv_records.h"
+#include "ledger/posting.h"
+
+#include <QStringList>
+
+namespace pokori {
+
+namespace {
+
+// How many left-out rows the message lists one by one.
+constexpr int ListedSkips = 20;
+
+// A cell in a message: its start when it is long.
+QString shownCell(const QString &cell)
+{
+    constexpr qsizetype Shown = 40;
+    return cell.size() > Shown ? cell.left(Shown) + u'…' : cell;
+}
+
+QString megabytes(qint64 bytes) { return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024)); }
+
+std::optional<QString> fileReadFailure(const CsvFileRead &read)
+{
+    switch (read.status) {
+    case CsvFileRead::Status::Ok:
+        return std::nullopt;
+    case CsvFileRead::Status::NotRegularFile:
+        return msg::ImportNotRegularFile;
+    case CsvFileRead::Status::TooLarge:
+        return msg::ImportTooLarge.arg(megabytes(read.size), megabytes(MaxCsvFileBytes));
+    case CsvFileRead::Status::CannotOpen:
+    case CsvFileRead::Status::ReadFailed:
+        return systemErrorText(read.systemError, read.errorString);
+    }
+    return std::nullopt;
+}
+
+void refuse(LedgerWindowPort &window, const QString &path, const QString &reason)
+{
+    window.showMessage(msg::ImportRefused.arg(path, reason), msg::ErrorTitle, MessageIcon::Warning);
+}
+
+QString report(const QString &path, qsizetype posted, const QList<const CsvRow *> &skipped)
+{
+    QString text = msg::ImportDone.arg(path).arg(posted);
+    if (skipped.isEmpty())
+        return text;
+    text += QStringLiteral("\n\n") + msg::ImportSkippedHead.arg(skipped.size());
+    for (qsizetype i = 0; i < skipped.size() && i < ListedSkips; ++i)
+        text += u'\n' + msg::ImportSkippedLine.arg(skipped.at(i)->line).arg(csvSkipText(*skipped.at(i)));
+    if (skipped.size() > ListedSkips)
+        text += u'\n' + msg::ImportSkippedMore.arg(skipped.size() - ListedSkips);
+    return text;
+}
+
+} // namespace
+
+QString csvSkipText(const CsvRow &row)
+{
+    switch (row.reason) {
+    case CsvSkipReason::NotADate:
+        return row.cell.trimmed().isEmpty() ? msg::SkipNoDate
+                                            : msg::SkipNotADate.arg(shownCell(row.cell));
+    case CsvSkipReason::NoAmount:
+        return msg::SkipNoAmount;
+    case CsvSkipReason::NotAnAmount:
+        return msg::SkipNotAnAmount.arg(shownCell(row.cell));
+    case CsvSkipReason::BothAmounts:
+        return msg::SkipBothAmounts;
+    }
+    return QString();
+}
+
+QString csvRefusalText(CsvRefusal refusal, int line)
+{
+    switch (refusal) {
+    case CsvRefusal::None:
+        return QString();
+    case CsvRefusal::Empty:
+        return msg::ImportEmpty;
+    case CsvRefusal::Binary:
+        return msg::ImportBinary;
+    case CsvRefusal::NoEncoding:
+        return msg::ImportNoEncoding;
+    case CsvRefusal::NotCsv:
+        return msg::ImportNotCsv;
+    case CsvRefusal::UnclosedQuote:
+        return msg::ImportUnclosedQuote.arg(line);
+    case CsvRefusal::CellTooLong:
+        return msg::ImportCellTooLong.arg(line).arg(MaxCsvCellChars);
+    }
+    return QString();
+}
+
+void csvImportCommand(LedgerWindowPort &window)
+{
+    LedgerTable &table = window.table();
+    // Refused before anything is chosen, as Add is.
+    if (table.Rows() - 1 >= MaxDataRows) {
+        window.showMessage(msg::LedgerFull, msg::ErrorTitle, MessageIcon::Warning);
+        return;
+    }
+    const std::optional<QString> path = window.showCsvImportFileDialog();
+    if (!path)
+        return;
+    const CsvFileRead file = readCsvFile(*path);
+    if (const auto failure = fileReadFailure(file)) {
+        refuse(window, *path, *failure);
+        return;
+    }
+    const CsvImportGuess guess = guessCsvImport(file.bytes);
+    if (guess.refusal != CsvRefusal::None) {
+        refuse(window, *path, csvRefusalText(guess.refusal, guess.line));
+        return;
+    }
+    const std::optional<CsvImportSettings> settings =
+        window.showCsvImportPreview(*path, file.bytes, guess.settings);
+    if (!settings)
+        return;
+    const CsvImportRead read = readCsvImport(file.bytes, *settings);
+    if (read.refusal != CsvRefusal::None) {
+        refuse(window, *path, csvRefusalText(read.refusal, read.line));
+        return;
+    }
+
+    QList<EntryValues> entries;
+    QList<const CsvRow *> skipped;
+    entries.reserve(read.rows.size());
+    for (const CsvRow &row : read.rows) {
+        if (row.entry)
+            entries.append(*row.entry);
+        else
+            skipped.append(&row);
+    }
+    if (entries.isEmpty()) {
+        window.showMessage(report(*path, 0, skipped) + QStringLiteral("\n\n") + msg::ImportNothingToRead,
+                           msg::ImportTitle, MessageIcon::Warning);
+        return;
+    }
+    const int rows = table.Rows() - 1;
+    if (rows + entries.size() > MaxDataRows) {
+        window.showMessage(msg::ImportTooMany.arg(rows).arg(entries.size()).arg(rows + entries.size()),
+                           msg::ErrorTitle, MessageIcon::Warning);
+        return;
+    }
+
+    window.takeDataRowCount();
+    QDate earliest = entries.constFirst().date;
+    for (const EntryValues &e : entries)
+        earliest = std::min(earliest, e.date);
+    // Every row from where the earliest entry goes changes place or balance.
+    const int first = entryInsertionIndex(table, dateText(earliest));
+    EntryChange::Before before = EntryChange::takeBefore(window, first, rows - first + 1);
+    const EditResult result = postEntries(table, entries);
+    if (result != EditResult::Done) {
+        window.showMessage(result == EditResult::LedgerFull ? msg::LedgerFull : msg::AmountsTooLarge,
+                           msg::ErrorTitle, MessageIcon::Warning);
+        return;
+    }
+    EntryChange::record(window, msg::ChangeImport.arg(entries.size()), std::move(before), first,
+                        table.Rows() - first);
+    window.showMessage(report(*path, entries.size(), skipped), msg::ImportTitle,
+                       skipped.isEmpty() ? MessageIcon::Information : MessageIcon::Warning);
+}
+
+} // namespace pokori

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "files/csv_import.h"
+
+#include <QString>
+
+namespace pokori {
+
+class LedgerWindowPort;
+
+// ﾌｧｲﾙ > CSVから読み込む: asks for a CSV file, shows how its rows will be read,
+// and posts every row that reads as an entry into the ledger as Add would, in
+// date order, as one change the undo history names 「読み込み (N行)」. Then says
+// how many rows were read and which were left out, and why. A file that
+// cannot be read, a cancel, or a ledger that would be full or whose sums
+// would leave their range changes nothing.
+void csvImportCommand(LedgerWindowPort &window);
+
+// Why a row is left out, as the user reads it.
+QString csvSkipText(const CsvRow &row);
+
+// Why a file cannot be imported at all (refusal other than None), as the user
+// reads it.
+QString csvRefusalText(CsvRefusal refusal, int line);
+
+} // namespace pokori

@@ -1,0 +1,243 @@
+#include "files/csv_records.h"
+
+#include "files/cp932.h"
+#include "files/regular_file.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <array>
+#include <cerrno>
+
+namespace pokori {
+
+namespace {
+
+constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
+
+} // namespace
+
+QChar separatorChar(CsvSeparator separator)
+{
+    switch (separator) {
+    case CsvSeparator::Comma:
+        return u',';
+    case CsvSeparator::Semicolon:
+        return u';';
+    case CsvSeparator::Tab:
+        return u'\t';
+    }
+    return u',';
+}
+
+CsvFileRead readCsvFile(const QString &path)
+{
+    CsvFileRead result;
+    QFile file;
+    const FileOpenResult opened = openRegularFile(path, file, MaxCsvFileBytes);
+    switch (opened.status) {
+    case FileOpenResult::Status::Ok:
+        break;
+    case FileOpenResult::Status::NotRegularFile:
+        result.status = CsvFileRead::Status::NotRegularFile;
+        return result;
+    case FileOpenResult::Status::TooLarge:
+        result.status = CsvFileRead::Status::TooLarge;
+        result.size = opened.size;
+        return result;
+    case FileOpenResult::Status::CannotOpen:
+        result.status = CsvFileRead::Status::CannotOpen;
+        result.systemError = opened.systemError;
+        result.errorString = opened.errorString;
+        return result;
+    }
+    // Read up to one byte past the bound: a file that grew meanwhile is as
+    // large a file.
+    result.bytes.resize(std::min<qint64>(opened.size, MaxCsvFileBytes) + 1);
+    qint64 got = 0;
+    for (;;) {
+        if (got == result.bytes.size()) {
+            if (got > MaxCsvFileBytes)
+                break;
+            result.bytes.resize(std::min<qint64>(got * 2 + 4096, MaxCsvFileBytes + 1));
+        }
+        const qint64 n = file.read(result.bytes.data() + got, result.bytes.size() - got);
+        if (n < 0) {
+            result.status = CsvFileRead::Status::ReadFailed;
+            result.systemError = EIO;
+            result.errorString = file.errorString();
+            result.bytes.clear();
+            return result;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > MaxCsvFileBytes) {
+        result.status = CsvFileRead::Status::TooLarge;
+        result.size = got;
+        result.bytes.clear();
+        return result;
+    }
+    result.bytes.truncate(got);
+    return result;
+}
+
+std::optional<QString> decodeCsvText(QByteArrayView bytes, CsvTextEncoding encoding)
+{
+    if (encoding == CsvTextEncoding::Cp932) {
+        bool invalid = false;
+        QString text = cp932::decode(bytes, &invalid);
+        if (invalid)
+            return std::nullopt;
+        return text;
+    }
+    if (bytes.startsWith(Utf8Bom))
+        bytes = bytes.sliced(Utf8Bom.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<CsvTextEncoding> guessCsvEncoding(QByteArrayView bytes)
+{
+    if (bytes.startsWith(Utf8Bom))
+        return CsvTextEncoding::Utf8;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The decoder works when its result is taken.
+    const QString text = decoder.decode(bytes);
+    if (!decoder.hasError())
+        return CsvTextEncoding::Utf8;
+    bool invalid = false;
+    (void)cp932::decode(bytes, &invalid);
+    if (!invalid)
+        return CsvTextEncoding::Cp932;
+    return std::nullopt;
+}
+
+bool looksBinary(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A)
+            return true;
+        if (b == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+CsvRecords parseCsvRecords(QStringView text, CsvSeparator separator, qsizetype maxRecords)
+{
+    CsvRecords result;
+    const QChar sep = separatorChar(separator);
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    int line = 1;
+    while (i < n && (maxRecords < 0 || result.records.size() < maxRecords)) {
+        CsvRecord record;
+        record.line = line;
+        bool endOfRecord = false;
+        while (!endOfRecord) {
+            QString cell;
+            const int cellLine = line;
+            if (i < n && text[i] == u'"') {
+                ++i;
+                for (;;) {
+                    if (i >= n) {
+                        result.status = CsvRecords::Status::UnclosedQuote;
+                        result.line = cellLine;
+                        result.records.clear();
+                        return result;
+                    }
+                    const QChar c = text[i];
+                    if (c == u'"') {
+                        if (i + 1 < n && text[i + 1] == u'"') {
+                            cell.append(u'"');
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    if (c == u'\n' || (c == u'\r' && (i + 1 >= n || text[i + 1] != u'\n')))
+                        ++line;
+                    cell.append(c);
+                    ++i;
+                    if (cell.size() > MaxCsvCellChars)
+                        break;
+                }
+                // Anything between the closing quote and the separator is kept.
+            }
+            while (i < n && cell.size() <= MaxCsvCellChars) {
+                const QChar c = text[i];
+                if (c == sep || c == u'\r' || c == u'\n')
+                    break;
+                cell.append(c);
+                ++i;
+            }
+            if (cell.size() > MaxCsvCellChars) {
+                result.status = CsvRecords::Status::CellTooLong;
+                result.line = cellLine;
+                result.records.clear();
+                return result;
+            }
+            record.cells.append(std::move(cell));
+            if (i < n && text[i] == sep) {
+                ++i;
+                continue;
+            }
+            endOfRecord = true;
+            if (i < n && text[i] == u'\r')
+                ++i;
+            if (i < n && text[i] == u'\n')
+                ++i;
+            ++line;
+        }
+        // A line with nothing on it is no record.
+        if (record.cells.size() == 1 && record.cells.constFirst().trimmed().isEmpty())
+            continue;
+        result.records.append(std::move(record));
+    }
+    return result;
+}
+
+std::optional<CsvSeparator> guessCsvSeparator(QStringView text)
+{
+    constexpr qsizetype Sample = 50;
+    // Comma first: a tie goes to the usual separator.
+    constexpr std::array<CsvSeparator, 3> Candidates{CsvSeparator::Comma, CsvSeparator::Tab,
+                                                     CsvSeparator::Semicolon};
+    std::optional<CsvSeparator> best;
+    qsizetype bestAgreeing = 0;
+    qsizetype bestFields = 0;
+    for (const CsvSeparator sep : Candidates) {
+        const CsvRecords parsed = parseCsvRecords(text, sep, Sample);
+        if (parsed.records.isEmpty())
+            continue;
+        // The field count most records share, and how many share it.
+        QList<qsizetype> counts;
+        for (const CsvRecord &r : parsed.records)
+            counts.append(r.cells.size());
+        qsizetype fields = 0, agreeing = 0;
+        for (const qsizetype c : counts) {
+            const qsizetype k = counts.count(c);
+            if (k > agreeing || (k == agreeing && c > fields)) {
+                agreeing = k;
+                fields = c;
+            }
+        }
+        if (fields < 2)
+            continue;
+        if (!best || agreeing > bestAgreeing || (agreeing == bestAgreeing && fields > bestFields)) {
+            best = sep;
+            bestAgreeing = agreeing;
+            bestFields = fields;
+        }
+    }
+    return best;
+}
+
+} // namespace pokori
