@@ -23,7 +23,10 @@ QString shownCell(const QString &cell)
     return cell.size() > Shown ? cell.left(Shown) + u'…' : cell;
 }
 
-QString megabytes(qint64 bytes) { return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024)); }
+QString megabytes(qint64 bytes)
+{
+    return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024));
+}
 
 std::optional<QString> fileReadFailure(const CsvFileRead &read)
 {
@@ -53,7 +56,8 @@ QString report(const QString &path, qsizetype posted, const QList<const CsvRow *
         return text;
     text += QStringLiteral("\n\n") + msg::ImportSkippedHead.arg(skipped.size());
     for (qsizetype i = 0; i < skipped.size() && i < ListedSkips; ++i)
-        text += u'\n' + msg::ImportSkippedLine.arg(skipped.at(i)->line).arg(csvSkipText(*skipped.at(i)));
+        text += u'\n' +
+                msg::ImportSkippedLine.arg(skipped.at(i)->line).arg(csvSkipText(*skipped.at(i)));
     if (skipped.size() > ListedSkips)
         text += u'\n' + msg::ImportSkippedMore.arg(skipped.size() - ListedSkips);
     return text;
@@ -139,14 +143,16 @@ void csvImportCommand(LedgerWindowPort &window)
             skipped.append(&row);
     }
     if (entries.isEmpty()) {
-        window.showMessage(report(*path, 0, skipped) + QStringLiteral("\n\n") + msg::ImportNothingToRead,
+        window.showMessage(report(*path, 0, skipped) + QStringLiteral("\n\n") +
+                               msg::ImportNothingToRead,
                            msg::ImportTitle, MessageIcon::Warning);
         return;
     }
     const int rows = table.Rows() - 1;
     if (rows + entries.size() > MaxDataRows) {
-        window.showMessage(msg::ImportTooMany.arg(rows).arg(entries.size()).arg(rows + entries.size()),
-                           msg::ErrorTitle, MessageIcon::Warning);
+        window.showMessage(
+            msg::ImportTooMany.arg(rows).arg(entries.size()).arg(rows + entries.size()),
+            msg::ErrorTitle, MessageIcon::Warning);
         return;
     }
 
@@ -159,7 +165,8 @@ void csvImportCommand(LedgerWindowPort &window)
     EntryChange::Before before = EntryChange::takeBefore(window, first, rows - first + 1);
     const EditResult result = postEntries(table, entries);
     if (result != EditResult::Done) {
-        window.showMessage(result == EditResult::LedgerFull ? msg::LedgerFull : msg::AmountsTooLarge,
+        window.showMessage(result == EditResult::LedgerFull ? msg::LedgerFull
+                                                            : msg::AmountsTooLarge,
                            msg::ErrorTitle, MessageIcon::Warning);
         return;
     }

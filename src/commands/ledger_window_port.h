@@ -132,9 +132,9 @@ public:
     // The preview of the CSV import: the file's first rows as `guess` reads
     // them, with the encoding, the separator, the header and the columns to
     // change. The settings the user accepted, or nothing when cancelled.
-    virtual std::optional<CsvImportSettings>
-    showCsvImportPreview(const QString &path, const QByteArray &bytes,
-                         const CsvImportSettings &guess)
+    virtual std::optional<CsvImportSettings> showCsvImportPreview(const QString &path,
+                                                                  const QByteArray &bytes,
+                                                                  const CsvImportSettings &guess)
     {
         Q_UNUSED(path);
         Q_UNUSED(bytes);

@@ -41,8 +41,8 @@ inline const QString ImportRefused =
 inline const QString ImportEmpty = QStringLiteral("ファイルが空です。");
 inline const QString ImportBinary =
     QStringLiteral("テキストのファイルではありません（文字でないデータが入っています）。");
-inline const QString ImportNoEncoding = QStringLiteral(
-    "UTF-8 としても Shift_JIS（CP932）としても読めない文字があります。");
+inline const QString ImportNoEncoding =
+    QStringLiteral("UTF-8 としても Shift_JIS（CP932）としても読めない文字があります。");
 inline const QString ImportNotCsv = QStringLiteral(
     "CSVファイルではありません（カンマ、セミコロン、タブで区切られた列がありません）。");
 // %1: the line.
@@ -54,8 +54,8 @@ inline const QString ImportCellTooLong =
 // %1: the file's size in MB, %2: the largest size in MB.
 inline const QString ImportTooLarge =
     QStringLiteral("ファイルが大きすぎます（%1 MB）。読み込めるのは %2 MB までです。");
-inline const QString ImportNotRegularFile = QStringLiteral(
-    "通常のファイルではありません（フォルダー、名前付きパイプ、デバイスなど）。");
+inline const QString ImportNotRegularFile =
+    QStringLiteral("通常のファイルではありません（フォルダー、名前付きパイプ、デバイスなど）。");
 inline const QString ImportNothingToRead =
     QStringLiteral("読み込める行がありません。ポコリ帳は何も変わっていません。");
 // %1: rows now, %2: rows to read, %3: the sum.

@@ -32,17 +32,18 @@ Role headerRole(QStringView cell)
         return Role::Balance;
     if (containsAny(name, {u"入出金", u"入払", u"出入金"}))
         return Role::SignedAmount;
-    if (containsAny(name, {u"出金", u"支払", u"支出", u"引出", u"引き出", u"払出", u"払戻", u"利用金額",
-                           u"debit", u"withdraw", u"payment"}))
+    if (containsAny(name, {u"出金", u"支払", u"支出", u"引出", u"引き出", u"払出", u"払戻",
+                           u"利用金額", u"debit", u"withdraw", u"payment"}))
         return Role::Payment;
     if (containsAny(name, {u"入金", u"預入", u"預け入", u"預り", u"預かり", u"収入", u"受取",
                            u"credit", u"deposit"}))
         return Role::Deposit;
-    if (containsAny(name, {u"日付", u"取引日", u"年月日", u"利用日", u"計上日", u"勘定日", u"date"}) ||
+    if (containsAny(name,
+                    {u"日付", u"取引日", u"年月日", u"利用日", u"計上日", u"勘定日", u"date"}) ||
         name.endsWith(u'日'))
         return Role::Date;
-    if (containsAny(name, {u"摘要", u"内訳", u"内容", u"明細", u"備考", u"メモ", u"店名",
-                           u"取引先", u"説明", u"項目", u"description", u"memo"}))
+    if (containsAny(name, {u"摘要", u"内訳", u"内容", u"明細", u"備考", u"メモ", u"店名", u"取引先",
+                           u"説明", u"項目", u"description", u"memo"}))
         return Role::Description;
     if (containsAny(name, {u"金額", u"amount"}))
         return Role::SignedAmount;
@@ -324,8 +325,7 @@ CsvRefusal refusalOf(const CsvRecords &parsed)
 CsvImportGuess guessCsvImport(QByteArrayView bytes)
 {
     CsvImportGuess guess;
-    const QByteArrayView content =
-        bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+    const QByteArrayView content = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
     if (onlyBlanks(content)) {
         guess.refusal = CsvRefusal::Empty;
         return guess;

@@ -104,9 +104,8 @@ std::optional<QDate> readWrittenDate(QStringView text)
     // A time of day after the date: 2026/12/20 10:15.
     static const QRegularExpression time(QStringLiteral("\\s+\\d{1,2}:\\d{2}(:\\d{2})?$"));
     s.remove(time);
-    if (s.size() == 8 && std::all_of(s.cbegin(), s.cend(), [](QChar c) {
-            return c >= u'0' && c <= u'9';
-        }))
+    if (s.size() == 8 &&
+        std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return checkedDate(s.left(4).toInt(), s.mid(4, 2).toInt(), s.mid(6, 2).toInt());
 
     static const QRegularExpression written(QStringLiteral(
@@ -120,7 +119,8 @@ std::optional<QDate> readWrittenDate(QStringView text)
     const QStringView sep = m.capturedView(3);
     // 2026年12月20日 or 2026/12/20, never a mixture.
     const bool kanji = sep == u"年";
-    if (kanji ? m.capturedView(5) != u"月" : (m.capturedView(5) != sep || !m.capturedView(7).isEmpty()))
+    if (kanji ? m.capturedView(5) != u"月"
+              : (m.capturedView(5) != sep || !m.capturedView(7).isEmpty()))
         return std::nullopt;
     if (eraName.isEmpty()) {
         if (yearText.size() != 4)

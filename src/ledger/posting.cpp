@@ -278,7 +278,8 @@ EditResult postEntries(LedgerTable &table, const QList<EntryValues> &entries, in
     }
     while (next < posted.size())
         merged.append(std::move(posted[next++]));
-    const EditResult result = replaceEntryRows(table, first, n - first + 1, first, std::move(merged));
+    const EditResult result =
+        replaceEntryRows(table, first, n - first + 1, first, std::move(merged));
     if (result == EditResult::Done && firstChanged)
         *firstChanged = first;
     return result;

@@ -53,9 +53,9 @@ QStringList described(const QList<CsvRow> &rows)
     QStringList out;
     for (const CsvRow &r : rows) {
         if (r.entry)
-            out.append(u"%1|%2|%3|%4|%5"_s.arg(r.line)
-                           .arg(dateText(r.entry->date), r.entry->income ? u"入金"_s : u"支払"_s,
-                                r.entry->amountText, r.entry->description));
+            out.append(u"%1|%2|%3|%4|%5"_s.arg(r.line).arg(
+                dateText(r.entry->date), r.entry->income ? u"入金"_s : u"支払"_s,
+                r.entry->amountText, r.entry->description));
         else
             out.append(u"%1|%2"_s.arg(r.line).arg(QString::fromLatin1(reasonName(r.reason))));
     }
@@ -102,23 +102,24 @@ void TestCsvImport::files_data()
     const QString ours = u"日付,支払金額,入金金額,内訳,差引残高\r\n"
                          "2026/12/01,,1000,お年玉,1000\r\n"
                          "2026/12/03,350,,ノート,650\r\n"_s;
-    const QStringList oursRows{u"2|2026/12/01|入金|1000|お年玉"_s, u"3|2026/12/03|支払|350|ノート"_s};
-    QTest::newRow("UTF-8 with BOM, commas") << bom(ours) << CsvTextEncoding::Utf8
-                                            << CsvSeparator::Comma << true << oursRows;
-    QTest::newRow("UTF-8 without BOM, commas") << utf8(ours) << CsvTextEncoding::Utf8
-                                               << CsvSeparator::Comma << true << oursRows;
-    QTest::newRow("CP932, commas") << sjis(ours) << CsvTextEncoding::Cp932 << CsvSeparator::Comma
-                                   << true << oursRows;
+    const QStringList oursRows{u"2|2026/12/01|入金|1000|お年玉"_s,
+                               u"3|2026/12/03|支払|350|ノート"_s};
+    QTest::newRow("UTF-8 with BOM, commas")
+        << bom(ours) << CsvTextEncoding::Utf8 << CsvSeparator::Comma << true << oursRows;
+    QTest::newRow("UTF-8 without BOM, commas")
+        << utf8(ours) << CsvTextEncoding::Utf8 << CsvSeparator::Comma << true << oursRows;
+    QTest::newRow("CP932, commas")
+        << sjis(ours) << CsvTextEncoding::Cp932 << CsvSeparator::Comma << true << oursRows;
     QString semicolons = ours;
     semicolons.replace(u',', u';');
-    QTest::newRow("semicolons, LF") << utf8(semicolons.replace(u"\r\n"_s, u"\n"_s))
-                                    << CsvTextEncoding::Utf8 << CsvSeparator::Semicolon << true
-                                    << oursRows;
+    QTest::newRow("semicolons, LF")
+        << utf8(semicolons.replace(u"\r\n"_s, u"\n"_s)) << CsvTextEncoding::Utf8
+        << CsvSeparator::Semicolon << true << oursRows;
     QString tabs = ours;
     tabs.replace(u',', u'\t');
-    QTest::newRow("CP932, tabs, CR") << sjis(tabs.replace(u"\r\n"_s, u"\r"_s))
-                                     << CsvTextEncoding::Cp932 << CsvSeparator::Tab << true
-                                     << oursRows;
+    QTest::newRow("CP932, tabs, CR")
+        << sjis(tabs.replace(u"\r\n"_s, u"\r"_s)) << CsvTextEncoding::Cp932 << CsvSeparator::Tab
+        << true << oursRows;
 
     QTest::newRow("quoting: separators, line ends and quotes in cells")
         << utf8(u"日付,支払金額,入金金額,内訳\r\n"
@@ -150,9 +151,12 @@ void TestCsvImport::files_data()
                 "12月8日,日付なし,100,,0\r\n"
                 "2026/12/09,手数料,¥110,,0\r\n"_s)
         << CsvTextEncoding::Cp932 << CsvSeparator::Comma << true
-        << QStringList{u"2|2026/12/01|支払|3,000|ｶ-ﾄﾞ"_s, u"3|2026/12/05|入金|250,000|給与"_s,
-                       u"4|no amount"_s,  u"5|both amounts"_s,
-                       u"6|not a date"_s, u"7|2026/12/09|支払|110|手数料"_s};
+        << QStringList{u"2|2026/12/01|支払|3,000|ｶ-ﾄﾞ"_s,
+                       u"3|2026/12/05|入金|250,000|給与"_s,
+                       u"4|no amount"_s,
+                       u"5|both amounts"_s,
+                       u"6|not a date"_s,
+                       u"7|2026/12/09|支払|110|手数料"_s};
     QTest::newRow("bank: 出金 入金 摘要, amounts with 円 and ￥")
         << utf8(u"年月日,出金,入金,摘要,残高\n"
                 "R8.12.1,\"1,200円\",,電気,0\n"
@@ -171,13 +175,11 @@ void TestCsvImport::files_data()
     QTest::newRow("no header: columns from the content")
         << utf8(u"2026/12/01,ジュース,120,\n2026/12/02,おこづかい,,1000\n"_s)
         << CsvTextEncoding::Utf8 << CsvSeparator::Comma << false
-        << QStringList{u"1|2026/12/01|支払|120|ジュース"_s,
-                       u"2|2026/12/02|入金|1000|おこづかい"_s};
-    QTest::newRow("no header, one amount column") << utf8(u"20261201\t本\t-500\n20261202\t返品\t500\n"_s)
-                                                  << CsvTextEncoding::Utf8 << CsvSeparator::Tab
-                                                  << false
-                                                  << QStringList{u"1|2026/12/01|支払|500|本"_s,
-                                                                 u"2|2026/12/02|入金|500|返品"_s};
+        << QStringList{u"1|2026/12/01|支払|120|ジュース"_s, u"2|2026/12/02|入金|1000|おこづかい"_s};
+    QTest::newRow("no header, one amount column")
+        << utf8(u"20261201\t本\t-500\n20261202\t返品\t500\n"_s) << CsvTextEncoding::Utf8
+        << CsvSeparator::Tab << false
+        << QStringList{u"1|2026/12/01|支払|500|本"_s, u"2|2026/12/02|入金|500|返品"_s};
     QTest::newRow("a formula guard from our export goes, other quotes stay")
         << utf8(u"日付,支払金額,入金金額,内訳,差引残高\r\n"
                 "2026/12/01,1,,'=1+1,-1\r\n2026/12/02,1,,'@SUM(1),-2\r\n"
@@ -291,25 +293,22 @@ void TestCsvImport::refusals_data()
     QTest::newRow("empty") << QByteArray() << CsvRefusal::Empty << 0;
     QTest::newRow("a byte-order mark and blank lines")
         << QByteArray("\xEF\xBB\xBF\r\n \r\n") << CsvRefusal::Empty << 0;
-    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
-                            << CsvRefusal::Binary << 0;
-    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE\x65\x65\x2C\x00", 6) << CsvRefusal::Binary
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << CsvRefusal::Binary
                             << 0;
-    QTest::newRow("neither UTF-8 nor CP932") << QByteArray("2026/12/01,1,\x82\xFF\xFD\r\n")
-                                             << CsvRefusal::NoEncoding << 0;
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE\x65\x65\x2C\x00", 6) << CsvRefusal::Binary << 0;
+    QTest::newRow("neither UTF-8 nor CP932")
+        << QByteArray("2026/12/01,1,\x82\xFF\xFD\r\n") << CsvRefusal::NoEncoding << 0;
     QTest::newRow("prose") << utf8(u"これは表ではありません。\nただの文章です。\n"_s)
                            << CsvRefusal::NotCsv << 0;
     QTest::newRow("a quote never closed")
         << utf8(u"日付,支払金額,内訳\n2026/12/01,1,a\n2026/12/02,2,\"b\n2026/12/03,3,c\n"_s)
         << CsvRefusal::UnclosedQuote << 3;
     QTest::newRow("a cell of 10 MB")
-        << (utf8(u"日付,支払金額,内訳\n2026/12/01,1,"_s) + QByteArray(10 * 1000 * 1000, 'x') +
-            "\n")
+        << (utf8(u"日付,支払金額,内訳\n2026/12/01,1,"_s) + QByteArray(10 * 1000 * 1000, 'x') + "\n")
         << CsvRefusal::CellTooLong << 2;
-    QTest::newRow("a quoted cell of 10 MB")
-        << (utf8(u"日付,支払金額,内訳\n2026/12/01,1,\""_s) + QByteArray(10 * 1000 * 1000, 'x') +
-            "\"\n")
-        << CsvRefusal::CellTooLong << 2;
+    QTest::newRow("a quoted cell of 10 MB") << (utf8(u"日付,支払金額,内訳\n2026/12/01,1,\""_s) +
+                                                QByteArray(10 * 1000 * 1000, 'x') + "\"\n")
+                                            << CsvRefusal::CellTooLong << 2;
 }
 
 void TestCsvImport::refusals()
@@ -346,8 +345,7 @@ void TestCsvImport::fileBounds()
     QCOMPARE(readCsvFile(path).bytes.size(), MaxCsvFileBytes);
 
     QCOMPARE(readCsvFile(dir.path()).status, CsvFileRead::Status::NotRegularFile);
-    QCOMPARE(readCsvFile(dir.filePath(u"missing.csv"_s)).status,
-             CsvFileRead::Status::CannotOpen);
+    QCOMPARE(readCsvFile(dir.filePath(u"missing.csv"_s)).status, CsvFileRead::Status::CannotOpen);
 }
 
 void TestCsvImport::chosenSettingsOverrideTheGuess()

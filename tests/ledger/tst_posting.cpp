@@ -259,8 +259,8 @@ void TestPosting::postEntriesEqualsPostingOneByOne_data()
         << Rows{} << QStringList{u"2003/08/20"_s, u"2003/08/01"_s, u"2003/08/20"_s} << 1;
     QTest::newRow("same dates keep the order given and follow the table's")
         << ordered << QStringList{u"2003/08/15"_s, u"2003/08/15"_s, u"2003/08/01"_s} << 2;
-    QTest::newRow("all after every row") << ordered
-                                         << QStringList{u"2003/09/02"_s, u"2003/09/01"_s} << 5;
+    QTest::newRow("all after every row")
+        << ordered << QStringList{u"2003/09/02"_s, u"2003/09/01"_s} << 5;
     QTest::newRow("before every row") << ordered << QStringList{u"2003/07/01"_s} << 1;
     // Rows out of date order, as a file may hold them.
     const Rows unordered{{u"2003/09/01"_s, u"1"_s, u""_s, u"a"_s, u"x"_s},
@@ -269,9 +269,8 @@ void TestPosting::postEntriesEqualsPostingOneByOne_data()
                          {u"2003/07/01"_s, u"4"_s, u""_s, u"d"_s, u"x"_s},
                          {u"2003/12/01"_s, u"5"_s, u""_s, u"e"_s, u"x"_s}};
     QTest::newRow("unordered table")
-        << unordered
-        << QStringList{u"2003/09/15"_s, u"2003/08/15"_s, u"2003/11/01"_s, u"2003/09/01"_s,
-                       u"2004/01/01"_s, u"2003/06/30"_s}
+        << unordered << QStringList{u"2003/09/15"_s, u"2003/08/15"_s, u"2003/11/01"_s,
+                                    u"2003/09/01"_s, u"2004/01/01"_s, u"2003/06/30"_s}
         << 1;
     QTest::newRow("unordered table, entries after its first rows")
         << unordered << QStringList{u"2003/10/01"_s, u"2003/09/15"_s} << 3;
@@ -284,8 +283,8 @@ void TestPosting::postEntriesEqualsPostingOneByOne()
     QFETCH(int, firstChanged);
     QList<EntryValues> entries;
     for (int i = 0; i < dates.size(); ++i)
-        entries.append(entry(dates.at(i), i % 2 == 1, QString::number(10 * (i + 1)),
-                             u"e%1"_s.arg(i)));
+        entries.append(
+            entry(dates.at(i), i % 2 == 1, QString::number(10 * (i + 1)), u"e%1"_s.arg(i)));
     SetUpTable one, all;
     one.setRows(table);
     all.setRows(table);

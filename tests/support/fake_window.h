@@ -107,6 +107,28 @@ public:
     }
     void fileOpenedOrSaved(const QString &path) override { usedFiles.append(path); }
 
+    // The CSV import: the file dialog answers from csvImportAnswers (nothing
+    // when empty); the preview records what it was shown and answers through
+    // csvPreview (by default it accepts the guess).
+    std::optional<QString> showCsvImportFileDialog() override
+    {
+        ++csvImportDialogs;
+        if (csvImportAnswers.empty())
+            return std::nullopt;
+        const auto a = csvImportAnswers.front();
+        csvImportAnswers.pop_front();
+        return a;
+    }
+    std::optional<pokori::CsvImportSettings>
+    showCsvImportPreview(const QString &path, const QByteArray &bytes,
+                         const pokori::CsvImportSettings &guess) override
+    {
+        csvPreviews.append({path, bytes, guess});
+        if (csvPreview)
+            return csvPreview(guess);
+        return guess;
+    }
+
     std::optional<QString> showOpenDialogIn(const QString &folder) override
     {
         openDialogFolders.append(folder);
@@ -145,6 +167,16 @@ public:
     std::deque<pokori::CsvExportChoice> csvAnswers; // an empty path cancels
     QStringList csvDialogStarts;
     QStringList usedFiles; // fileOpenedOrSaved, in order
+    int csvImportDialogs = 0;
+    std::deque<std::optional<QString>> csvImportAnswers;
+    struct CsvPreview {
+        QString path;
+        QByteArray bytes;
+        pokori::CsvImportSettings guess;
+    };
+    QList<CsvPreview> csvPreviews;
+    std::function<std::optional<pokori::CsvImportSettings>(const pokori::CsvImportSettings &)>
+        csvPreview;
     QList<int> scrolledTo; // the cursor row at each scroll into sight
     // A private folder for the backups of this window's saves.
     QTemporaryDir backupRoot;
