@@ -5,6 +5,7 @@
 #include "commands/system_error_text.h"
 #include "files/ledger_backups.h"
 #include "files/ledger_file.h"
+#include "files/regular_file.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 
@@ -182,9 +184,14 @@ QString openFailureMessage(const QString &path, const ReadResult &r)
         break;
     }
     QStringList lines{msg::OpenIncompleteHead.arg(path)};
-    if (countWasRead(r))
-        lines << msg::OpenIncompleteCount.arg(r.rowsAnnounced).arg(r.rowsRead);
-    lines << readFailureReason(r);
+    if (r.status == ReadResult::Status::RecordsAfterLast && r.rowsAnnounced < 0) {
+        // A negative count announces no rows at all: there is no row figure to give.
+        lines << msg::OpenCountNotUsable.arg(r.rowsAnnounced) << msg::ReadRecordsAfterCount;
+    } else {
+        if (countWasRead(r))
+            lines << msg::OpenIncompleteCount.arg(r.rowsAnnounced).arg(r.rowsRead);
+        lines << readFailureReason(r);
+    }
     if (r.firstBadRow != 0 && r.status != ReadResult::Status::NotCp932)
         lines << msg::ReadNotCp932.arg(r.firstBadRow);
     return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + msg::OpenIncompleteTail;
@@ -454,8 +461,19 @@ void openBackupCommand(LedgerWindowPort &window)
         placeCursor(window.table(), {0, 0});
 }
 
+QString linkLoopRefusal(const QString &path)
+{
+    if (pathError(path) != ELOOP)
+        return QString();
+    return msg::OpenLinkLoop.arg(path);
+}
+
 void openFileCommand(LedgerWindowPort &window, const QString &path)
 {
+    if (const QString loop = linkLoopRefusal(path); !loop.isEmpty()) {
+        window.showMessage(loop, msg::ErrorTitle, MessageIcon::Warning);
+        return;
+    }
     if (!QFileInfo::exists(path)) {
         window.showMessage(msg::FileNotFound.arg(path), msg::ErrorTitle, MessageIcon::Warning);
         return;

@@ -44,6 +44,11 @@ void exitCommand(LedgerWindowPort &window);   // mnuExit_Click, Command2_Click
 // path that names no file is reported and changes nothing.
 void openFileCommand(LedgerWindowPort &window, const QString &path);
 
+// The refusal for a path that leads to no file at all because its symbolic
+// links form a loop, naming the path; an empty text for any other path. The
+// open dialog and openFileCommand say this rather than "not found".
+QString linkLoopRefusal(const QString &path);
+
 // Why a write failed, for the failure message of a save (a write of the table
 // that did not succeed).
 QString writeFailureReason(const LedgerTable &table, const WriteResult &result);

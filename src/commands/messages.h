@@ -126,6 +126,10 @@ inline const QString OpenFailed = QStringLiteral("ファイル「%1」を開け�
 inline const QString FileNotFound =
     QStringLiteral("ファイル「%1」が見つかりません。\n移動したか、削除された可能性があります。");
 // %1: the path.
+inline const QString OpenLinkLoop =
+    QStringLiteral("「%1」は開けません。\nシンボリックリンクがループしています"
+                   "（リンクをたどると元のリンクに戻り、ファイルにたどり着けません）。");
+// %1: the path.
 inline const QString OpenNotLedgerFile = QStringLiteral(
     "「%1」はポコリ帳のファイルではありません。\n"
     "フォルダー、名前付きパイプ、デバイスなど、通常のファイルでないものは開けません。");
@@ -146,6 +150,11 @@ inline const QString OpenIncompleteHead =
 // %1: rows announced, %2: rows read.
 inline const QString OpenIncompleteCount =
     QStringLiteral("ファイルに記録された %1 行のうち、%2 行を読み込みました。");
+// %1: the count as written in the file.
+inline const QString OpenCountNotUsable =
+    QStringLiteral("ファイルの先頭の行数の記録「%1」は、使える行数ではありません。");
+inline const QString ReadRecordsAfterCount =
+    QStringLiteral("行数の記録のあとに、データがあります。");
 inline const QString OpenIncompleteTail =
     QStringLiteral("元のファイルを守るため、このファイルには上書き保存しません。\n"
                    "保存するときは名前を付けて保存してください。");

@@ -71,4 +71,10 @@ FileOpenResult openRegularFile(const QString &path, QFile &file, qint64 maxSize)
     return r;
 }
 
+int pathError(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? 0 : errno;
+}
+
 } // namespace pokori

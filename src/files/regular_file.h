@@ -27,4 +27,8 @@ struct FileOpenResult {
 // without waiting for a writer, and a device is never read.
 FileOpenResult openRegularFile(const QString &path, QFile &file, qint64 maxSize);
 
+// The errno with which looking up path (following links) fails, 0 when it names
+// something: ENOENT, ELOOP for a loop of symbolic links, ...
+int pathError(const QString &path);
+
 } // namespace pokori

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void failedSaveGivesTheSystemsReason_data();
     void failedSaveGivesTheSystemsReason();
     void fileWithoutWriteBitIsRefusedAlikeForRoot();
+    void linkLoopIsNamedNotMissing_data();
+    void linkLoopIsNamedNotMissing();
     void severalUnencodableCellsAreCounted();
 };
 
@@ -112,6 +114,13 @@ void TestFileMessages::openThatStopsEarlySaysWhy_data()
                       "1\r\n" +
                       records(1))
         << 0 << QStringList{u"UTF-8"_s, u"CP932"_s} << QStringList{u"行のうち"_s};
+    QTest::newRow("negative count, records follow")
+        << u"a.m&m"_s << QByteArray("-5\r\n" + records(2)) << 0
+        << QStringList{msg::OpenCountNotUsable.arg(-5), msg::ReadRecordsAfterCount}
+        << QStringList{u"行のうち"_s, u"0 行"_s};
+    QTest::newRow("a loop of symbolic links")
+        << u"loop.m&m"_s << QByteArray() << 0 << QStringList{msg::ReasonLinkLoop}
+        << QStringList{msg::ReasonNotFound};
     QTest::newRow("20-digit count")
         << u"a.m&m"_s << QByteArray("12345678901234567890\r\n" + records(1)) << 0
         << QStringList{msg::ReadCountOutOfRange} << QStringList{u"2147483647"_s, u"行のうち"_s};
@@ -138,7 +147,10 @@ void TestFileMessages::openThatStopsEarlySaysWhy()
     const QString source = dir.filePath(name);
     if (name == u"pipe.m&m")
         QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0644), 0);
-    else if (name != u"gone.m&m")
+    else if (name == u"loop.m&m") {
+        QVERIFY(QFile::link(source, dir.filePath(u"other.m&m"_s)));
+        QVERIFY(QFile::link(dir.filePath(u"other.m&m"_s), source));
+    } else if (name != u"gone.m&m")
         QVERIFY(samples::writeFile(source, bytes));
     if (name == u"huge.m&m")
         QVERIFY(QFile::resize(source, MaxLedgerFileBytes + 1));
@@ -266,6 +278,35 @@ void TestFileMessages::severalUnencodableCellsAreCounted()
     QVERIFY2(text.contains(u"1行目"_s) && text.contains(u"🎂"_s), qPrintable(text));
     QVERIFY2(text.contains(msg::SaveUnencodableMore.arg(3)), qPrintable(text));
     QVERIFY(!QFile::exists(target));
+}
+
+void TestFileMessages::linkLoopIsNamedNotMissing_data()
+{
+    QTest::addColumn<int>("links");
+    QTest::newRow("a link to itself") << 1;
+    QTest::newRow("two links to each other") << 2;
+    QTest::newRow("a chain of five") << 5;
+}
+
+// The command line, a dropped file and the recent files name the loop.
+void TestFileMessages::linkLoopIsNamedNotMissing()
+{
+    QFETCH(int, links);
+    QTemporaryDir dir;
+    const QString first = dir.filePath(u"ring 0.m&m"_s);
+    for (int i = 0; i < links; ++i)
+        QVERIFY(QFile::link(dir.filePath(u"ring %1.m&m"_s.arg((i + 1) % links)),
+                            dir.filePath(u"ring %1.m&m"_s.arg(i))));
+    QCOMPARE(linkLoopRefusal(first), msg::OpenLinkLoop.arg(first));
+    QCOMPARE(linkLoopRefusal(dir.filePath(u"missing.m&m"_s)), QString());
+    FakeWindow w;
+    openFileCommand(w, first);
+    QCOMPARE(w.messages.size(), 1);
+    const QString text = w.messages.at(0).text;
+    QVERIFY2(text.contains(u"「"_s + first + u"」"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"ループ"_s), qPrintable(text));
+    QVERIFY(!text.contains(u"見つかりません"_s));
+    QCOMPARE(w.caption(), programTitle());
 }
 
 QTEST_GUILESS_MAIN(TestFileMessages)

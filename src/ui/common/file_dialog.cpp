@@ -1,11 +1,14 @@
 #include "ui/common/file_dialog.h"
 
+#include "commands/messages.h"
 #include "ui/common/file_dialog_setup.h"
+#include "ui/common/message_box.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <deque>
+#include <utility>
 
 namespace pokori {
 
@@ -70,10 +73,44 @@ std::optional<FileDialogAnswer> answerFromQueue(const FileDialogRequest &request
     const QFileInfo info(path);
     if (!request.defaultSuffix.isEmpty() && !info.isDir() && !info.fileName().contains(u'.'))
         path += u'.' + request.defaultSuffix;
+    if (request.refusal) {
+        if (const QString refused = request.refusal(QDir::cleanPath(path)); !refused.isEmpty()) {
+            showMessageBox(nullptr, refused, msg::ErrorTitle, MessageIcon::Warning);
+            recordedDialogs().removeLast(); // the same dialog, still open
+            if (queuedAnswers().empty())
+                return std::nullopt;
+            return answerFromQueue(request);
+        }
+    }
     return FileDialogAnswer{QDir::cleanPath(path), queued.nameFilter.isEmpty()
                                                        ? shown.selectedNameFilter
                                                        : queued.nameFilter};
 }
+
+// Qt's dialog with the request's check before it closes.
+class CheckedFileDialog : public QFileDialog {
+public:
+    CheckedFileDialog(QWidget *parent, std::function<QString(const QString &)> refusal)
+        : QFileDialog(parent), m_refusal(std::move(refusal))
+    {
+    }
+
+    void accept() override
+    {
+        if (m_refusal) {
+            for (const QString &path : selectedFiles()) {
+                if (const QString refused = m_refusal(path); !refused.isEmpty()) {
+                    showMessageBox(this, refused, msg::ErrorTitle, MessageIcon::Warning);
+                    return;
+                }
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    std::function<QString(const QString &)> m_refusal;
+};
 
 } // namespace
 
@@ -101,7 +138,7 @@ std::optional<FileDialogAnswer> runFileDialog(QWidget *parent, const FileDialogR
 {
     if (!queuedAnswers().empty())
         return answerFromQueue(request);
-    QFileDialog dialog(parent);
+    CheckedFileDialog dialog(parent, request.refusal);
     setUpFileDialog(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

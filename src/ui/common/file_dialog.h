@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -25,6 +26,10 @@ struct FileDialogRequest {
     // one, else in `startFolder` when that still exists, else in the home folder.
     QString startFile;
     QString startFolder;
+    // Asked about the chosen file before the dialog closes: a text (not empty)
+    // is shown in a warning over the dialog, which stays open for another
+    // choice, as for a name that does not exist.
+    std::function<QString(const QString &path)> refusal;
 };
 
 struct FileDialogAnswer {
@@ -44,7 +49,9 @@ void setUpFileDialog(QFileDialog &dialog, const FileDialogRequest &request);
 // is given at once, as the dialog would give it: a relative name is taken in
 // the folder it starts in, and a saved name without a suffix gets the default
 // suffix. Nothing checks that an opened file exists: queue what a user could
-// choose.
+// choose. A choice the request's refusal refuses shows its warning (through
+// the message-box seam when answers are queued there) and takes the next
+// queued answer, as a person would choose again.
 class FileDialogSeam {
 public:
     struct Shown {

@@ -32,21 +32,36 @@ const QString BadCommandLine = QStringLiteral("pokori: コマンドラインが�
 const QString TooManyFiles = QStringLiteral("pokori: 開けるファイルは一つだけです。\n");
 const QString EmptyFileName = QStringLiteral("pokori: ファイル名が空です。\n");
 
+// %1: the argument, %2: the host it names.
+const QString RemoteFileUrl =
+    QStringLiteral("pokori: 「%1」は別のコンピューター「%2」のファイルを指しています。"
+                   "開けるのはこのコンピューターのファイルだけです。\n");
+// %1: the argument.
+const QString BadFileUrl = QStringLiteral("pokori: 「%1」はファイルの URL として読めません。\n");
+
 CommandLine error(const QString &message)
 {
     return {CommandLine::Action::Error, {}, message + SeeHelp};
 }
 
-// The full path of FILE as the open dialog would give it.
-QString fullPath(const QString &argument)
+// FILE as the open dialog would give it: a full path. A file: URL names a
+// file of this computer when its host is empty or "localhost"; the host is
+// never part of the path.
+CommandLine fileToOpen(const QString &argument)
 {
     QString path = argument;
     if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         const QUrl url(argument);
-        if (url.isLocalFile())
-            path = url.toLocalFile();
+        if (!url.isValid() || url.scheme() != QLatin1String("file"))
+            return error(BadFileUrl.arg(argument));
+        const QString host = url.host();
+        if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+            return error(RemoteFileUrl.arg(argument, host));
+        path = url.path(QUrl::FullyDecoded);
+        if (path.isEmpty())
+            return error(BadFileUrl.arg(argument));
     }
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return {CommandLine::Action::Run, QDir::cleanPath(QFileInfo(path).absoluteFilePath()), {}};
 }
 
 } // namespace
@@ -79,7 +94,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return {};
     if (files.constFirst().isEmpty())
         return error(EmptyFileName);
-    return {CommandLine::Action::Run, fullPath(files.constFirst()), {}};
+    return fileToOpen(files.constFirst());
 }
 
 QString helpText() { return HelpText; }

@@ -59,6 +59,9 @@ std::optional<QString> runLedgerFileDialog(LedgerWindowPort &window, QWidget *pa
     request.fileMode =
         mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile;
     request.nameFilters = {DataFileFilter};
+    // Qt's dialog would take a loop of symbolic links for a missing file.
+    if (mode == QFileDialog::AcceptOpen)
+        request.refusal = [](const QString &path) { return mdlEdit::linkLoopRefusal(path); };
     // A dialog given its folder (the backups) starts there and leaves the
     // last-used folder as it was, so that a later save does not start there.
     if (!folder.isEmpty()) {

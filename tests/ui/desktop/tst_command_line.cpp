@@ -72,6 +72,18 @@ void TestCommandLine::parse_data()
                                   << u"/home/a/c.m&m"_s;
     QTest::newRow("file URL") << QStringList{u"file:///home/a/%E5%AE%B6%20x.m&m"_s} << A::Run
                               << u"/home/a/家 x.m&m"_s;
+    QTest::newRow("file URL, host localhost in capitals")
+        << QStringList{u"FILE://localhost/tmp/a.m&m"_s} << A::Run << u"/tmp/a.m&m"_s;
+    QTest::newRow("file URL, host LOCALHOST")
+        << QStringList{u"file://LOCALHOST/tmp/a.m&m"_s} << A::Run << u"/tmp/a.m&m"_s;
+    QTest::newRow("file URL, empty host")
+        << QStringList{u"file:///tmp/a.m&m"_s} << A::Run << u"/tmp/a.m&m"_s;
+    QTest::newRow("file URL without a host part")
+        << QStringList{u"file:/tmp/a.m&m"_s} << A::Run << u"/tmp/a.m&m"_s;
+    QTest::newRow("file URL of another computer")
+        << QStringList{u"file://server/tmp/a.m&m"_s} << A::Error << QString();
+    QTest::newRow("file URL with no path")
+        << QStringList{u"file://localhost"_s} << A::Error << QString();
     QTest::newRow("a file that starts with a dash, after --")
         << QStringList{u"--"_s, u"/tmp/-x.m&m"_s} << A::Run << u"/tmp/-x.m&m"_s;
     QTest::newRow("--help") << QStringList{u"--help"_s} << A::ShowHelp << QString();
@@ -139,6 +151,10 @@ void TestCommandLine::usageErrors_data()
         << QStringList{u"-q"_s} << u"pokori: 「-q」というオプションはありません。"_s;
     QTest::newRow("two files") << QStringList{u"a.m&m"_s, u"b.m&m"_s}
                                << u"pokori: 開けるファイルは一つだけです。"_s;
+    QTest::newRow("file URL of another computer")
+        << QStringList{u"file://nas.example/home/a.m&m"_s}
+        << u"pokori: 「file://nas.example/home/a.m&m」は別のコンピューター「nas.example」の"
+           "ファイルを指しています。開けるのはこのコンピューターのファイルだけです。"_s;
 }
 
 void TestCommandLine::usageErrors()
