@@ -58,7 +58,38 @@ bool appendEncoded(QStringView text, CsvEncoding encoding, QByteArray &out, char
     return true;
 }
 
+bool startsFormula(QChar c)
+{
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+// Whether text is a run of "'" (length `quotes` or more) then a formula's first character.
+bool formulaAfterQuotes(QStringView text, qsizetype quotes)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u'\'')
+        ++i;
+    return i >= quotes && i < text.size() && startsFormula(text[i]);
+}
+
 } // namespace
+
+QString csvNeutralised(QStringView text)
+{
+    // Spreadsheets run a cell that begins so as a formula (OWASP's advice for
+    // CSV injection); the "'" makes it text. A "'" already there gets one more,
+    // so that a reader can take exactly one away again.
+    if (formulaAfterQuotes(text, 0))
+        return u'\'' + text.toString();
+    return text.toString();
+}
+
+QString csvWithoutNeutralising(QStringView field)
+{
+    if (formulaAfterQuotes(field, 1))
+        return field.mid(1).toString();
+    return field.toString();
+}
 
 QString csvAmountText(QStringView cell)
 {
@@ -99,7 +130,11 @@ WriteResult encodeLedgerCsv(const LedgerTable &table, CsvEncoding encoding, QByt
     for (int r = 0; r < table.Rows(); ++r) {
         for (int c = 0; c < table.Cols(); ++c) {
             const QString &cell = table.TextMatrix(r, c);
-            field = (r > 0 && isAmountColumn(c)) ? csvAmountText(cell) : cell;
+            // A number stands bare; every text, also a header, is made safe.
+            if (r > 0 && isAmountColumn(c) && IsNumericText(cell))
+                field = csvAmountText(cell);
+            else
+                field = csvNeutralised(cell);
             if (needsQuotes(field))
                 field = quoted(field);
             if (c > 0)

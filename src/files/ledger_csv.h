@@ -31,7 +31,11 @@ enum class CsvEncoding {
 // - an amount or balance cell that does not read as a number (only files from
 //   elsewhere hold one) is written as its text, unchanged, so nothing is lost
 //   and the spreadsheet shows it as text; an empty cell stays empty;
-// - dates and descriptions are written as they are.
+// - dates and descriptions are written as they are, except that a text a
+//   spreadsheet would run as a formula gets a leading "'" (csvNeutralised): a
+//   text cell (date, description, an amount or balance that is not a number)
+//   beginning with "=", "+", "-", "@", a tab or CR, after any run of "'". A
+//   number in an amount or balance column never does ("-500" stays a number).
 //
 // Unencodable (with row, column and character) when a cell holds a character
 // the encoding cannot store, a lone surrogate in either encoding; out is then
@@ -45,5 +49,16 @@ WriteResult writeLedgerCsv(const LedgerTable &table, const QString &path, CsvEnc
 // The plain number of an amount text that reads as a number, or the text
 // itself when it does not.
 QString csvAmountText(QStringView cell);
+
+// A text cell as it is written: with one "'" put before it when it begins,
+// after any number of "'" (none included), with "=", "+", "-", "@", a tab or
+// CR; otherwise as it is. "=1+1" gives "'=1+1", "'=1" gives "''=1", "'90" and
+// "a=b" stay.
+QString csvNeutralised(QStringView text);
+
+// The reverse, for a reader of such a file: a field of one or more "'"
+// followed by "=", "+", "-", "@", a tab or CR loses its first "'"; any other
+// field stays. csvWithoutNeutralising(csvNeutralised(t)) == t for every t.
+QString csvWithoutNeutralising(QStringView field);
 
 } // namespace pokori

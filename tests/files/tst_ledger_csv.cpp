@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -85,6 +86,35 @@ const Rows Awkward{
     {u"2004/04/09"_s, u"10"_s, QString(), u"①ｶﾅ～髙"_s, u"580"_s},
 };
 
+// Cells a spreadsheet would run as formulas, beside numbers that must stay numbers.
+const Rows Hostile{
+    {u"2004/04/01"_s, QString(), u"1000"_s, u"=1+1"_s, u"1000"_s},
+    {u"2004/04/02"_s, u"1500"_s, QString(), u"=cmd|' /C calc'!A0"_s, u"-500"_s},
+    {u"2004/04/03"_s, u"10"_s, QString(), u"@SUM(1,2)"_s, u"-510"_s},
+    {u"2004/04/04"_s, u"10"_s, QString(), u"+81 3 1234"_s, u"-520"_s},
+    {u"2004/04/05"_s, u"10"_s, QString(), u"-ハイフン"_s, u"-530"_s},
+    {u"=HYPERLINK(\"x\")"_s, u"-10"_s, QString(), u"\t=1"_s, u"-540"_s},
+    {u"2004/04/07"_s, u"=2*3"_s, QString(), u"'=既に引用符"_s, u"-540"_s},
+};
+
+// Runs LibreOffice Calc on the CSV file `in`, read with the character set
+// given and written out again as UTF-8 with every text cell in quotes, so that
+// what it took as a number (or computed) stands bare.
+QByteArray throughLibreOffice(const QString &soffice, const QTemporaryDir &dir, const QString &in,
+                              const QString &charset, QByteArray *log)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(soffice, {u"-env:UserInstallation=file://"_s + dir.filePath(u"profile"_s),
+                      u"--headless"_s, u"--infilter=CSV:44,34,"_s + charset + u",1"_s,
+                      u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true"_s,
+                      u"--outdir"_s, dir.filePath(u"out"_s), in});
+    if (!p.waitForFinished(120000))
+        return QByteArray();
+    *log = p.readAll();
+    return readBytes(dir.filePath(u"out/"_s + QFileInfo(in).fileName()));
+}
+
 } // namespace
 
 class TestLedgerCsv : public QObject {
@@ -102,6 +132,10 @@ private Q_SLOTS:
     void writeFailureLeavesFile();
     void libreOfficeKeepsJapanese_data();
     void libreOfficeKeepsJapanese();
+    void neutralised_data();
+    void neutralised();
+    void libreOfficeRunsNoFormula_data();
+    void libreOfficeRunsNoFormula();
 };
 
 void TestLedgerCsv::amountText_data()
@@ -315,6 +349,71 @@ void TestLedgerCsv::libreOfficeKeepsJapanese()
     if (encoding == CsvEncoding::Cp932)
         expected = cp932::decode(cp932::encode(expected));
     QCOMPARE(QString::fromUtf8(out), expected);
+}
+
+void TestLedgerCsv::neutralised_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("=") << u"=1+1"_s << u"'=1+1"_s;
+    QTest::newRow("+") << u"+1"_s << u"'+1"_s;
+    QTest::newRow("-") << u"-ハイフン"_s << u"'-ハイフン"_s;
+    QTest::newRow("@") << u"@SUM(1,2)"_s << u"'@SUM(1,2)"_s;
+    QTest::newRow("tab") << u"\t=1"_s << u"'\t=1"_s;
+    QTest::newRow("CR") << u"\r\n=1"_s << u"'\r\n=1"_s;
+    QTest::newRow("a quote already there") << u"'=1"_s << u"''=1"_s;
+    QTest::newRow("two quotes already there") << u"''@x"_s << u"'''@x"_s;
+    QTest::newRow("a quote before text stays") << u"'90年代"_s << u"'90年代"_s;
+    QTest::newRow("only quotes stay") << u"''"_s << u"''"_s;
+    QTest::newRow("= inside stays") << u"a=b"_s << u"a=b"_s;
+    QTest::newRow("full-width = stays") << u"＝1+1"_s << u"＝1+1"_s;
+    QTest::newRow("blank first stays") << u" =1"_s << u" =1"_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+// What the reader takes away again is exactly what was put there.
+void TestLedgerCsv::neutralised()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(csvNeutralised(text), written);
+    QCOMPARE(csvWithoutNeutralising(written), text);
+}
+
+void TestLedgerCsv::libreOfficeRunsNoFormula_data()
+{
+    QTest::addColumn<CsvEncoding>("encoding");
+    QTest::addColumn<QString>("charset");
+    QTest::newRow("UTF-8 with BOM") << CsvEncoding::Utf8WithBom << u"76"_s;
+    QTest::newRow("CP932") << CsvEncoding::Cp932 << u"60"_s;
+}
+
+// Calc, which runs a bare =1+1 (it writes 2), shows every such cell as the
+// text it was, with the "'" before it; the negative balances stay numbers.
+void TestLedgerCsv::libreOfficeRunsNoFormula()
+{
+    QFETCH(CsvEncoding, encoding);
+    QFETCH(QString, charset);
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    LedgerTable t;
+    fill(t, Hostile);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(u"hostile.csv"_s);
+    QVERIFY(writeLedgerCsv(t, in, encoding).ok());
+    QByteArray log;
+    const QByteArray out = throughLibreOffice(soffice, dir, in, charset, &log);
+    QVERIFY2(!out.isEmpty(), log.constData());
+    const QStringList lines = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + Hostile.size());
+    QCOMPARE(lines.at(1), u"\"2004/04/01\",,1000,\"'=1+1\",1000"_s);
+    QCOMPARE(lines.at(2), u"\"2004/04/02\",1500,,\"'=cmd|' /C calc'!A0\",-500"_s);
+    QCOMPARE(lines.at(3), u"\"2004/04/03\",10,,\"'@SUM(1,2)\",-510"_s);
+    QCOMPARE(lines.at(4), u"\"2004/04/04\",10,,\"'+81 3 1234\",-520"_s);
+    QCOMPARE(lines.at(5), u"\"2004/04/05\",10,,\"'-ハイフン\",-530"_s);
+    QCOMPARE(lines.at(6), u"\"'=HYPERLINK(\"\"x\"\")\",-10,,\"'\t=1\",-540"_s);
+    QCOMPARE(lines.at(7), u"\"2004/04/07\",\"'=2*3\",,\"''=既に引用符\",-540"_s);
 }
 
 QTEST_GUILESS_MAIN(TestLedgerCsv)
