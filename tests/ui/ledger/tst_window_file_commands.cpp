@@ -48,6 +48,7 @@ class TestWindowFileCommands : public QObject {
 private Q_SLOTS:
     void openThroughTheFileDialog();
     void cancelledOpenKeepsUnsavedEntries();
+    void openDialogNamesALoopOfLinks();
     void saveAsThroughTheFileDialogWithItsShortcut();
     void replacingAnExistingFileIsAskedFirst();
     void failedAutomaticSaveKeepsTheWindow();
@@ -110,6 +111,33 @@ void TestWindowFileCommands::cancelledOpenKeepsUnsavedEntries()
     undo->trigger();
     QCOMPARE(w.table().Rows(), 4);
     QCOMPARE(w.table().TextMatrix(2, ColDetail), u"ノート"_s);
+}
+
+// Qt's dialog would call a loop of links a missing file; the program names
+// it, and the dialog stays open for another choice.
+void TestWindowFileCommands::openDialogNamesALoopOfLinks()
+{
+    const QString path = m_dir.filePath(u"example.m&m"_s);
+    writeFile(path, exampleBytes);
+    const QString loop = m_dir.filePath(u"loop.m&m"_s);
+    QFile::remove(loop);
+    QVERIFY(QFile::link(loop, loop));
+    LedgerWindow w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    FileDialogSeam::setNextAnswer(loop);
+    FileDialogSeam::setNextAnswer(path);
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+    w.findChild<QAction *>(u"mnuOpen"_s)->trigger();
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    const QString text = MessageBoxSeam::shown().at(0).text;
+    MessageBoxSeam::reset();
+    QVERIFY2(text.contains(u"「"_s + loop + u"」"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"ループ"_s), qPrintable(text));
+    QCOMPARE(FileDialogSeam::shown().size(), 1);
+    QCOMPARE(w.caption(), path);
+    QCOMPARE(w.table().Rows(), 4);
+    QFile::remove(loop);
 }
 
 void TestWindowFileCommands::saveAsThroughTheFileDialogWithItsShortcut()
