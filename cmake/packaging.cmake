@@ -1,5 +1,12 @@
 # `make package`: a Debian package of the installed program.
-set(POKORI_PACKAGE_MAINTAINER "pokori developers <pokori@example.org>"
+# The project's address, as the README names it. A build folder configured
+# before there was one still holds the placeholder, which is replaced.
+set(POKORI_DEFAULT_MAINTAINER "pokori developers <developers@pokori.org>")
+if(POKORI_PACKAGE_MAINTAINER MATCHES "@example\\.org")
+    set(POKORI_PACKAGE_MAINTAINER ${POKORI_DEFAULT_MAINTAINER} CACHE STRING
+        "The Maintainer field of the Debian package" FORCE)
+endif()
+set(POKORI_PACKAGE_MAINTAINER ${POKORI_DEFAULT_MAINTAINER}
     CACHE STRING "The Maintainer field of the Debian package")
 
 set(CPACK_GENERATOR DEB)
@@ -26,5 +33,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # fonts: with Noto CJK alone a PDF's 月 is stored as a radical and can't be
 # searched for), and Qt's Japanese texts for the standard buttons.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n")
+# Without it Qt falls back to XWayland on a Wayland desktop.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# The project has no web site of its own, so the package names no Homepage.
 
 include(CPack)

@@ -10,8 +10,13 @@ import subprocess
 import sys
 import tempfile
 
+VERSION = None
 MIME_TYPE = "application/x-pokori-ledger"
 COMMENT = "ポコリ帳のデータファイル"
+APP_ID = "org.pokori.pokori"
+DESKTOP = APP_ID + ".desktop"
+METAINFO = APP_ID + ".metainfo.xml"
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
 class Failure(Exception):
@@ -62,17 +67,72 @@ def check_tree(root, program_dir, bin_dir, share):
     for name in ("ADD.HLP", "DEL.HLP", "REED.HLP", "MORE.HLP"):
         if not os.path.isfile(os.path.join(program_dir, name)):
             raise Failure("help topic %s missing beside the program" % name)
-    for rel in ("applications/pokori.desktop", "mime/packages/pokori.xml",
-                "icons/hicolor/32x32/apps/pokori.png", "icons/hicolor/16x16/apps/pokori.png",
+    for rel in ("applications/" + DESKTOP, "metainfo/" + METAINFO, "mime/packages/pokori.xml",
+                "icons/hicolor/scalable/apps/pokori.svg",
                 "man/man1/pokori.1.gz", "doc/pokori/copyright", "doc/pokori/changelog.gz"):
         if not os.path.isfile(os.path.join(share, rel)):
             raise Failure("%s missing under %s" % (rel, root))
-    with open(os.path.join(share, "applications/pokori.desktop"), encoding="utf-8") as f:
+    check_icons(share)
+    with open(os.path.join(share, "applications", DESKTOP), encoding="utf-8") as f:
         entry = f.read().splitlines()
     if "Exec=pokori %f" not in entry or "MimeType=%s;" % MIME_TYPE not in entry:
         raise Failure("desktop entry lacks Exec=pokori %%f or the MimeType:\n%s" % "\n".join(entry))
-    out = run("desktop-file-validate", os.path.join(share, "applications/pokori.desktop"))
+    out = run("desktop-file-validate", os.path.join(share, "applications", DESKTOP))
     expect("desktop-file-validate output", out.strip(), "")
+    check_metainfo(share)
+    check_copyright(os.path.join(share, "doc/pokori/copyright"))
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure("%s is not a PNG" % path)
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+def check_icons(share):
+    """The icon in every size of the hicolor theme, each really of its size."""
+    for size in ICON_SIZES:
+        path = os.path.join(share, "icons/hicolor/%dx%d/apps/pokori.png" % (size, size))
+        if not os.path.isfile(path):
+            raise Failure("the %d px icon is missing: %s" % (size, path))
+        expect("size of %s" % path, png_size(path), (size, size))
+
+
+def check_metainfo(share):
+    """What software centres read: valid to the letter, under the desktop entry's id,
+    with the version being installed."""
+    path = os.path.join(share, "metainfo", METAINFO)
+    # --no-net: the machines that build and test have no network, so the
+    # screenshots' addresses are checked for their form only.
+    out = run("appstreamcli", "validate", "--pedantic", "--no-net", "--no-color", path, check=False)
+    if "Validation was successful." not in out or any(
+            line[:2] in ("E:", "W:", "I:", "P:") for line in out.splitlines()):
+        raise Failure("appstreamcli validate --pedantic:\n%s" % out)
+    import xml.etree.ElementTree as ET
+    root = ET.parse(path).getroot()
+    expect("metainfo id", root.findtext("id"), APP_ID)
+    expect("metainfo launchable", root.findtext("launchable"), DESKTOP)
+    expect("metainfo licence", root.findtext("project_license"), "GPL-3.0-or-later")
+    expect("metainfo provides", sorted((e.tag, e.text) for e in root.find("provides")),
+           [("binary", "pokori"), ("mediatype", MIME_TYPE)])
+    releases = [r.get("version") for r in root.find("releases")]
+    expect("metainfo release", releases[:1], [VERSION])
+    langs = {e.get("{http://www.w3.org/XML/1998/namespace}lang") for e in root.findall("summary")}
+    expect("summary languages", langs, {None, "ja"})
+
+
+def check_copyright(path):
+    """Machine-readable, naming the licence the project is under."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    if not text.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"):
+        raise Failure("copyright is not in the machine-readable format:\n%s" % text)
+    if "License: GPL-3+" not in text or "/usr/share/common-licenses/GPL-3" not in text:
+        raise Failure("copyright does not name GPL-3+:\n%s" % text)
+    if "example.org" in text or "@" not in text:
+        raise Failure("copyright lacks the project's address:\n%s" % text)
 
 
 def check_desktop(share, work):
@@ -97,7 +157,7 @@ def check_desktop(share, work):
     if run("xdg-mime", "query", "filetype", other, env=env).strip() == MIME_TYPE:
         raise Failure("a .txt file is taken for a ledger")
     expect("xdg-mime query default", run("xdg-mime", "query", "default", MIME_TYPE,
-                                         env=env).strip(), "pokori.desktop")
+                                         env=env).strip(), DESKTOP)
     # What file managers show for the type: its comment and its icon, from
     # the database update-mime-database built.
     with open(os.path.join(share, "mime", MIME_TYPE + ".xml"), encoding="utf-8") as f:
@@ -130,6 +190,13 @@ def test_package(args):
         for lib in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libc6"):
             if lib not in depends:
                 raise Failure("Depends lacks %s: %s" % (lib, depends))
+        expect("package recommends", run("dpkg-deb", "-f", deb, "Recommends").strip(),
+               "qt6-wayland")
+        maintainer = run("dpkg-deb", "-f", deb, "Maintainer").strip()
+        if "example.org" in maintainer:
+            raise Failure("the Maintainer is still the placeholder: %s" % maintainer)
+        if run("dpkg-deb", "-f", deb, "Homepage").strip():
+            raise Failure("the package names a Homepage, and the project has none")
         root = os.path.join(work, "root")
         run("dpkg", "-x", deb, root)
         usr = os.path.join(root, "usr")
@@ -142,8 +209,8 @@ def test_package(args):
         check_desktop(os.path.join(usr, "share"), work)
         lint = subprocess.run(["lintian", "--fail-on", "error", "--tag-display-limit", "0", deb],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        if lint.returncode != 0 or any(line.startswith("E:") for line in lint.stdout.splitlines()):
-            raise Failure("lintian reports errors (%d):\n%s" % (lint.returncode, lint.stdout))
+        if lint.returncode != 0 or any(line[:2] in ("E:", "W:") for line in lint.stdout.splitlines()):
+            raise Failure("lintian reports errors or warnings (%d):\n%s" % (lint.returncode, lint.stdout))
         print(lint.stdout)
 
 
@@ -151,9 +218,12 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("what", choices=["install", "package"])
     ap.add_argument("--build", required=True)
+    ap.add_argument("--version", required=True)
     args = ap.parse_args()
+    global VERSION
+    VERSION = args.version
     for tool in ("xdg-mime", "update-mime-database", "update-desktop-database",
-                 "desktop-file-validate", "gio") + (("cpack", "dpkg", "lintian")
+                 "desktop-file-validate", "gio", "appstreamcli") + (("cpack", "dpkg", "lintian")
                                                     if args.what == "package" else ()):
         if shutil.which(tool) is None:
             print("missing tool: %s (scripts/install-deps installs it)" % tool)

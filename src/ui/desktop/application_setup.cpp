@@ -24,6 +24,9 @@ void prepareApplication(QApplication &app)
 {
     // Names the folder of the user's data (the backups), whatever the binary is called.
     QCoreApplication::setApplicationName(QStringLiteral("pokori"));
+    // The desktop entry's name: Wayland compositors match the windows to it
+    // (their app_id) for the icon and the name in docks and task switchers.
+    QGuiApplication::setDesktopFileName(QStringLiteral(POKORI_APP_ID));
 
     auto *translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_ja"),
