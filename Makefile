@@ -1,10 +1,10 @@
-# make run | make test | make bench | make screenshots | make package
+# make run | make test | make soak | make bench | make screenshots | make package
 # Each target installs missing Debian packages first, then configures and builds.
 
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOKORI_WERROR=ON
 
-.PHONY: all deps configure build run test bench screenshots package clean
+.PHONY: all deps configure build run test soak bench screenshots package clean
 
 all: build
 
@@ -22,6 +22,13 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --timeout 600
+
+# The whole suite N times in a row (J tests at once), every failure named with
+# its run: make soak N=30 J=8
+N ?= 10
+J ?= 1
+soak: build
+	@BUILD=$(BUILD) python3 scripts/soak-tests $(N) -j$(J) --timeout 600
 
 bench: build
 	@sh scripts/run-bench $(BUILD)

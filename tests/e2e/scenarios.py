@@ -85,11 +85,18 @@ class Program:
         return self.x.xdo("getwindowname", self.main, check=False)
 
     def file_dialog(self, name, path):
-        self.modal(name)
+        dialog = self.modal(name)
+        # Qt's dialog lists its folder after it opens, and may then select an
+        # entry again; a person waits until the folder is listed before typing.
+        self.x.wait_settled(dialog, "the dialog %r to list its folder" % name)
         # The file name box has the focus; select what it holds and replace it.
         self.x.key("ctrl+a")
         self.x.type(path)
+        # The name in the box (and the completer's list below it) shown.
+        self.x.wait_settled(dialog, "the name typed into %r" % name)
         self.x.key("Return")
+        wait_until("the dialog %r to close" % name,
+                   lambda: dialog not in self.x.windows(self.proc.pid))
 
     def answer_message(self, name, key="Return"):
         self.modal(name)

@@ -81,13 +81,16 @@ class XSession:
     def _start_wm(self):
         home = os.path.join(self.tmp.name, "wm-home")
         os.makedirs(home, exist_ok=True)
-        env = self.env(HOME=home)
+        env = self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                       XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                       XDG_CACHE_HOME=os.path.join(home, ".cache"))
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         # openbox claims the screen (_NET_SUPPORTING_WM_CHECK) before it is ready
         # to manage windows; a window mapped in between may never be shown. It
-        # is ready once it has published its desktops and its theme.
+        # is ready once it has published its desktops and its theme, and the
+        # list of the windows it manages, the last thing it sets up.
         def wm_ready():
             r = subprocess.run(["xprop", "-root", "_NET_WORKAREA", "_OB_THEME",
                                 "_NET_CLIENT_LIST"], env=self.env(),
@@ -95,7 +98,6 @@ class XSession:
             return r.returncode == 0 and "not found" not in r.stdout and "no such" not in r.stdout
 
         wait_until("the window manager", wm_ready, timeout=15)
-        time.sleep(0.1)
 
     def env(self, **extra):
         env = {k: v for k, v in os.environ.items()
@@ -128,6 +130,7 @@ class XSession:
         os.makedirs(home, exist_ok=True)
         env = self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                        XDG_DATA_HOME=self.data_home(),
+                       XDG_CACHE_HOME=os.path.join(home, ".cache"),
                        XDG_RUNTIME_DIR=self.tmp.name, QT_QPA_PLATFORM="xcb",
                        LANG=self.lang, LC_ALL=self.lang)
         if extra_env:
@@ -173,18 +176,36 @@ class XSession:
         self.xdo("windowactivate", "--sync", window, check=False)
         self.xdo("windowfocus", "--sync", window, check=False)
 
+    # Keys and clicks reach the program in the order they are sent; a step that
+    # needs the program to have done something first waits for what shows it.
     def key(self, *keys, delay=40):
         self.xdo("key", "--clearmodifiers", "--delay", str(delay), *keys)
-        time.sleep(0.05)
 
     def type(self, text, delay=15):
         self.xdo("type", "--clearmodifiers", "--delay", str(delay), text, timeout=30)
-        time.sleep(0.05)
 
     def click(self, window, x, y, button=1):
-        self.xdo("mousemove", "--window", window, str(x), str(y))
+        self.xdo("mousemove", "--sync", "--window", window, str(x), str(y))
         self.xdo("click", str(button))
-        time.sleep(0.05)
+
+    def image(self, window):
+        """What the window shows now, as the X server holds it."""
+        r = subprocess.run(["xwd", "-silent", "-id", str(window)], env=self.env(),
+                           capture_output=True, timeout=10)
+        return r.stdout if r.returncode == 0 else None
+
+    def wait_settled(self, window, what, timeout=15):
+        """Waits until the window looks the same twice in a row, as a person
+        waits for a dialog to finish drawing what it lists."""
+        last = [None]
+
+        def same_as_before():
+            now = self.image(window)
+            settled = now is not None and now == last[0]
+            last[0] = now
+            return settled
+
+        wait_until(what, same_as_before, timeout=timeout, interval=0.1)
 
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env(), timeout=20,
