@@ -1,7 +1,9 @@
 #pragma once
 
 #include "files/csv_import.h"
+#include "files/file_stamp.h"
 #include "files/ledger_csv.h"
+#include "files/ledger_lock.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
@@ -111,6 +113,14 @@ public:
 
     // Where the earlier versions of saved files are kept.
     virtual QString backupFolder() const = 0;
+
+    // Where the marks that a ledger is open in a program are kept.
+    virtual QString lockFolder() const { return defaultLockFolder(); }
+    // The mark that this window has its current file open, while it has one.
+    LedgerLock fileLock;
+    // The current file as this window last read or wrote it in full (unknown
+    // while there is none), so that a save notices another program's changes.
+    FileStamp fileStamp;
 
     // The changes to the entries, for undo and redo. It is clean while the
     // table holds nothing that the last save or open did not.

@@ -80,11 +80,9 @@ QString backupFailureReason(const BackupResult &r)
 // Writes the version a save is about to replace into the backup folder, to be
 // kept once the save took place. Nothing when that failed and the user would
 // rather not save without it.
-std::optional<PendingBackup> prepareEarlierVersion(LedgerWindowPort &window, const QString &path)
+std::optional<PendingBackup> prepareEarlierVersion(LedgerWindowPort &window, const QString &path,
+                                                   const QByteArray &bytes)
 {
-    QByteArray bytes;
-    if (!encodeLedgerRecords(window.table(), bytes).ok())
-        return PendingBackup(); // the write itself refuses the table and says why
     const QString folder = window.backupFolder();
     PendingBackup backup = prepareBackup(folder, path, bytes);
     if (!backup.result().failed())
@@ -98,21 +96,32 @@ std::optional<PendingBackup> prepareEarlierVersion(LedgerWindowPort &window, con
 }
 
 // Writes the table to path and tells the user when that failed. The earlier
-// version joins the backups only when the file was replaced.
+// version joins the backups only when the file was replaced. The table is
+// encoded once: the backup, the write and the stamp of the new file use the
+// same bytes.
 SaveOutcome writeTable(LedgerWindowPort &window, const QString &path)
 {
-    std::optional<PendingBackup> backup = prepareEarlierVersion(window, path);
-    if (!backup)
-        return SaveOutcome::Failed;
-    const WriteResult result = WriteLedgerRecords(window.table(), path);
+    QByteArray bytes;
+    WriteResult result = encodeLedgerRecords(window.table(), bytes);
+    std::optional<PendingBackup> backup;
+    if (result.ok()) {
+        backup = prepareEarlierVersion(window, path, bytes);
+        if (!backup)
+            return SaveOutcome::Failed;
+        result = writeBytesAtomically(path, bytes);
+    }
     if (!result.ok()) {
-        backup->discard();
+        if (backup)
+            backup->discard();
         window.showMessage(msg::SaveFailed.arg(path, writeFailureReason(window.table(), result)),
                            msg::ErrorTitle, MessageIcon::Warning);
         return SaveOutcome::Failed;
     }
     window.undoStack().setClean();
     window.fileOpenedOrSaved(path);
+    window.fileStamp = stampFile(path, contentHash(bytes));
+    // The file saved is the current file: its lock moves with Save As.
+    window.fileLock.take(window.lockFolder(), path);
     const BackupResult kept = backup->keep();
     if (kept.failed())
         window.showMessage(msg::BackupNotKept.arg(path,
@@ -120,6 +129,28 @@ SaveOutcome writeTable(LedgerWindowPort &window, const QString &path)
                                                   backupFailureReason(kept)),
                            msg::ErrorTitle, MessageIcon::Warning);
     return SaveOutcome::Saved;
+}
+
+// Before Save replaces the current file: when another program has changed it
+// since this one read or wrote it, replacing it would lose what that program
+// saved, so the user is asked first.
+bool mayReplaceCurrentFile(LedgerWindowPort &window, const QString &path)
+{
+    const FileStamp &stamp = window.fileStamp;
+    if (!stamp.isKnown() || stamp.path != path || compareWithDisk(stamp) != DiskState::Changed)
+        return true;
+    return window.showMessage(msg::ChangedOnDisk.arg(path), msg::ConfirmTitle, MessageIcon::Warning,
+                              MessageButtons::YesNo, DefaultButton::No) == MessageAnswer::Yes;
+}
+
+// A ledger that another running program has open is opened only when the
+// user agrees: two programs saving one file each replace the other's entries.
+bool mayOpenDespiteLock(LedgerWindowPort &window, const QString &path)
+{
+    if (!window.fileLock.heldByOther(window.lockFolder(), path))
+        return true;
+    return window.showMessage(msg::OpenElsewhere.arg(path), msg::ConfirmTitle, MessageIcon::Warning,
+                              MessageButtons::YesNo, DefaultButton::No) == MessageAnswer::Yes;
 }
 
 QString readFailureReason(const ReadResult &r)
@@ -237,6 +268,8 @@ void reloadWindow(LedgerWindowPort &window)
 {
     window.reload();
     window.undoStack().clear();
+    window.fileLock.release();
+    window.fileStamp = FileStamp();
 }
 
 // New and Close: save, then start afresh.
@@ -293,10 +326,10 @@ ReadResult readWithProgress(LedgerWindowPort &window, const QString &path, Ledge
 // table's rows. With start KeepUntilRead the rows on screen stay until the
 // file gives rows to show instead: a file that cannot be read at all leaves
 // them where they were, unsaved, with their history. True when the file's
-// rows are shown. A file read in full is remembered among the recent files
-// unless told not to.
+// rows are shown. A file read in full becomes the current file (remembered
+// among the recent files, locked, stamped) unless told not to.
 bool readIntoTable(LedgerWindowPort &window, const QString &path, OpenStart start,
-                   bool remember = true)
+                   bool asCurrentFile = true)
 {
     const QString currentFileName = path;
     ReadResult result;
@@ -323,9 +356,14 @@ bool readIntoTable(LedgerWindowPort &window, const QString &path, OpenStart star
     }
     // The table holds what a file holds: nothing to undo, nothing unsaved.
     window.undoStack().clear();
+    window.fileLock.release();
+    window.fileStamp = FileStamp();
     if (result.complete()) {
-        if (remember)
+        if (asCurrentFile) {
             window.fileOpenedOrSaved(currentFileName);
+            window.fileLock.take(window.lockFolder(), currentFileName);
+            window.fileStamp = result.stamp;
+        }
         return true;
     }
     // Never let a later Save overwrite the file with the part that was read.
@@ -343,7 +381,7 @@ void openChosenFile(LedgerWindowPort &window, OpenStart start)
     const QString fileNameBefore = window.FileName();
     bool shown = start == OpenStart::Emptied;
     if (const auto path = window.showOpenDialog()) {
-        shown = readIntoTable(window, *path, start);
+        shown = mayOpenDespiteLock(window, *path) && readIntoTable(window, *path, start);
         if (!shown)
             window.SetFileName(fileNameBefore);
     }
@@ -418,6 +456,8 @@ SaveOutcome SaveLedgerFile(LedgerWindowPort &window)
     const QString currentFileName = window.FileName();
     if (window.caption() == programTitle())
         return SaveLedgerFileAs(window);
+    if (!mayReplaceCurrentFile(window, currentFileName))
+        return SaveOutcome::Failed;
     LedgerTable &table = window.table();
     const Cursor cursor = rememberCursor(table);
     SelectAllData(table);
@@ -478,6 +518,9 @@ void openFileCommand(LedgerWindowPort &window, const QString &path)
         window.showMessage(msg::FileNotFound.arg(path), msg::ErrorTitle, MessageIcon::Warning);
         return;
     }
+    // Asked first: nothing has changed yet.
+    if (!mayOpenDespiteLock(window, path))
+        return;
     const OpenStart start = startOpen(window);
     if (start == OpenStart::Stop)
         return;
@@ -500,8 +543,10 @@ void saveAsCommand(LedgerWindowPort &window)
 
 void exitCommand(LedgerWindowPort &window)
 {
-    if (saveBeforeLeaving(window))
-        window.endProgram();
+    if (!saveBeforeLeaving(window))
+        return;
+    window.fileLock.release();
+    window.endProgram();
 }
 
 } // namespace pokori::mdlEdit

@@ -16,7 +16,8 @@ namespace mdlEdit {
 enum class SaveOutcome {
     Saved,
     Cancelled, // the user cancelled the dialog: the calling command goes on
-    Failed,    // the write failed and the user was told; the old file is intact
+    Failed,    // nothing was written: the write failed and the user was told, or
+               // the user chose not to replace the file; the old file is intact
 };
 
 // Lets the user choose a file and reads it into the table, which must hold no

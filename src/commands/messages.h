@@ -120,6 +120,20 @@ inline const QString SaveUnencodable =
 inline const QString SaveUnencodableMore =
     QStringLiteral("ほかにも %1 か所のセルに、保存できない文字があります。");
 
+// %1: the file's path.
+inline const QString OpenElsewhere =
+    QStringLiteral("このファイルは別のポコリ帳で開かれています。\n「%1」\n\n"
+                   "両方で変更すると、どちらかの変更が失われることがあります。\n"
+                   "それでも開きますか？");
+// %1: the file's path.
+inline const QString ChangedOnDisk =
+    QStringLiteral("ファイル「%1」は、読み込んだ後にほかのプログラムで変更されています。"
+                   "上書きしますか？\n\n"
+                   "上書きすると、ほかのプログラムで保存された内容は失われます"
+                   "（バックアップには残ります）。\n"
+                   "いいえを選ぶと、ファイルも表もそのままです"
+                   "（名前を付けて保存で、別のファイルに保存できます）。");
+
 // %1: the file's path, %2: the reason.
 inline const QString OpenFailed = QStringLiteral("ファイル「%1」を開けませんでした。\n%2");
 // %1: the file's path.

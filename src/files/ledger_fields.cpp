@@ -29,6 +29,8 @@ bool ByteSource::fill()
         return false;
     }
     m_end = static_cast<qsizetype>(n);
+    if (m_hash)
+        m_hash->add(QByteArrayView(m_buffer.constData(), m_end));
     if (m_progress)
         m_progress(m_total, m_device.isSequential() ? -1 : m_device.size());
     return true;

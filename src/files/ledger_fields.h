@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/file_stamp.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QIODevice>
@@ -69,6 +71,8 @@ public:
     QString errorString() const { return m_device.errorString(); }
     // A field whose bytes may point into the chunk; it is copied out before a refill.
     void setPendingField(FieldBytes *field) { m_pending = field; }
+    // Hears of every byte taken from the device.
+    void setContentHash(ContentHash *hash) { m_hash = hash; }
 
     // The next byte, or -1 at the end of the file (or after a read error).
     int peek()
@@ -157,6 +161,7 @@ private:
     bool m_tooLarge = false;
     QByteArray m_buffer;
     FieldBytes *m_pending = nullptr;
+    ContentHash *m_hash = nullptr;
     qsizetype m_pos = 0;
     qsizetype m_end = 0;
     bool m_atEnd = false;

@@ -39,13 +39,25 @@ int countUnencodableCells(const LedgerTable &table, int row, int col)
     return count;
 }
 
+ReadResult readRecords(QIODevice &device, LedgerTable &table, const ReadProgress &progress,
+                       ContentHash *hash);
+
 } // namespace
 
 ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table, const ReadProgress &progress)
 {
+    return readRecords(device, table, progress, nullptr);
+}
+
+namespace {
+
+ReadResult readRecords(QIODevice &device, LedgerTable &table, const ReadProgress &progress,
+                       ContentHash *hash)
+{
     Q_ASSERT(table.Rows() == 1);
     ReadResult result;
     ByteSource in(device, MaxLedgerFileBytes, progress);
+    in.setContentHash(hash);
     auto stopped = [&](ReadResult::Status status) {
         result.status = status;
         if (status == ReadResult::Status::CannotOpen)
@@ -138,14 +150,22 @@ ReadResult ReadLedgerRecords(QIODevice &device, LedgerTable &table, const ReadPr
     return result;
 }
 
+} // namespace
+
 ReadResult ReadLedgerRecords(const QString &path, LedgerTable &table, const ReadProgress &progress)
 {
     QFile file;
     const FileOpenResult opened = openRegularFile(path, file, MaxLedgerFileBytes);
     ReadResult result;
     switch (opened.status) {
-    case FileOpenResult::Status::Ok:
-        return ReadLedgerRecords(file, table, progress);
+    case FileOpenResult::Status::Ok: {
+        ContentHash hash;
+        result = readRecords(file, table, progress, &hash);
+        // A complete read took every byte of the file.
+        if (result.complete())
+            result.stamp = stampOpenFile(path, file.handle(), hash.value());
+        return result;
+    }
     case FileOpenResult::Status::NotRegularFile:
         result.status = ReadResult::Status::NotRegularFile;
         break;

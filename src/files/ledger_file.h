@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/file_stamp.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -50,6 +52,9 @@ struct ReadResult {
     qint64 fileSize = 0; // TooLarge refused from its size: the file's size
     int systemError = 0; // CannotOpen: the errno, when the system gave one
     QString errorString; // CannotOpen: the system's reason
+    // Complete, read from a path: what the file was as it was read, for
+    // telling later whether another program has changed it.
+    FileStamp stamp;
 
     bool complete() const { return status == Status::Complete; }
 };

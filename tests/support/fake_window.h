@@ -138,6 +138,7 @@ public:
     void scrollToCursor() override { scrolledTo.append(m_table.Row()); }
 
     QString backupFolder() const override { return backups; }
+    QString lockFolder() const override { return locks; }
 
     void reload() override
     {
@@ -181,6 +182,8 @@ public:
     // A private folder for the backups of this window's saves.
     QTemporaryDir backupRoot;
     QString backups = backupRoot.filePath(QStringLiteral("backups"));
+    // And for the marks of the files it has open.
+    QString locks = backupRoot.filePath(QStringLiteral("locks"));
     int reloads = 0;
     int endCalls = 0;
 

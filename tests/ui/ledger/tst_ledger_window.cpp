@@ -423,7 +423,7 @@ private Q_SLOTS:
                      detail->text() == u"お年玉"_s &&
                      modal->findChild<QDateEdit *>(u"DTPicker1"_s)->date() == QDate(2003, 8, 15) &&
                      modal->findChild<QRadioButton *>(u"In"_s)->isChecked() &&
-                     QApplication::focusWidget() == money;
+                     modal->focusWidget() == money;
             money->setText(u"600"_s);
             QTest::keyClick(money, Qt::Key_Return);
         });
@@ -443,8 +443,12 @@ private Q_SLOTS:
         const auto answer = answerNextModal([](QWidget *modal) {
             modal->findChild<QLineEdit *>(u"txtMoney"_s)->setText(u"700"_s);
             modal->findChild<QLineEdit *>(u"txtExpression"_s)->setText(u"お小遣い"_s);
+            // Shortcuts reach only the active window.
+            QApplication::setActiveWindow(modal);
+            if (!QTest::qWaitForWindowActive(modal))
+                modal->close();
             QTest::keyClick(modal, Qt::Key_I, Qt::AltModifier);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
         });
         action(u"mnuAdd"_s)->trigger();
         QCOMPARE(window->table().Rows(), 2);
