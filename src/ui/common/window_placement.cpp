@@ -36,8 +36,15 @@ void makeFixedWindow(QWidget *window)
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 }
 
+bool placementLeftToCompositor()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void centreOnScreen(QWidget *window)
 {
+    if (placementLeftToCompositor())
+        return;
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -55,7 +62,10 @@ void showFirstTimeCentred(QWidget *window)
     centreOnScreen(window);
     window->show();
     centreOnScreen(window); // again, now that the frame around it is known
-    window->activateWindow();
+    // A new window gets the focus from a Wayland compositor by itself, and
+    // the program may not ask for it there.
+    if (!placementLeftToCompositor())
+        window->activateWindow();
 }
 
 void bringForward(QWidget *window)
@@ -63,7 +73,8 @@ void bringForward(QWidget *window)
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
-    window->activateWindow();
+    if (!placementLeftToCompositor())
+        window->activateWindow();
 }
 
 } // namespace pokori

@@ -4,6 +4,7 @@
 #include "ui/ledger/ledger_grid_delegate.h"
 #include "ui/ledger/ledger_grid_model.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -292,6 +293,29 @@ void LedgerGridView::keyPressEvent(QKeyEvent *event)
     }
     QTableView::keyPressEvent(event);
     showTableCursorInPlace();
+}
+
+void LedgerGridView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // Coming to the grid, a screen reader says where the cursor stands, not
+    // only the grid's name (Qt tells it only of moves within the grid).
+    announceCurrentCell();
+}
+
+void LedgerGridView::announceCurrentCell()
+{
+    if (!QAccessible::isActive() || !currentIndex().isValid())
+        return;
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface *table = grid ? grid->tableInterface() : nullptr;
+    QAccessibleInterface *cell =
+        table ? table->cellAt(currentIndex().row(), currentIndex().column()) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(grid->indexOfChild(cell));
+    QAccessible::updateAccessibility(&event);
 }
 
 void LedgerGridView::mousePressEvent(QMouseEvent *event)

@@ -34,6 +34,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -44,6 +45,7 @@ private:
     void showTableCursor();
     void showTableCursorInPlace();
     void writeBackSelection();
+    void announceCurrentCell();
     void extendSelectionTo(const QModelIndex &corner);
     static std::optional<CursorAction> extendingMove(const QKeyEvent *event);
 

@@ -115,7 +115,8 @@ void MonthlyTotalsWindow::showWindow()
     }
     show();
     raise();
-    activateWindow();
+    if (!placementLeftToCompositor())
+        activateWindow();
     // The latest months and the total in view, as the chart shows the latest,
     // once the table has laid itself out.
     QMetaObject::invokeMethod(m_ui->monthTable, &QTableView::scrollToBottom, Qt::QueuedConnection);
