@@ -34,7 +34,8 @@ const std::array<QString, 5> ColumnTitles{QStringLiteral("日付"), QStringLiter
 // The page's columns, left to right.
 enum PageColumn { PDate, PDetail, PPayment, PDeposit, PBalance, PColumnCount };
 
-// A cash book's colours: green ruling on white, 次月繰越 in red.
+// A cash book's colours: green ruling on white; 次月繰越 and the closing rules
+// in red, as a 現金出納帳 is closed.
 const QColor FrameColour(0x2f, 0x6b, 0x4a);
 const QColor RuleColour(0xa8, 0xc8, 0xb4);
 const QColor HeaderFill(0xe4, 0xf0, 0xe8);
@@ -157,13 +158,8 @@ public:
             y += line.lineCount * m_lineHeight;
             p.setPen(QPen(RuleColour, ruleWidth()));
             p.drawLine(QLineF(0, y, m_tableRight, y));
-            if (line.kind == PageLineKind::MonthCarriedOut) {
-                // The month is closed: a double rule under its last line.
-                p.setPen(QPen(FrameColour, ruleWidth() * 1.5));
-                p.drawLine(
-                    QLineF(m_columnLeft[PDetail], y - 0.6 * m_mm, m_tableRight, y - 0.6 * m_mm));
-                p.drawLine(QLineF(m_columnLeft[PDetail], y, m_tableRight, y));
-            }
+            if (line.kind == PageLineKind::MonthCarriedOut)
+                paintClosingRule(p, y);
         }
         // The rest of the page ruled as empty lines, like a printed cash book.
         const qreal bottom = m_bodyTop + m_linesPerPage * m_lineHeight;
@@ -175,6 +171,19 @@ public:
 
 private:
     qreal ruleWidth() const { return 0.12 * m_mm; }
+    qreal redRuleWidth() const { return ruleWidth() * 2; }
+
+    // The month is closed: a red double rule under its last line, across the
+    // date and the figures; the description column stays open, as a cash book
+    // draws it.
+    void paintClosingRule(QPainter &p, qreal y) const
+    {
+        p.setPen(QPen(CarryRed, redRuleWidth(), Qt::SolidLine, Qt::FlatCap));
+        for (const qreal at : {y - 0.7 * m_mm, y}) {
+            p.drawLine(QLineF(0, at, m_columnLeft[PDetail], at));
+            p.drawLine(QLineF(m_columnLeft[PPayment], at, m_tableRight, at));
+        }
+    }
 
     QString monthLabel(const MonthSum &m) const
     {
@@ -222,16 +231,20 @@ private:
     {
         const QFontMetricsF small(m_small, &m_device);
         p.setPen(FaintText);
-        text(p, m_small, QRectF(0, m_headerTop, m_tableRight / 2, small.height()), Qt::AlignLeft,
-             programTitle());
-        text(p, m_small, QRectF(m_tableRight / 2, m_headerTop, m_tableRight / 2, small.height()),
+        const QString source = m_source.fileName.isEmpty() ? programTitle()
+                                                           : programTitle() + QStringLiteral("　") +
+                                                                 printable(m_source.fileName);
+        text(p, m_small, QRectF(0, m_headerTop, m_tableRight * 0.75, small.height()), Qt::AlignLeft,
+             source);
+        text(p, m_small,
+             QRectF(m_tableRight * 0.75, m_headerTop, m_tableRight * 0.25, small.height()),
              Qt::AlignRight, QStringLiteral("%1 / %2").arg(index + 1).arg(pageCount()));
         p.setPen(TextColour);
         const QFontMetricsF title(m_title, &m_device);
         p.setFont(m_title);
         p.drawText(QRectF(0, m_titleTop, m_tableRight, title.height()),
                    int(Qt::AlignHCenter | Qt::AlignVCenter) | Qt::TextSingleLine,
-                   title.elidedText(printable(m_source.fileTitle), Qt::ElideMiddle, m_tableRight));
+                   title.elidedText(printable(m_source.title), Qt::ElideMiddle, m_tableRight));
         const QFontMetricsF body(m_body, &m_device);
         p.setFont(m_body);
         p.drawText(QRectF(0, m_rangeTop, m_tableRight, body.height()),
@@ -280,9 +293,10 @@ private:
             text(p, m_body, cell(PDetail, top), Qt::AlignHCenter, MonthTotalText);
             text(p, m_figures, cell(PPayment, top), Qt::AlignRight, groupedAmount(line.payments));
             text(p, m_figures, cell(PDeposit, top), Qt::AlignRight, groupedAmount(line.deposits));
-            // The sums stand under a rule, as added figures do.
-            p.setPen(QPen(FrameColour, ruleWidth() * 1.5));
-            p.drawLine(QLineF(m_columnLeft[PPayment], top, m_columnLeft[PBalance], top));
+            // The sums stand under a single red rule across the figures, as
+            // added figures do in a cash book.
+            p.setPen(QPen(CarryRed, redRuleWidth(), Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(QLineF(m_columnLeft[PPayment], top, m_tableRight, top));
             return;
         case PageLineKind::MonthCarriedOut:
             p.setPen(CarryRed);
@@ -343,8 +357,10 @@ private:
 
 PaintOutcome paintPassbook(QPagedPaintDevice &device, const PassbookSource &source,
                            const PassbookProgress &layoutProgress,
-                           const PassbookProgress &pageProgress, PageRange range)
+                           const PassbookProgress &pageProgress, PageRange range, int *pagesPainted)
 {
+    if (pagesPainted)
+        *pagesPainted = 0;
     PassbookLayout layout(device, source);
     if (!layout.layOut(layoutProgress))
         return PaintOutcome::Cancelled;
@@ -362,6 +378,8 @@ PaintOutcome paintPassbook(QPagedPaintDevice &device, const PassbookSource &sour
             return PaintOutcome::Failed;
         }
         layout.paintPage(painter, page);
+        if (pagesPainted)
+            *pagesPainted = page - first + 1;
         if (pageProgress && !pageProgress(page - first + 1, pages)) {
             painter.end();
             return PaintOutcome::Cancelled;

@@ -19,7 +19,8 @@ struct PassbookSource {
     const LedgerTable *table = nullptr;
     LedgerSums sums;        // of the whole ledger
     QList<MonthSum> months; // the months to print, in the order they stand
-    QString fileTitle;      // the file's name, or 無題
+    QString title;          // the page's title, large at its head
+    QString fileName;       // the ledger file's name, small in the header; empty without one
     QString rangeText;      // the printed range as the header names it
     DateStyle dateStyle = DateStyle::Gregorian;
 };
@@ -40,8 +41,10 @@ struct PageRange {
 // step reports rows laid out, the painting step pages painted. Only the pages
 // in `range` are painted (a printer dialog may ask for some), each still
 // numbered as one of all.
+// `pagesPainted`, when given, learns how many pages were painted.
 PaintOutcome paintPassbook(QPagedPaintDevice &device, const PassbookSource &source,
                            const PassbookProgress &layoutProgress,
-                           const PassbookProgress &pageProgress, PageRange range = {});
+                           const PassbookProgress &pageProgress, PageRange range = {},
+                           int *pagesPainted = nullptr);
 
 } // namespace pokori

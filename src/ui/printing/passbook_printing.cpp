@@ -8,10 +8,13 @@
 #include "ui/common/plain_text.h"
 #include "ui/printing/print_options_dialog.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -20,6 +23,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -28,7 +32,6 @@ namespace pokori {
 namespace {
 
 // The texts of printing, in one place.
-const QString Untitled = QStringLiteral("無題");
 const QString AllMonths = QStringLiteral("すべての月");
 // U+301C: the dash the PDF text gives back when copied.
 const QString RangeDash = QStringLiteral("〜");
@@ -36,6 +39,7 @@ const QString PrintTitle = QStringLiteral("印刷");
 const QString PreviewTitle = QStringLiteral("印刷プレビュー");
 const QString PdfTitle = QStringLiteral("PDFに書き出す");
 const QString PdfFilter = QStringLiteral("PDFファイル (*.pdf)");
+const QString PrintToFileTitle = QStringLiteral("ファイルに印刷");
 const QString LayingOut = QStringLiteral("ページを組んでいます...");
 const QString Painting = QStringLiteral("ページを描いています... (%1 / %2)");
 const QString Cancel = QStringLiteral("キャンセル");
@@ -44,6 +48,9 @@ const QString SumsOutOfRange =
 const QString NothingInRange = QStringLiteral("選んだ期間には項目がありません。");
 const QString PrintFailed = QStringLiteral("印刷できませんでした。");
 const QString PdfFailed = QStringLiteral("PDFファイルを書き出せませんでした。\n%1");
+// %1: the full path, %2: the number of pages.
+const QString PdfWritten = QStringLiteral("PDFファイルを書き出しました（%2ページ）。\n%1");
+const QString PdfFolderKey = QStringLiteral("print/pdfFolder");
 
 // A4 portrait unless the printer dialog chooses otherwise.
 QPageLayout defaultPageLayout()
@@ -52,9 +59,29 @@ QPageLayout defaultPageLayout()
                        QPageLayout::Millimeter);
 }
 
-QString fileTitleOf(const QString &caption)
+// The caption names the ledger's file, or holds the program title without one.
+QString ledgerPathOf(const QString &caption)
 {
-    return caption == programTitle() ? Untitled : QFileInfo(caption).fileName();
+    return caption == programTitle() ? QString() : caption;
+}
+
+QSettings settings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("pokori"),
+                     QStringLiteral("pokori"));
+}
+
+// A PDF of the ledger starts beside it, named after it; a ledger with no file
+// names it after its title, in the folder the last PDF went to.
+QString suggestedPdfPath(const QString &ledgerPath, const QString &title)
+{
+    const QString name = (ledgerPath.isEmpty() ? title : QFileInfo(ledgerPath).completeBaseName()) +
+                         QStringLiteral(".pdf");
+    if (!ledgerPath.isEmpty())
+        return QFileInfo(ledgerPath).dir().filePath(name);
+    const QString folder = settings().value(PdfFolderKey).toString();
+    return QDir(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath())
+        .filePath(name);
 }
 
 // The ledger's months in calendar order, each once; rows without a readable
@@ -122,6 +149,48 @@ void showError(QWidget *parent, const QString &text)
     showMessageBox(parent, text, msg::ErrorTitle, MessageIcon::Warning);
 }
 
+void tellPdfWritten(QWidget *parent, const QString &path, int pages)
+{
+    settings().setValue(PdfFolderKey, QFileInfo(path).absolutePath());
+    showMessageBox(parent, PdfWritten.arg(QDir::toNativeSeparators(path)).arg(pages), PdfTitle,
+                   MessageIcon::Information);
+}
+
+// Qt's own print dialog proposes its print-to-file name in the working or the
+// home folder and browses for another under an English title: here the name
+// starts beside the ledger, as the PDF's does, and the browse button opens the
+// program's file dialog.
+void preparePrintToFile(QPrintDialog &dialog, const QString &path)
+{
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!name)
+        return;
+    name->setText(QDir::toNativeSeparators(path));
+    auto *browse = dialog.findChild<QAbstractButton *>(QStringLiteral("fileBrowser"));
+    if (!browse)
+        return;
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(browse, &QAbstractButton::clicked, &dialog, [&dialog, name] {
+        FileDialogRequest request;
+        request.title = PrintToFileTitle;
+        request.objectName = QStringLiteral("PrintToFileDialog");
+        request.acceptMode = QFileDialog::AcceptSave;
+        request.fileMode = QFileDialog::AnyFile;
+        request.nameFilters = {PdfFilter};
+        request.defaultSuffix = QStringLiteral("pdf");
+        // The print dialog asks before it replaces a file.
+        request.confirmOverwrite = false;
+        request.startFile = QDir::fromNativeSeparators(name->text());
+        const auto answer = runFileDialog(&dialog, request);
+        if (!answer)
+            return;
+        name->setText(QDir::toNativeSeparators(answer->path));
+        // The file "printer" is the last of the list.
+        if (auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers")))
+            printers->setCurrentIndex(printers->count() - 1);
+    });
+}
+
 // The checks and the options dialog every way out starts with.
 std::optional<PassbookSource> askForPassbook(QWidget *parent, const LedgerTable &table,
                                              const QString &caption)
@@ -135,7 +204,8 @@ std::optional<PassbookSource> askForPassbook(QWidget *parent, const LedgerTable 
         showError(parent, SumsOutOfRange);
         return std::nullopt;
     }
-    const auto options = runPrintOptionsDialog(parent, calendarMonths(sums->months));
+    const auto options =
+        runPrintOptionsDialog(parent, calendarMonths(sums->months), ledgerPathOf(caption));
     if (!options)
         return std::nullopt;
     auto source = passbookSource(table, caption, *options);
@@ -154,7 +224,9 @@ std::optional<PassbookSource> passbookSource(const LedgerTable &table, const QSt
         return std::nullopt;
     PassbookSource source;
     source.table = &table;
-    source.fileTitle = fileTitleOf(caption);
+    const QString ledgerPath = ledgerPathOf(caption);
+    source.title = options.title.isEmpty() ? defaultPageTitle(ledgerPath) : options.title;
+    source.fileName = ledgerPath.isEmpty() ? QString() : QFileInfo(ledgerPath).fileName();
     source.dateStyle = options.dateStyle;
     const QList<YearMonth> all = calendarMonths(sums->months);
     if (options.wholeLedger) {
@@ -175,7 +247,7 @@ std::optional<PassbookSource> passbookSource(const LedgerTable &table, const QSt
 
 PaintOutcome writePassbookPdf(const QString &path, const PassbookSource &source,
                               const PassbookProgress &layoutProgress,
-                              const PassbookProgress &pageProgress)
+                              const PassbookProgress &pageProgress, int *pages)
 {
     // Built in memory and written as a ledger is: synced and checked before it
     // replaces an older file (QSaveFile's commit checks neither).
@@ -186,9 +258,9 @@ PaintOutcome writePassbookPdf(const QString &path, const PassbookSource &source,
         QPdfWriter writer(&file);
         writer.setPageLayout(defaultPageLayout());
         writer.setResolution(600);
-        writer.setTitle(source.fileTitle);
+        writer.setTitle(source.title);
         writer.setCreator(programTitle());
-        outcome = paintPassbook(writer, source, layoutProgress, pageProgress);
+        outcome = paintPassbook(writer, source, layoutProgress, pageProgress, {}, pages);
     }
     if (outcome == PaintOutcome::Done && !writeFileAtomically(path, file.data()).ok())
         outcome = PaintOutcome::Failed;
@@ -202,19 +274,25 @@ void printPassbook(QWidget *parent, const LedgerTable &table, const QString &cap
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(defaultPageLayout());
-    printer.setDocName(source->fileTitle);
+    printer.setDocName(source->title);
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(PrintTitle);
+    preparePrintToFile(dialog, suggestedPdfPath(ledgerPathOf(caption), source->title));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    WorkProgress progress(parent, PrintTitle);
-    const PaintOutcome outcome =
-        paintPassbook(printer, *source, progress.layoutStep(), progress.pageStep(),
-                      {printer.fromPage(), printer.toPage()});
+    int pages = 0;
+    PaintOutcome outcome = PaintOutcome::Failed;
+    {
+        WorkProgress progress(parent, PrintTitle);
+        outcome = paintPassbook(printer, *source, progress.layoutStep(), progress.pageStep(),
+                                {printer.fromPage(), printer.toPage()}, &pages);
+    }
     if (outcome == PaintOutcome::Cancelled)
         printer.abort();
     else if (outcome == PaintOutcome::Failed)
         showError(parent, PrintFailed);
+    else if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        tellPdfWritten(parent, printer.outputFileName(), pages);
 }
 
 void previewPassbook(QWidget *parent, const LedgerTable &table, const QString &caption)
@@ -224,10 +302,10 @@ void previewPassbook(QWidget *parent, const LedgerTable &table, const QString &c
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(defaultPageLayout());
-    printer.setDocName(source->fileTitle);
+    printer.setDocName(source->title);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("PrintPreview"));
-    setPlainWindowTitle(&preview, PreviewTitle + QStringLiteral(" - ") + source->fileTitle);
+    setPlainWindowTitle(&preview, PreviewTitle + QStringLiteral(" - ") + source->title);
     QObject::connect(
         &preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
             WorkProgress progress(&preview, PreviewTitle);
@@ -247,24 +325,30 @@ void exportPassbookPdf(QWidget *parent, const LedgerTable &table, const QString 
         return;
     FileDialogRequest request;
     request.title = PdfTitle;
+    request.objectName = QStringLiteral("PdfExportDialog");
     request.acceptMode = QFileDialog::AcceptSave;
     request.fileMode = QFileDialog::AnyFile;
     request.nameFilters = {PdfFilter};
     request.defaultSuffix = QStringLiteral("pdf");
-    const QFileInfo ledger(caption);
-    if (caption == programTitle())
-        request.startFile = QDir::home().filePath(Untitled + QStringLiteral(".pdf"));
-    else
-        request.startFile =
-            ledger.dir().filePath(ledger.completeBaseName() + QStringLiteral(".pdf"));
+    request.startFile = suggestedPdfPath(ledgerPathOf(caption), source->title);
     const auto answer = runFileDialog(parent, request);
     if (!answer)
         return;
     const QString path = answer->path;
-    WorkProgress progress(parent, PdfTitle);
-    if (writePassbookPdf(path, *source, progress.layoutStep(), progress.pageStep()) ==
-        PaintOutcome::Failed)
+    int pages = 0;
+    PaintOutcome outcome = PaintOutcome::Failed;
+    {
+        WorkProgress progress(parent, PdfTitle);
+        outcome =
+            writePassbookPdf(path, *source, progress.layoutStep(), progress.pageStep(), &pages);
+    }
+    if (outcome == PaintOutcome::Failed) {
         showError(parent, PdfFailed.arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (outcome != PaintOutcome::Done)
+        return;
+    tellPdfWritten(parent, path, pages);
 }
 
 } // namespace pokori

@@ -22,11 +22,11 @@ void exportPassbookPdf(QWidget *parent, const LedgerTable &table, const QString 
 
 // Writes the PDF at `path` all at once: the file appears only when every page is
 // written, so a cancelled or failed run leaves no file (and an older file of the
-// name as it was). Its title is source.fileTitle and its text is real text in
-// an embedded font.
+// name as it was). Its title is source.title and its text is real text in
+// an embedded font. `pages`, when given, learns how many pages it has.
 PaintOutcome writePassbookPdf(const QString &path, const PassbookSource &source,
                               const PassbookProgress &layoutProgress = {},
-                              const PassbookProgress &pageProgress = {});
+                              const PassbookProgress &pageProgress = {}, int *pages = nullptr);
 
 // What the pages show of the table with the given options: nothing when the
 // sums leave the 32-bit range or no month is chosen. The dialogs' way in, and

@@ -1,6 +1,8 @@
 #include "ui/printing/print_options.h"
 
+#include <QFileInfo>
 #include <QSettings>
+#include <QVariantMap>
 
 namespace pokori {
 
@@ -14,6 +16,13 @@ const QString DateStyleKey = QStringLiteral("print/dateStyle");
 const QString RangeKey = QStringLiteral("print/range");
 const QString FromKey = QStringLiteral("print/from");
 const QString ToKey = QStringLiteral("print/to");
+// One map from a ledger's full path to its title: a path's "/" would make
+// groups of a settings key.
+const QString TitlesKey = QStringLiteral("print/titles");
+const QString NoFileTitle = QStringLiteral("おこづかい帳");
+const QString LedgerSuffix = QStringLiteral(".m&m");
+
+QString titleKeyOf(const QString &ledgerPath) { return QFileInfo(ledgerPath).absoluteFilePath(); }
 
 QString monthText(YearMonth m)
 {
@@ -65,6 +74,45 @@ void savePrintOptions(const PrintOptions &options)
         s.setValue(ToKey, monthText(options.to));
     }
     saveDateStyle(options.dateStyle);
+}
+
+QString defaultPageTitle(const QString &ledgerPath)
+{
+    if (ledgerPath.isEmpty())
+        return NoFileTitle;
+    QString name = QFileInfo(ledgerPath).fileName();
+    if (name.endsWith(LedgerSuffix, Qt::CaseInsensitive) && name.size() > LedgerSuffix.size())
+        name.chop(LedgerSuffix.size());
+    return name;
+}
+
+QString loadPageTitle(const QString &ledgerPath)
+{
+    if (!ledgerPath.isEmpty()) {
+        const QSettings s(Organization, Application);
+        const QString title =
+            s.value(TitlesKey).toMap().value(titleKeyOf(ledgerPath)).toString().trimmed();
+        if (!title.isEmpty())
+            return title;
+    }
+    return defaultPageTitle(ledgerPath);
+}
+
+void savePageTitle(const QString &ledgerPath, const QString &title)
+{
+    if (ledgerPath.isEmpty())
+        return;
+    QSettings s(Organization, Application);
+    QVariantMap titles = s.value(TitlesKey).toMap();
+    const QString chosen = title.trimmed();
+    if (chosen.isEmpty() || chosen == defaultPageTitle(ledgerPath))
+        titles.remove(titleKeyOf(ledgerPath));
+    else
+        titles.insert(titleKeyOf(ledgerPath), chosen);
+    if (titles.isEmpty())
+        s.remove(TitlesKey);
+    else
+        s.setValue(TitlesKey, titles);
 }
 
 } // namespace pokori

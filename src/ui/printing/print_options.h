@@ -11,6 +11,7 @@ struct PrintOptions {
     YearMonth from;
     YearMonth to;
     DateStyle dateStyle = DateStyle::Gregorian;
+    QString title; // the page's title; empty stands for the ledger's default
 };
 
 // The remembered choice of 西暦 or 和暦, shared by the printed page and the
@@ -20,5 +21,13 @@ void saveDateStyle(DateStyle style);
 
 PrintOptions loadPrintOptions();
 void savePrintOptions(const PrintOptions &options);
+
+// The page title of a ledger until another is chosen: its file's name without
+// ".m&m", or おこづかい帳 for a ledger with no file (an empty path).
+QString defaultPageTitle(const QString &ledgerPath);
+// The title last chosen for the ledger file at that path, else its default.
+QString loadPageTitle(const QString &ledgerPath);
+// Remembers the title for that file; the default, or no file, keeps nothing.
+void savePageTitle(const QString &ledgerPath, const QString &title);
 
 } // namespace pokori

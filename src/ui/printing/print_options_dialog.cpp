@@ -22,6 +22,7 @@ PrintOptionsDialog::PrintOptionsDialog(const QList<YearMonth> &months, const Pri
     m_ui->japaneseEra->setText(m_ui->japaneseEra->text() + QStringLiteral("　") +
                                formatEntryDate(today, DateStyle::JapaneseEra));
 
+    m_ui->pageTitle->setText(initial.title);
     (initial.dateStyle == DateStyle::JapaneseEra ? m_ui->japaneseEra : m_ui->gregorian)
         ->setChecked(true);
     relabelMonths();
@@ -86,16 +87,23 @@ PrintOptions PrintOptionsDialog::options() const
     options.to = m_months.value(m_ui->toMonth->currentIndex());
     options.dateStyle =
         m_ui->japaneseEra->isChecked() ? DateStyle::JapaneseEra : DateStyle::Gregorian;
+    options.title = m_ui->pageTitle->text().trimmed();
     return options;
 }
 
-std::optional<PrintOptions> runPrintOptionsDialog(QWidget *parent, const QList<YearMonth> &months)
+std::optional<PrintOptions> runPrintOptionsDialog(QWidget *parent, const QList<YearMonth> &months,
+                                                  const QString &ledgerPath)
 {
-    PrintOptionsDialog dialog(months, loadPrintOptions(), parent);
+    PrintOptions initial = loadPrintOptions();
+    initial.title = loadPageTitle(ledgerPath);
+    PrintOptionsDialog dialog(months, initial, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const PrintOptions options = dialog.options();
+    PrintOptions options = dialog.options();
+    if (options.title.isEmpty())
+        options.title = defaultPageTitle(ledgerPath);
     savePrintOptions(options);
+    savePageTitle(ledgerPath, options.title);
     return options;
 }
 

@@ -14,7 +14,8 @@ class PrintOptionsDialog;
 
 namespace pokori {
 
-// Asked before printing: which months, and dates in 西暦 or 和暦.
+// Asked before printing: the page's title, which months, and dates in 西暦 or
+// 和暦.
 class PrintOptionsDialog : public QDialog {
     Q_OBJECT
 
@@ -34,8 +35,10 @@ private:
     QList<YearMonth> m_months;
 };
 
-// Shows the dialog with the remembered options; on OK remembers and returns the
-// choice, on cancel nothing.
-std::optional<PrintOptions> runPrintOptionsDialog(QWidget *parent, const QList<YearMonth> &months);
+// Shows the dialog with the remembered options and the title remembered for the
+// ledger at `ledgerPath` (empty: a ledger with no file); on OK remembers and
+// returns the choice (an emptied title becomes the default), on cancel nothing.
+std::optional<PrintOptions> runPrintOptionsDialog(QWidget *parent, const QList<YearMonth> &months,
+                                                  const QString &ledgerPath = QString());
 
 } // namespace pokori

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -72,6 +73,71 @@ int findInOrder(const QStringList &lines, const QStringList &wanted)
     return at;
 }
 
+// A word of the PDF's first page and its box, in points from the page's top left.
+struct Word {
+    QString text;
+    QRectF box;
+};
+
+QList<Word> pdfWords(const QString &path)
+{
+    const QString html =
+        run(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, path, u"-"_s});
+    static const QRegularExpression word(
+        uR"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re"_s);
+    QList<Word> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.append(
+            {m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+QRectF firstWord(const QList<Word> &words, const QString &text)
+{
+    for (const Word &w : words)
+        if (w.text == text)
+            return w.box;
+    return {};
+}
+
+// The first page drawn by pdftoppm at `dpi`.
+QImage pdfPage(const QString &pdf, int dpi)
+{
+    QString base = pdf;
+    base.chop(4);
+    run(u"pdftoppm"_s, {u"-r"_s, QString::number(dpi), u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s,
+                        u"-singlefile"_s, pdf, base});
+    return QImage(base + u".png"_s);
+}
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 150 && qGreen(pixel) < 110 && qBlue(pixel) < 120 &&
+           qRed(pixel) - qGreen(pixel) > 80;
+}
+
+// How many separate red rules cross the columns from x0 to x1 (points) between
+// y0 and y1 (points): runs of pixel rows red across most of that width.
+int redRules(const QImage &page, qreal scale, qreal x0, qreal x1, qreal y0, qreal y1)
+{
+    int rules = 0;
+    bool inRule = false;
+    for (int y = int(y0 * scale); y <= int(y1 * scale) && y < page.height(); ++y) {
+        int red = 0;
+        int all = 0;
+        for (int x = int(x0 * scale); x <= int(x1 * scale) && x < page.width(); ++x, ++all)
+            red += isRed(page.pixel(x, y)) ? 1 : 0;
+        const bool across = all > 0 && red > all * 8 / 10;
+        if (across && !inRule)
+            ++rules;
+        inRule = across;
+    }
+    return rules;
+}
+
 PrintOptions options(DateStyle style = DateStyle::Gregorian)
 {
     PrintOptions o;
@@ -89,6 +155,8 @@ class TestPassbookPdf : public QObject {
 private Q_SLOTS:
     void twoMonthsInOrder();
     void fontsEmbeddedAndTitle();
+    void chosenTitleHeadsThePage();
+    void closingRulesAreRed();
     void japaneseEraDates();
     void pageCarry();
     void chosenMonthsOnly();
@@ -117,7 +185,7 @@ void TestPassbookPdf::twoMonthsInOrder()
     // Headers, then each month: carry in, entries with running balances, the
     // month's payment and deposit sums, carry out.
     QVERIFY2(findInOrder(
-                 lines, {u"ホロミ式のポコリ帳"_s, u"こづかい.m&m"_s,
+                 lines, {u"ホロミ式のポコリ帳 こづかい.m&m"_s, u"こづかい"_s,
                          u"期間：すべての月（2026年4月〜2026年5月）"_s,
                          u"日付 内訳 支払金額 入金金額 差引残高"_s, u"2026年4月 前月より繰越 0"_s,
                          u"2026/04/01 おこづかい 5,000 5,000"_s, u"2026/04/03 ジュース 120 4,880"_s,
@@ -148,9 +216,78 @@ void TestPassbookPdf::fontsEmbeddedAndTitle()
         QVERIFY2(font.contains(u"IPA"_s), qPrintable(font));
     }
     const QString info = run(u"pdfinfo"_s, {pdf});
-    QVERIFY2(info.contains(QRegularExpression(u"^Title: +おこづかい帳\\.m&m$"_s,
+    QVERIFY2(info.contains(QRegularExpression(u"^Title: +おこづかい帳$"_s,
                                               QRegularExpression::MultilineOption)),
              qPrintable(info));
+}
+
+void TestPassbookPdf::chosenTitleHeadsThePage()
+{
+    LedgerTable table;
+    fill(table, {{u"2026/04/01", u"", u"100", u"お年玉"}});
+    PrintOptions o = options();
+    o.title = u"花子のおこづかい帳 2026年"_s;
+    const auto source = passbookSource(table, u"/home/a/pocket.m&m"_s, o);
+    QVERIFY(source);
+    const QString pdf = dir.filePath(u"title.pdf"_s);
+    QCOMPARE(writePassbookPdf(pdf, *source), PaintOutcome::Done);
+    const QStringList lines = pdfLines(pdf);
+    // The file's name stays small in the header line; the title stands under it.
+    QVERIFY2(lines.value(0).startsWith(u"ホロミ式のポコリ帳 pocket.m&m"_s),
+             qPrintable(lines.value(0)));
+    QCOMPARE(lines.value(1), u"花子のおこづかい帳 2026年"_s);
+    QVERIFY(run(u"pdfinfo"_s, {pdf})
+                .contains(QRegularExpression(u"^Title: +花子のおこづかい帳 2026年$"_s,
+                                             QRegularExpression::MultilineOption)));
+}
+
+// A month is closed as a cash book closes it: a single red rule over 月計 across
+// the payment, deposit and balance columns, and a red double rule under
+// 次月繰越 across the date and the figures; the description column stays open.
+void TestPassbookPdf::closingRulesAreRed()
+{
+    LedgerTable table;
+    fill(table, {{u"2026/04/01", u"", u"5000", u"おこづかい"},
+                 {u"2026/04/03", u"120", u"", u"ジュース"},
+                 {u"2026/05/01", u"", u"5000", u"おこづかい"}});
+    const auto source = passbookSource(table, u"ホロミ式のポコリ帳"_s, options());
+    QVERIFY(source);
+    const QString pdf = dir.filePath(u"rules.pdf"_s);
+    QCOMPARE(writePassbookPdf(pdf, *source), PaintOutcome::Done);
+    const QList<Word> words = pdfWords(pdf);
+    const QRectF total = firstWord(words, u"月計"_s);
+    const QRectF carried = firstWord(words, u"次月繰越"_s);
+    const QRectF date = firstWord(words, u"日付"_s);
+    const QRectF detail = firstWord(words, u"内訳"_s);
+    const QRectF payment = firstWord(words, u"支払金額"_s);
+    const QRectF balance = firstWord(words, u"差引残高"_s);
+    for (const QRectF &box : {total, carried, date, detail, payment, balance})
+        QVERIFY2(!box.isNull(), "a word is missing from the page");
+    constexpr int Dpi = 200;
+    const qreal scale = Dpi / 72.0;
+    const QImage page = pdfPage(pdf, Dpi);
+    QVERIFY(!page.isNull());
+
+    const qreal h = total.height();
+    const qreal aboveTotal = total.top() - 1.2 * h;
+    const qreal belowCarried = carried.bottom() + 1.2 * h;
+    // Over 月計: one red rule over the figures, none over the description.
+    QCOMPARE(redRules(page, scale, payment.left(), balance.right(), aboveTotal, total.top()), 1);
+    QCOMPARE(redRules(page, scale, detail.left(), detail.right(), aboveTotal, total.top()), 0);
+    // Under 次月繰越: two red rules over the figures and the date, none over
+    // the description.
+    QCOMPARE(redRules(page, scale, payment.left(), balance.right(), carried.bottom(), belowCarried),
+             2);
+    QCOMPARE(redRules(page, scale, date.left(), date.right(), carried.bottom(), belowCarried), 2);
+    QCOMPARE(redRules(page, scale, detail.left(), detail.right(), carried.bottom(), belowCarried),
+             0);
+    // An entry's line is ruled in the grid's green, not red (the month's
+    // first entry: the last one stands over the red rule of 月計).
+    const QRectF entry = firstWord(words, u"おこづかい"_s);
+    QVERIFY(!entry.isNull());
+    QCOMPARE(redRules(page, scale, payment.left(), balance.right(), entry.bottom(),
+                      entry.bottom() + 1.2 * h),
+             0);
 }
 
 void TestPassbookPdf::japaneseEraDates()
@@ -165,7 +302,7 @@ void TestPassbookPdf::japaneseEraDates()
     QCOMPARE(writePassbookPdf(pdf, *source), PaintOutcome::Done);
     const QStringList lines = pdfLines(pdf);
     QVERIFY2(findInOrder(lines,
-                         {u"無題"_s, u"期間：すべての月（平成31年4月〜令和元年5月）"_s,
+                         {u"おこづかい帳"_s, u"期間：すべての月（平成31年4月〜令和元年5月）"_s,
                           u"平成31年4月 前月より繰越 0"_s, u"平成31年4月30日 平成さいご 100 100"_s,
                           u"次月繰越 100"_s, u"令和元年5月 前月より繰越 100"_s,
                           u"令和元年5月1日 令和さいしょ 10 90"_s, u"次月繰越 90"_s}) > 0,

@@ -7,13 +7,17 @@
 
 #include "modal_answer.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,6 +87,8 @@ private Q_SLOTS:
     void sumsOutOfRangeRefused();
     void pdfThroughTheMenu();
     void cancelledPdfLeavesNoFile();
+    void pdfWithoutFileStartsWhereTheLastWent();
+    void printToFileStartsBesideTheLedger();
     void previewThroughTheMenu();
     void printOffersThePrinterDialog();
 };
@@ -148,6 +154,7 @@ void TestPrintMenu::pdfThroughTheMenu()
         modal->close();
     });
     FileDialogSeam::setNextAcceptOffered(); // the name it offers
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
     action(u"mnuExportPdf"_s)->trigger();
     QCOMPARE(fileDialog.firstModal, u"PrintOptionsDialog"_s);
     QCOMPARE(FileDialogSeam::shown().size(), 1);
@@ -159,6 +166,12 @@ void TestPrintMenu::pdfThroughTheMenu()
     QVERIFY(offered.confirmsOverwrite);
     QVERIFY(otherModal.isEmpty());
     QVERIFY(QFile::exists(pdf));
+    // Said where the user looks: the file and its pages.
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    QCOMPARE(MessageBoxSeam::shown()[0].title, u"PDFに書き出す"_s);
+    QCOMPARE(MessageBoxSeam::shown()[0].icon, MessageIcon::Information);
+    QCOMPARE(MessageBoxSeam::shown()[0].text,
+             u"PDFファイルを書き出しました（1ページ）。\n"_s + QDir::toNativeSeparators(pdf));
     QProcess text;
     text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
     QVERIFY(text.waitForFinished());
@@ -194,6 +207,75 @@ void TestPrintMenu::cancelledPdfLeavesNoFile()
     QCOMPARE(progressTitle, u"PDFに書き出す"_s);
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(QDir(dir.path()).entryList({u"cancelled*"_s}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// A ledger with no file: the first PDF is offered in the home folder under the
+// page's title, the next in the folder the last one went to. The dialog names
+// folders in Japanese.
+void TestPrintMenu::pdfWithoutFileStartsWhereTheLastWent()
+{
+    QSettings(u"pokori"_s, u"pokori"_s).remove(u"print/pdfFolder"_s); // no PDF written yet
+    addTwoMonths();
+    const QString folder = dir.filePath(u"書き出し"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const auto export_ = [&](bool write) {
+        ModalChain chain;
+        acceptOptionsThen(chain, [](QWidget *modal) { modal->close(); });
+        if (write) {
+            FileDialogSeam::setNextAnswer(folder + u"/first.pdf"_s);
+            MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+        } else {
+            FileDialogSeam::setNextCancel();
+        }
+        action(u"mnuExportPdf"_s)->trigger();
+    };
+    export_(true);
+    QVERIFY(QFile::exists(folder + u"/first.pdf"_s));
+    export_(false);
+    QCOMPARE(FileDialogSeam::shown().size(), 2);
+    QCOMPARE(FileDialogSeam::shown()[0].file, QDir::home().filePath(u"おこづかい帳.pdf"_s));
+    QCOMPARE(FileDialogSeam::shown()[1].file, folder + u"/おこづかい帳.pdf"_s);
+    QCOMPARE(FileDialogSeam::shown()[1].title, u"PDFに書き出す"_s);
+}
+
+// The printer dialog's print-to-file name starts beside the ledger; its browse
+// button opens the program's file dialog there; a PDF printed to a file is
+// reported like an exported one.
+void TestPrintMenu::printToFileStartsBesideTheLedger()
+{
+    addTwoMonths();
+    window->setCaption(dir.filePath(u"四月と五月.m&m"_s));
+    const QString besideLedger = dir.filePath(u"四月と五月.pdf"_s);
+    const QString pdf = dir.filePath(u"印刷.pdf"_s);
+    ModalChain chain;
+    QString proposed;
+    QString browsed;
+    acceptOptionsThen(chain, [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        auto *name = modal->findChild<QLineEdit *>(u"filename"_s);
+        auto *browse = modal->findChild<QAbstractButton *>(u"fileBrowser"_s);
+        if (!dialog || !name || !browse) {
+            modal->close();
+            return;
+        }
+        proposed = QDir::fromNativeSeparators(name->text());
+        FileDialogSeam::setNextAnswer(pdf);
+        browse->click();
+        browsed = QDir::fromNativeSeparators(name->text());
+        dialog->accept();
+    });
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+    action(u"mnuPrint"_s)->trigger();
+    QCOMPARE(proposed, besideLedger);
+    QCOMPARE(FileDialogSeam::shown().size(), 1);
+    QCOMPARE(FileDialogSeam::shown()[0].title, u"ファイルに印刷"_s);
+    QCOMPARE(FileDialogSeam::shown()[0].file, besideLedger);
+    QVERIFY(!FileDialogSeam::shown()[0].confirmsOverwrite); // the print dialog asks
+    QCOMPARE(browsed, pdf);
+    QVERIFY(QFile::exists(pdf));
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    QCOMPARE(MessageBoxSeam::shown()[0].text,
+             u"PDFファイルを書き出しました（1ページ）。\n"_s + QDir::toNativeSeparators(pdf));
 }
 
 void TestPrintMenu::previewThroughTheMenu()

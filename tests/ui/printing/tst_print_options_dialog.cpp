@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -30,6 +32,9 @@ private Q_SLOTS:
     void monthsFollowTheDateStyle();
     void rangeStaysInOrder();
     void rememberedMonthsNotInTheLedger();
+    void titleDefaults_data();
+    void titleDefaults();
+    void titleRememberedPerLedger();
 };
 
 void TestPrintOptionsDialog::choiceIsRemembered()
@@ -107,6 +112,76 @@ void TestPrintOptionsDialog::rememberedMonthsNotInTheLedger()
     const PrintOptions shown = dialog.options();
     QCOMPARE(shown.from, Months.first());
     QCOMPARE(shown.to, Months.last());
+}
+
+void TestPrintOptionsDialog::titleDefaults_data()
+{
+    QTest::addColumn<QString>("ledger");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("no file") << QString() << u"おこづかい帳"_s;
+    QTest::newRow("the file's name without .m&m") << u"/home/a/花子の帳簿.m&m"_s << u"花子の帳簿"_s;
+    QTest::newRow("a capital suffix") << u"/home/a/POCKET.M&M"_s << u"POCKET"_s;
+    QTest::newRow("dots before the suffix") << u"/home/a/2026.4.m&m"_s << u"2026.4"_s;
+    QTest::newRow("another suffix stays") << u"/home/a/old.txt"_s << u"old.txt"_s;
+}
+
+void TestPrintOptionsDialog::titleDefaults()
+{
+    QFETCH(QString, ledger);
+    QFETCH(QString, title);
+    QCOMPARE(defaultPageTitle(ledger), title);
+    QString shown;
+    auto answer = answerNextModal([&shown](QWidget *modal) {
+        auto *box = modal->findChild<QLineEdit *>(u"pageTitle"_s);
+        shown = box->text();
+        // Reached by its label's access key, and named for a screen reader.
+        QCOMPARE(modal->findChild<QLabel *>(u"pageTitleLabel"_s)->buddy(), box);
+        QVERIFY(!box->accessibleName().isEmpty());
+        modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    const auto chosen = runPrintOptionsDialog(nullptr, Months, ledger);
+    QVERIFY(chosen);
+    QCOMPARE(shown, title);
+    QCOMPARE(chosen->title, title);
+}
+
+// Each ledger file keeps its own title; a ledger with no file always starts
+// from the default, and an emptied box gives the default back.
+void TestPrintOptionsDialog::titleRememberedPerLedger()
+{
+    const QString april = u"/home/a/四月.m&m"_s;
+    const QString may = u"/home/a/五月.m&m"_s;
+    const auto typeTitle = [](const QString &text) {
+        return answerNextModal([text](QWidget *modal) {
+            modal->findChild<QLineEdit *>(u"pageTitle"_s)->setText(text);
+            modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+    };
+    {
+        auto answer = typeTitle(u"  花子の四月  "_s);
+        QCOMPARE(runPrintOptionsDialog(nullptr, Months, april)->title, u"花子の四月"_s);
+    }
+    QCOMPARE(loadPageTitle(april), u"花子の四月"_s);
+    QCOMPARE(loadPageTitle(may), u"五月"_s);
+    {
+        auto answer = typeTitle(u"名前のない帳簿"_s);
+        QCOMPARE(runPrintOptionsDialog(nullptr, Months)->title, u"名前のない帳簿"_s);
+    }
+    QCOMPARE(loadPageTitle(QString()), u"おこづかい帳"_s);
+    {
+        // Cancel keeps what was remembered.
+        auto answer = answerNextModal([](QWidget *modal) {
+            modal->findChild<QLineEdit *>(u"pageTitle"_s)->setText(u"べつの"_s);
+            modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+        });
+        QVERIFY(!runPrintOptionsDialog(nullptr, Months, april));
+    }
+    QCOMPARE(loadPageTitle(april), u"花子の四月"_s);
+    {
+        auto answer = typeTitle(QString());
+        QCOMPARE(runPrintOptionsDialog(nullptr, Months, april)->title, u"四月"_s);
+    }
+    QCOMPARE(loadPageTitle(april), u"四月"_s);
 }
 
 int main(int argc, char **argv)
