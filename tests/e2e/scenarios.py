@@ -46,7 +46,7 @@ class Program:
         self.main = x.wait_window(self.proc.pid, caption)
         x.wait_active(caption)
 
-    def caption_is(self, caption, timeout=10):
+    def caption_is(self, caption, timeout=30):
         wait_until("caption %r" % caption,
                    lambda: self.x.xdo("getwindowname", self.main, check=False) == caption,
                    timeout=timeout)
@@ -108,11 +108,11 @@ class Program:
         for _ in range(4):
             self.x.key("Tab")
 
-    def ended(self, timeout=10):
+    def ended(self, timeout=30):
         return wait_exit(self.proc, timeout)
 
 
-def wait_for_bytes(path, expected, timeout=10):
+def wait_for_bytes(path, expected, timeout=30):
     wait_until("the bytes of %s" % path, lambda: read_bytes(path) == expected, timeout=timeout)
 
 

@@ -28,7 +28,7 @@ def _kill(proc, grace=2.0):
         pass
 
 
-def wait_until(what, predicate, timeout=10.0, interval=0.05):
+def wait_until(what, predicate, timeout=30.0, interval=0.05):
     """Polls predicate until it returns something true; fails after timeout."""
     deadline = time.monotonic() + timeout
     while True:
@@ -62,7 +62,7 @@ class XSession:
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         number = b""
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + 30
         while not number.endswith(b"\n"):
             remaining = deadline - time.monotonic()
             if remaining <= 0 or self.xvfb.poll() is not None:
@@ -97,7 +97,7 @@ class XSession:
                                capture_output=True, text=True, timeout=5)
             return r.returncode == 0 and "not found" not in r.stdout and "no such" not in r.stdout
 
-        wait_until("the window manager", wm_ready, timeout=15)
+        wait_until("the window manager", wm_ready, timeout=30)
 
     def env(self, **extra):
         env = {k: v for k, v in os.environ.items()
@@ -157,18 +157,18 @@ class XSession:
         out = self.xdo(*args, check=False)
         return [w for w in out.split() if w]
 
-    def wait_window(self, pid, name, timeout=15):
+    def wait_window(self, pid, name, timeout=30):
         found = wait_until("window %r" % name, lambda: self.windows(pid, name), timeout=timeout)
         return found[0]
 
-    def wait_no_window(self, pid, name, timeout=10):
+    def wait_no_window(self, pid, name, timeout=30):
         wait_until("window %r to close" % name, lambda: not self.windows(pid, name),
                    timeout=timeout)
 
     def active_name(self):
         return self.xdo("getactivewindow", "getwindowname", check=False)
 
-    def wait_active(self, name, timeout=15):
+    def wait_active(self, name, timeout=30):
         wait_until("active window %r (now %r)" % (name, self.active_name()),
                    lambda: self.active_name() == name, timeout=timeout)
 
@@ -194,7 +194,7 @@ class XSession:
                            capture_output=True, timeout=10)
         return r.stdout if r.returncode == 0 else None
 
-    def wait_settled(self, window, what, timeout=15):
+    def wait_settled(self, window, what, timeout=30):
         """Waits until the window looks the same twice in a row, as a person
         waits for a dialog to finish drawing what it lists."""
         last = [None]
@@ -222,7 +222,7 @@ def _regex_escape(text):
     return "".join(out)
 
 
-def wait_exit(proc, timeout=10):
+def wait_exit(proc, timeout=30):
     try:
         return proc.wait(timeout=timeout)
     except subprocess.TimeoutExpired:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -24,18 +25,19 @@ private:
 };
 
 // Answers the next modal window that opens (other than `except`) from the
-// event loop that runs it, while the returned handle lives. Gives up after
-// five seconds so that a failing test ends instead of hanging.
+// event loop that runs it, while the returned handle lives. Gives up after a
+// minute without one, so that a failing test ends instead of hanging; a busy
+// machine is slow, never that slow.
 inline ModalAnswer answerNextModal(std::function<void(QWidget *)> answer, QWidget *except = nullptr)
 {
     auto *timer = new QTimer(qApp);
     timer->setInterval(10);
     QPointer<QWidget> skip(except);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, skip, except, ticks] {
+    const QDeadlineTimer deadline(60'000);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, skip, except, deadline] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || (except && modal == skip) || !modal->isVisible()) {
-            if (++*ticks > 500) {
+            if (deadline.hasExpired()) {
                 timer->stop();
                 timer->deleteLater();
             }

@@ -268,12 +268,20 @@ void TestAboutBox::keepsProgramRunningAfterMainWindowCloses()
     ledger->show();
     showAboutBox();
     bool runningAfterLedgerClosed = false;
-    QObject guard; // cancels the timer below if exec returns before it fires
+    QObject guard; // cancels the call below if exec returns before it runs
     QTimer::singleShot(0, ledger, &QWidget::close);
-    QTimer::singleShot(100, &guard, [&] {
-        runningAfterLedgerClosed = true;
-        QTest::mouseClick(currentAboutBox()->findChild<QPushButton *>(QStringLiteral("Command1")),
-                          Qt::LeftButton);
+    // Closing the last window would post the quit; once the ledger is gone,
+    // a call queued behind that quit runs only if the program kept running.
+    connect(ledger, &QObject::destroyed, &guard, [&] {
+        QMetaObject::invokeMethod(
+            &guard,
+            [&] {
+                runningAfterLedgerClosed = true;
+                QTest::mouseClick(
+                    currentAboutBox()->findChild<QPushButton *>(QStringLiteral("Command1")),
+                    Qt::LeftButton);
+            },
+            Qt::QueuedConnection);
     });
     QTimer watchdog;
     watchdog.setSingleShot(true);

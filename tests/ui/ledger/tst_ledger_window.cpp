@@ -412,6 +412,8 @@ private Q_SLOTS:
         auto cleanSeam = qScopeGuard([] { MessageBoxSeam::reset(); });
         bool stayed = false;
         const auto answer = answerNextModal([&stayed](QWidget *modal) {
+            // Where the focus is tells only once the dialog is the active window.
+            QVERIFY(QTest::qWaitForWindowActive(modal));
             auto *money = modal->findChild<QLineEdit *>(u"txtMoney"_s);
             auto *detail = modal->findChild<QLineEdit *>(u"txtExpression"_s);
             modal->findChild<QDateEdit *>(u"DTPicker1"_s)->setDate(QDate(2003, 8, 15));
@@ -441,6 +443,8 @@ private Q_SLOTS:
     void altIThenEnterPostsADeposit()
     {
         const auto answer = answerNextModal([](QWidget *modal) {
+            // The keys go to the dialog's focus once it is the active window.
+            QVERIFY(QTest::qWaitForWindowActive(modal));
             modal->findChild<QLineEdit *>(u"txtMoney"_s)->setText(u"700"_s);
             modal->findChild<QLineEdit *>(u"txtExpression"_s)->setText(u"お小遣い"_s);
             // Shortcuts reach only the active window.
