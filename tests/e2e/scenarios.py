@@ -418,11 +418,47 @@ def scenario_backup_on_replace(x, program, work):
     assert read_bytes(backup) == original
 
 
+def scenario_import_bank_csv(x, program, work):
+    """A bank's CP932 statement brought in through ﾌｧｲﾙ → CSVから読み込む and its
+    preview, added to a ledger of one entry, then saved: the rows in date
+    order with their balances, the note without a date left out."""
+    csv = os.path.join(work, "meisai.csv")
+    with open(csv, "wb") as f:
+        f.write(("取引日,摘要,お支払金額,お預り金額,差引残高\r\n"
+                 "2026/12/15,ｶｰﾄﾞ,\"1,200\",0,\"103,800\"\r\n"
+                 "2026/12/05,ｷﾕｳﾖ,0,\"5,000\",\"105,000\"\r\n"
+                 "お取引明細,,,,\r\n"
+                 "R8.12.10,ﾃｽｳﾘﾖｳ,110,,\"104,890\"\r\n").encode("cp932"))
+    target = os.path.join(work, "pocket.m&m")
+    app = Program(x, program, work)
+    app.add("2026/12/01", True, "1000", "okozukai")
+    # ﾌｧｲﾙ → CSVから読み込む(&I)..., by its access key.
+    x.key("alt+f")
+    x.key("i")
+    app.file_dialog("CSVから読み込む", csv)
+    app.modal("CSVから読み込む - meisai.csv")
+    # The guess is right: Enter takes it.
+    x.key("Return")
+    app.answer_message("CSVから読み込む")
+    app.back_to_main()
+    x.key("ctrl+s")
+    app.file_dialog(SAVE, target)
+    app.caption_is(target)
+    wait_for_bytes(target, b"4\r\n"
+                   + record("2026/12/01", "", "1000", "okozukai", "1000")
+                   + record("2026/12/05", "", "5,000", "ｷﾕｳﾖ", "6000")
+                   + record("2026/12/10", "110", "", "ﾃｽｳﾘﾖｳ", "5890")
+                   + record("2026/12/15", "1,200", "", "ｶｰﾄﾞ", "4690"))
+    x.key("ctrl+x")
+    app.ended()
+
+
 SCENARIOS = {
     "backup_on_replace": scenario_backup_on_replace,
     "close_box_asks": scenario_close_box_asks,
     "close_key_keeps_rows": scenario_close_key_keeps_rows,
     "file_argument": scenario_file_argument,
+    "import_bank_csv": scenario_import_bank_csv,
     "monthly_totals": scenario_monthly_totals,
     "new_ledger": scenario_new_ledger,
     "edit_fixture": scenario_edit_fixture,

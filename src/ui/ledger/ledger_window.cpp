@@ -3,6 +3,7 @@
 #include "ui_ledger_window.h"
 
 #include "commands/csv_export.h"
+#include "commands/csv_import.h"
 #include "commands/entry_commands.h"
 #include "commands/mdl_edit.h"
 #include "commands/messages.h"
@@ -15,6 +16,7 @@
 #include "ui/common/plain_text.h"
 #include "ui/common/window_placement.h"
 #include "ui/csv/csv_export_dialog.h"
+#include "ui/csv/csv_import_dialog.h"
 #include "ui/desktop/recent_files.h"
 #include "ui/entry/entry_dialog.h"
 #include "ui/help/about_box.h"
@@ -167,6 +169,7 @@ void LedgerWindow::connectHandlers()
     connect(ui.mnuVer, &QAction::triggered, this, &LedgerWindow::mnuVer_Click);
     connect(ui.mnuMonthly, &QAction::triggered, this, &LedgerWindow::mnuMonthly_Click);
     connect(ui.mnuExportCsv, &QAction::triggered, this, &LedgerWindow::mnuExportCsv_Click);
+    connect(ui.mnuImportCsv, &QAction::triggered, this, &LedgerWindow::mnuImportCsv_Click);
     connect(m_recentFiles, &RecentFiles::fileChosen, this, &LedgerWindow::mnuRecentFile_Click);
 
     // Redo also answers Ctrl+Shift+Z, as in most programs.
@@ -255,6 +258,18 @@ std::optional<QString> LedgerWindow::showSaveDialog()
 std::optional<CsvExportChoice> LedgerWindow::showCsvExportDialog(const QString &suggestedPath)
 {
     return runCsvExportDialog(this, suggestedPath);
+}
+
+std::optional<QString> LedgerWindow::showCsvImportFileDialog()
+{
+    return runCsvImportFileDialog(this);
+}
+
+std::optional<CsvImportSettings> LedgerWindow::showCsvImportPreview(const QString &path,
+                                                                    const QByteArray &bytes,
+                                                                    const CsvImportSettings &guess)
+{
+    return runCsvImportDialog(this, path, bytes, guess);
 }
 
 void LedgerWindow::fileOpenedOrSaved(const QString &path) { RecentFiles::add(path); }
@@ -390,6 +405,8 @@ void LedgerWindow::closeEvent(QCloseEvent *event)
         m_monthly->close();
 }
 void LedgerWindow::mnuExportCsv_Click() { csvExportCommand(*this); }
+
+void LedgerWindow::mnuImportCsv_Click() { csvImportCommand(*this); }
 void LedgerWindow::mnuRecentFile_Click(const QString &path)
 {
     mdlEdit::openFileCommand(*this, path);

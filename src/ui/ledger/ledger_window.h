@@ -47,6 +47,10 @@ public:
     std::optional<QString> showOpenDialog() override;
     std::optional<QString> showSaveDialog() override;
     std::optional<CsvExportChoice> showCsvExportDialog(const QString &suggestedPath) override;
+    std::optional<QString> showCsvImportFileDialog() override;
+    std::optional<CsvImportSettings> showCsvImportPreview(const QString &path,
+                                                          const QByteArray &bytes,
+                                                          const CsvImportSettings &guess) override;
     void fileOpenedOrSaved(const QString &path) override;
     std::optional<QString> showOpenDialogIn(const QString &folder) override;
     void scrollToCursor() override;
@@ -86,6 +90,7 @@ public:
     void mnuVer_Click();
     void mnuMonthly_Click();
     void mnuExportCsv_Click();
+    void mnuImportCsv_Click();
     void mnuRecentFile_Click(const QString &path);
     void Form_DragDrop(const QString &path);
 

@@ -1,5 +1,6 @@
 #include "ledger/ledger_table.h"
 #include "ui/common/message_box.h"
+#include "ui/csv/csv_import_dialog.h"
 #include "ui/desktop/recent_files.h"
 #include "ui/entry/entry_dialog.h"
 #include "ui/help/about_box.h"
@@ -123,6 +124,16 @@ QList<WindowUnderTest> windows()
          [](const Inspect &inspect) {
              const auto window = shownLedgerWindow();
              inspectModal([&] { window->mnuExportCsv_Click(); }, inspect);
+         }},
+        {"CSV import preview",
+         [](const Inspect &inspect) {
+             const QByteArray bytes =
+                 u"日付,支払金額,入金金額,内訳\n2026/12/01,120,,ジュース\n"_s.toUtf8();
+             inspectModal(
+                 [&] {
+                     runCsvImportDialog(nullptr, u"a.csv"_s, bytes, guessCsvImport(bytes).settings);
+                 },
+                 inspect);
          }},
         {"message box",
          [](const Inspect &inspect) {

@@ -208,6 +208,7 @@ private Q_SLOTS:
                                              u"mnuPrintPreview|印刷プレビュー(&V)...|"_s,
                                              u"mnuExportPdf|PDFに書き出す(&D)...|"_s,
                                              u"mnuExportCsv|CSVに書き出す(&E)...|"_s,
+                                             u"mnuImportCsv|CSVから読み込む(&I)...|"_s,
                                              u"mnuBar2|-|"_s,
                                              u"mnuExit|終了(&X)|Ctrl+X"_s};
         QTest::newRow("data") << u"mnuData"_s << u"データ編集(&D)"_s

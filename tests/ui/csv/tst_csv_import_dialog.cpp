@@ -1,0 +1,179 @@
+// The preview of the CSV import and its wiring into the ledger window: the
+// guess shown, each choice changing what is read, OK only while something
+// reads, Escape cancelling, and the menu item running the import through the
+// file dialog, the preview and the report.
+#include "commands/messages.h"
+#include "files/cp932.h"
+#include "files/csv_import.h"
+#include "ui/common/file_dialog.h"
+#include "ui/common/message_box.h"
+#include "ui/csv/csv_import_dialog.h"
+#include "ui/desktop/application_setup.h"
+#include "ui/ledger/ledger_window.h"
+
+#include "ledger_samples.h"
+#include "modal_answer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pokori;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray bankBytes()
+{
+    return cp932::encode(u"取引日,摘要,お支払金額,お預り金額,残高\r\n"
+                         "2026/12/15,ｶ-ﾄﾞ,\"1,200\",,\"98,800\"\r\n"
+                         "2026/12/05,ｷﾕｳﾖ,,\"5,000\",\"100,000\"\r\n"
+                         "繰越,,,,\"100,000\"\r\n"_s);
+}
+
+QString cell(QTableWidget *table, int row, int col)
+{
+    const QTableWidgetItem *item = table->item(row, col);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+class TestCsvImportDialog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { prepareApplication(*qApp); }
+    void cleanup()
+    {
+        MessageBoxSeam::reset();
+        FileDialogSeam::reset();
+    }
+
+    void showsTheGuessAndTheRowsAsRead()
+    {
+        const QByteArray bytes = bankBytes();
+        const CsvImportGuess guess = guessCsvImport(bytes);
+        CsvImportDialog dialog(u"/tmp/明細.csv"_s, bytes, guess.settings);
+        auto *encoding = dialog.findChild<QComboBox *>(u"encoding"_s);
+        auto *date = dialog.findChild<QComboBox *>(u"dateColumn"_s);
+        auto *payment = dialog.findChild<QComboBox *>(u"paymentColumn"_s);
+        auto *signedAmount = dialog.findChild<QComboBox *>(u"signedColumn"_s);
+        auto *header = dialog.findChild<QCheckBox *>(u"header"_s);
+        auto *preview = dialog.findChild<QTableWidget *>(u"preview"_s);
+        auto *summary = dialog.findChild<QLabel *>(u"summary"_s);
+        QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QVERIFY(encoding && date && payment && signedAmount && header && preview && summary);
+
+        QCOMPARE(dialog.windowTitle(), u"CSVから読み込む - 明細.csv"_s);
+        QCOMPARE(encoding->currentText(), u"Shift_JIS（CP932）"_s);
+        QVERIFY(header->isChecked());
+        QCOMPARE(date->currentText(), u"1列目：取引日"_s);
+        QCOMPARE(payment->currentText(), u"3列目：お支払金額"_s);
+        QCOMPARE(signedAmount->currentText(), u"（なし）"_s);
+        QCOMPARE(dialog.settings(), guess.settings);
+        QCOMPARE(preview->rowCount(), 3);
+        QCOMPARE(cell(preview, 0, 0), u"2"_s);
+        QCOMPARE(cell(preview, 0, 1), u"2026/12/15"_s);
+        QCOMPARE(cell(preview, 0, 2), u"1,200"_s);
+        QCOMPARE(cell(preview, 1, 3), u"5,000"_s);
+        QCOMPARE(cell(preview, 1, 4), u"ｷﾕｳﾖ"_s);
+        QCOMPARE(cell(preview, 2, 5), u"日付「繰越」が日付として読めません"_s);
+        QVERIFY(summary->text().startsWith(u"2 行を読み込みます。読み込まない行は 1 行です"_s));
+        QVERIFY(ok->isEnabled());
+
+        // The wrong encoding: nothing can be read, and OK waits.
+        encoding->setCurrentIndex(encoding->findText(u"UTF-8"_s));
+        QCOMPARE(summary->text(), msg::ImportNoEncoding);
+        QVERIFY(!ok->isEnabled());
+        encoding->setCurrentIndex(encoding->findText(u"Shift_JIS（CP932）"_s));
+        QVERIFY(ok->isEnabled());
+
+        // One signed column in place of the two: the pair is let go.
+        signedAmount->setCurrentIndex(3);
+        QCOMPARE(payment->currentText(), u"（なし）"_s);
+        QCOMPARE(dialog.settings().columns, (CsvColumns{0, -1, -1, 2, 1}));
+        QCOMPARE(cell(preview, 0, 3), u"1,200"_s);
+        // And back: choosing a payment column lets the signed one go.
+        payment->setCurrentIndex(3);
+        QCOMPARE(signedAmount->currentText(), u"（なし）"_s);
+
+        // Without the header its row is read too, and is no date.
+        header->setChecked(false);
+        QCOMPARE(preview->rowCount(), 4);
+        QCOMPARE(cell(preview, 0, 0), u"1"_s);
+        QCOMPARE(date->currentText(), u"1列目：取引日"_s);
+
+        // Without a date column nothing can be read.
+        date->setCurrentIndex(0);
+        QVERIFY(!ok->isEnabled());
+        QCOMPARE(preview->rowCount(), 0);
+    }
+
+    void escapeCancels()
+    {
+        const QByteArray bytes = bankBytes();
+        bool shown = false;
+        const auto answer = answerNextModal([&](QWidget *modal) {
+            shown = qobject_cast<CsvImportDialog *>(modal) != nullptr;
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        QCOMPARE(runCsvImportDialog(nullptr, u"a.csv"_s, bytes, guessCsvImport(bytes).settings),
+                 std::nullopt);
+        QVERIFY(shown);
+    }
+
+    void menuImportsThroughThePreview()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"明細.csv"_s);
+        QVERIFY(samples::writeFile(path, bankBytes()));
+        LedgerWindow window;
+        window.showCentred();
+        auto *item = window.findChild<QAction *>(u"mnuImportCsv"_s);
+        QVERIFY(item);
+        QCOMPARE(item->text(), u"CSVから読み込む(&I)..."_s);
+
+        // Cancelled in the preview: nothing changes.
+        FileDialogSeam::setNextAnswer(path);
+        {
+            const auto cancel = answerNextModal([](QWidget *modal) { modal->close(); });
+            item->trigger();
+        }
+        QCOMPARE(window.table().Rows(), 1);
+        QVERIFY(MessageBoxSeam::shown().isEmpty());
+
+        FileDialogSeam::setNextAnswer(path);
+        MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+        {
+            const auto accept = answerNextModal([](QWidget *modal) {
+                modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            });
+            item->trigger();
+        }
+        const QList<FileDialogSeam::Shown> &dialogs = FileDialogSeam::shown();
+        QCOMPARE(dialogs.size(), 2);
+        QCOMPARE(dialogs.at(0).title, u"CSVから読み込む"_s);
+        QCOMPARE(dialogs.at(0).acceptMode, QFileDialog::AcceptOpen);
+        QCOMPARE(samples::dataRows(window.table()),
+                 (QList<QStringList>{{u"2026/12/05"_s, u""_s, u"5,000"_s, u"ｷﾕｳﾖ"_s, u"5000"_s},
+                                     {u"2026/12/15"_s, u"1,200"_s, u""_s, u"ｶ-ﾄﾞ"_s, u"3800"_s}}));
+        QCOMPARE(MessageBoxSeam::shown().size(), 1);
+        QVERIFY(MessageBoxSeam::shown().at(0).text.contains(u"4 行目: 日付「繰越」"_s));
+        QCOMPARE(window.findChild<QAction *>(u"mnuUndo"_s)->text(),
+                 u"元に戻す(&U): 読み込み (2行)"_s);
+        // The caption still says the ledger has no file: the CSV is none.
+        QCOMPARE(window.caption(), programTitle());
+        window.findChild<QAction *>(u"mnuUndo"_s)->trigger();
+        QCOMPARE(window.table().Rows(), 1);
+    }
+};
+
+QTEST_MAIN(TestCsvImportDialog)
+#include "tst_csv_import_dialog.moc"
