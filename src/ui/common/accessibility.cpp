@@ -176,6 +176,14 @@ private:
 
 QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
 {
+    if (className == QLatin1String("QWidget")) {
+        // A window of its own (the help viewer, the about box, the monthly
+        // totals) is a window to the reader, not an unnamed pane.
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (widget && widget->isWindow())
+            return new QAccessibleWidget(widget, QAccessible::Window);
+        return nullptr;
+    }
     if (className == QLatin1String("QRadioButton")) {
         // Also one that is not auto-exclusive: Qt reads that as a check box,
         // though it looks and acts as one option of its group.

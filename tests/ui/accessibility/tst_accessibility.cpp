@@ -1,4 +1,5 @@
 #include "ledger/ledger_table.h"
+#include "ui/common/accessibility.h"
 #include "ui/common/message_box.h"
 #include "ui/csv/csv_import_dialog.h"
 #include "ui/desktop/recent_files.h"
@@ -229,6 +230,7 @@ class TestAccessibility : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -246,6 +248,12 @@ private Q_SLOTS:
 private:
     QTemporaryDir m_dir;
 };
+
+void TestAccessibility::initTestCase()
+{
+    // As the program's start-up does.
+    installAccessibility();
+}
 
 void TestAccessibility::init()
 {
@@ -277,7 +285,15 @@ void TestAccessibility::everyControlHasANameAndItsRole()
     windows().at(index).open([&](QWidget *window) {
         QVERIFY(window);
         QSet<QObject *> seen;
-        collectFaults(accessibleOf(window), faults, seen);
+        // The window itself reads as a window or a dialog, under its title.
+        QAccessibleInterface *own = accessibleOf(window);
+        const QList<QAccessible::Role> windowRoles = {QAccessible::Window, QAccessible::Dialog,
+                                                      QAccessible::AlertMessage};
+        if (!windowRoles.contains(own->role()))
+            faults << u"not a window: "_s + describe(own);
+        if (own->text(QAccessible::Name).trimmed().isEmpty())
+            faults << u"window without a name: "_s + describe(own);
+        collectFaults(own, faults, seen);
         // Every focusable widget, also one the accessible tree might leave out.
         for (QWidget *widget : window->findChildren<QWidget *>()) {
             // A widget whose focus goes to another (the text of a spin box) is read as that one.
