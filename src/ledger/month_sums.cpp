@@ -33,6 +33,16 @@ std::optional<YearMonth> yearMonthOf(QStringView dateText)
     return YearMonth{year, month};
 }
 
+RowSums rowSums(const QString &payment, const QString &deposit)
+{
+    RowSums sums;
+    if (const auto amount = DecimalSum::fromAmountText(deposit))
+        sums.deposits = *amount;
+    else
+        sums.payments = DecimalSum::fromAmountText(payment).value_or(DecimalSum());
+    return sums;
+}
+
 std::optional<LedgerSums> computeMonthSums(const LedgerTable &table)
 {
     const int n = table.Rows() - 1;
@@ -40,16 +50,10 @@ std::optional<LedgerSums> computeMonthSums(const LedgerTable &table)
     if (n <= 0)
         return sums;
 
-    // The balances come from the balance pass itself, so the month sums round
-    // exactly as the balance column does. Each row moves only one of the two
-    // running sums, so the change of the balance over a row is what that sum
-    // grew by, rounding included.
-    QList<bool> deposit(n);
+    // The balances come from the balance pass itself, so the carried balances
+    // are the balance column's; the sums are of the amounts as written.
     auto balances = computeBalances(n, [&](int r) {
-        const RowAmount row =
-            readRowAmount(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
-        deposit[r - 1] = row.deposit;
-        return row;
+        return readRowAmount(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
     });
     if (!balances)
         return std::nullopt;
@@ -69,10 +73,10 @@ std::optional<LedgerSums> computeMonthSums(const LedgerTable &table)
         }
         MonthSum &month = sums.months.last();
         const qint32 after = sums.balances[r - 1];
-        if (deposit[r - 1])
-            month.deposits += qint64{after} - before;
-        else
-            month.payments += qint64{before} - after;
+        const RowSums row =
+            rowSums(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
+        month.deposits += row.deposits;
+        month.payments += row.payments;
         month.lastRow = r;
         month.carriedOut = after;
         before = after;

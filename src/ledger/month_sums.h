@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/decimal_sum.h"
+
 #include <QList>
 #include <QStringView>
 #include <QtGlobal>
@@ -18,13 +20,14 @@ struct MonthSum {
     int month = 0;    // 1 .. 12
     int firstRow = 0; // table rows, both inclusive
     int lastRow = 0;
-    // The month's share of the two running sums: what the rounded deposit and
-    // payment sums grew by over its rows. So broughtIn + deposits - payments is
-    // carriedOut exactly, as on the ledger's balance column.
-    qint64 deposits = 0;
-    qint64 payments = 0;
+    // The sums of the month's amounts as they are written, exactly: a payment
+    // of 0.5 makes payments 0.5. The balances are the ledger's running balance
+    // column, whose sums are rounded after every row, so broughtIn + deposits -
+    // payments may differ from carriedOut by those roundings.
+    DecimalSum deposits;
+    DecimalSum payments;
     qint32 broughtIn = 0;  // the balance before the month's first row
-    qint32 carriedOut = 0; // the balance after its last row
+    qint32 carriedOut = 0; // the balance after its last row (the running balance)
 };
 
 struct LedgerSums {
@@ -34,10 +37,19 @@ struct LedgerSums {
 };
 
 // The months of data rows 1 .. Rows() - 1 in the order the rows stand, with the
-// balances the balance pass gives (the rows' stored balance texts are not read).
+// balances the balance pass gives (the rows' stored balance texts are not read)
+// and each month's exact sums of its amounts (monthAmounts).
 // Nothing when a running sum or a balance leaves the 32-bit range, as the
 // balance pass refuses then too.
 std::optional<LedgerSums> computeMonthSums(const LedgerTable &table);
+
+// What one row adds to its month's sums: its amount as written, in the column
+// the balance pass reads it from (the deposit column when that is numeric).
+struct RowSums {
+    DecimalSum deposits;
+    DecimalSum payments;
+};
+RowSums rowSums(const QString &payment, const QString &deposit);
 
 // Year and month of a date text "yyyy/mm/dd" (the day is not checked: a month
 // holds its rows whatever day they name); nothing for any other text.

@@ -25,8 +25,8 @@ struct PageLine {
     int firstTextLine = 0; // Entry: the first of the entry's wrapped lines on this page
     int lineCount = 1;     // how many lines the line takes
     qint32 balance = 0;    // Entry: the balance after it; carry lines: the balance carried
-    qint64 deposits = 0;   // MonthTotal
-    qint64 payments = 0;   // MonthTotal
+    DecimalSum deposits;   // MonthTotal
+    DecimalSum payments;   // MonthTotal
 
     // An entry is continued from the previous page when its first text line is not here.
     bool continued() const { return kind == PageLineKind::Entry && firstTextLine > 0; }

@@ -16,8 +16,8 @@ QString describe(const MonthSum &m)
         .arg(m.month, 2, 10, QLatin1Char('0'))
         .arg(m.firstRow)
         .arg(m.lastRow)
-        .arg(m.deposits)
-        .arg(m.payments)
+        .arg(m.deposits.plainText())
+        .arg(m.payments.plainText())
         .arg(m.broughtIn)
         .arg(m.carriedOut);
 }
@@ -60,15 +60,24 @@ void TestMonthSums::months_data()
         << QStringList{u"2019/04/30 - 100"_s, u"2019/05/01 30 -"_s}
         << QStringList{u"2019/04 r1-1 +100 -0 in 0 out 100"_s,
                        u"2019/05 r2-2 +0 -30 in 100 out 70"_s};
-    // The running sums are rounded after each addition, so the month's share is
-    // what the rounded sum grew by: 100.5 makes 100, then 0.5 leaves it at 100.
-    QTest::newRow("rounding per running sum, not per month")
+    // The sums are of the amounts as written; the balances stay the running
+    // balance column, whose sums are rounded after each addition: 100.5 makes
+    // 100, then 0.5 leaves it at 100.
+    QTest::newRow("sums exact, balances rounded per running sum")
         << QStringList{u"2026/04/01 - 100.5"_s, u"2026/05/01 - 0.5"_s, u"2026/05/02 - 1.5"_s}
-        << QStringList{u"2026/04 r1-1 +100 -0 in 0 out 100"_s,
-                       u"2026/05 r2-3 +2 -0 in 100 out 102"_s};
+        << QStringList{u"2026/04 r1-1 +100.5 -0 in 0 out 100"_s,
+                       u"2026/05 r2-3 +2.0 -0 in 100 out 102"_s};
+    QTest::newRow("one payment of 0.5")
+        << QStringList{u"2026/04/01 0.5 -"_s} << QStringList{u"2026/04 r1-1 +0 -0.5 in 0 out 0"_s};
+    QTest::newRow("decimal, not binary: 0.1 + 0.2")
+        << QStringList{u"2026/04/01 0.1 -"_s, u"2026/04/02 0.2 -"_s}
+        << QStringList{u"2026/04 r1-2 +0 -0.3 in 0 out 0"_s};
+    QTest::newRow("the most decimal places written")
+        << QStringList{u"2026/04/01 - 100.50"_s, u"2026/04/02 - 200.50"_s, u"2026/04/03 1 -"_s}
+        << QStringList{u"2026/04 r1-3 +301.00 -1 in 0 out 299"_s};
     QTest::newRow("grouped amounts and blanks read as the balance reads them")
         << QStringList{u"2026/04/01 - 1,000.50"_s, u"2026/04/02 +2,000 -"_s}
-        << QStringList{u"2026/04 r1-2 +1000 -2000 in 0 out -1000"_s};
+        << QStringList{u"2026/04 r1-2 +1000.50 -2000 in 0 out -1000"_s};
     // ColDeposit alone decides: numeric deposit wins, anything else is a payment,
     // and a payment that is no number counts 0, as the balance pass has it.
     QTest::newRow("non-numeric amounts")

@@ -29,7 +29,7 @@ QString describe(const PassbookPage &page)
                 parts.append(u"r%1"_s.arg(line.row));
             break;
         case PageLineKind::MonthTotal:
-            parts.append(u"月計 %1/%2"_s.arg(line.payments).arg(line.deposits));
+            parts.append(u"月計 %1/%2"_s.arg(line.payments.plainText(), line.deposits.plainText()));
             break;
         case PageLineKind::MonthCarriedOut:
             parts.append(u"次月繰越 %1"_s.arg(line.balance));

@@ -32,6 +32,7 @@ namespace {
 const QString DepositsName = QStringLiteral("入金");
 const QString PaymentsName = QStringLiteral("支払");
 const QString BalanceName = QStringLiteral("月末残高");
+const QString NoEntriesText = QStringLiteral("記入なし");
 
 const QColor DepositsColour(0x3b, 0x7d, 0xd8);
 const QColor PaymentsColour(0xe0, 0x6c, 0x4f);
@@ -144,6 +145,7 @@ void MonthlyChart::setModel(MonthlyTotalsModel *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     m_shown = 0;
+    buildAxis();
     if (m_model)
         connect(m_model, &MonthlyTotalsModel::monthsUpdated, this, &MonthlyChart::monthsChanged);
     // A ledger opens on its latest months.
@@ -167,7 +169,45 @@ void MonthlyChart::resizeEvent(QResizeEvent *event)
     layOut();
 }
 
-void MonthlyChart::monthsChanged() { layOut(); }
+void MonthlyChart::monthsChanged()
+{
+    buildAxis();
+    layOut();
+}
+
+void MonthlyChart::buildAxis()
+{
+    m_axis.clear();
+    if (!m_model)
+        return;
+    const QList<MonthSum> &months = m_model->months();
+    for (int row = 0; row < months.size(); ++row) {
+        const MonthSum &m = months.at(row);
+        if (!m_axis.isEmpty() && m.year != 0 && m_axis.constLast().year != 0) {
+            // The calendar months between the last one and this one, when this
+            // one comes later (rows read out of date order go back in time).
+            const AxisMonth before = m_axis.constLast();
+            int year = before.year;
+            int month = before.month;
+            const auto next = [&] {
+                if (++month > 12) {
+                    month = 1;
+                    ++year;
+                }
+            };
+            if (YearMonth{year, month} < YearMonth{m.year, m.month}) {
+                for (next(); YearMonth{year, month} < YearMonth{m.year, m.month}; next())
+                    m_axis.append({-1, year, month, before.balance});
+            }
+        }
+        m_axis.append({row, m.year, m.month, m.carriedOut});
+    }
+}
+
+int MonthlyChart::modelRowOf(int axisMonth) const
+{
+    return axisMonth >= 0 && axisMonth < m_axis.size() ? m_axis.at(axisMonth).modelRow : -1;
+}
 
 int MonthlyChart::monthsThatFit() const
 {
@@ -183,8 +223,11 @@ int MonthlyChart::monthsThatFit() const
                 widest =
                     std::max(widest, metrics.horizontalAdvance(yearText(m_model->monthText(*m))));
         for (const MonthSum &m : months) {
-            largest = std::max({largest, m.deposits, m.payments, qint64{std::abs(m.carriedOut)}});
-            negative = negative || m.carriedOut < 0 || m.deposits < 0 || m.payments < 0;
+            largest = std::max({largest, qint64(std::ceil(std::abs(m.deposits.toDouble()))),
+                                qint64(std::ceil(std::abs(m.payments.toDouble()))),
+                                qint64{std::abs(qint64{m.carriedOut})}});
+            negative =
+                negative || m.carriedOut < 0 || m.deposits.isNegative() || m.payments.isNegative();
         }
     }
     // The amount labels beside the plot: one digit more than the largest
@@ -200,7 +243,7 @@ int MonthlyChart::monthsThatFit() const
 
 void MonthlyChart::layOut()
 {
-    const int total = m_model ? static_cast<int>(m_model->months().size()) : 0;
+    const int total = static_cast<int>(m_axis.size());
     const bool atEnd = m_first + m_shown >= total || m_first == std::numeric_limits<int>::max();
     m_shown = std::min(total, monthsThatFit());
     const int last = std::max(0, total - m_shown);
@@ -215,21 +258,23 @@ void MonthlyChart::layOut()
     draw();
 }
 
-QString MonthlyChart::axisLabel(int monthRow) const
+QString MonthlyChart::axisLabel(int axisMonth) const
 {
-    const QList<MonthSum> &months = m_model->months();
-    if (months.at(monthRow).year == 0)
-        return QStringLiteral("日付<br>不明<!--%1-->").arg(monthRow);
-    const QString text = m_model->monthText(months.at(monthRow));
+    const AxisMonth &m = m_axis.at(axisMonth);
+    if (m.year == 0)
+        return QStringLiteral("日付<br>不明<!--%1-->").arg(axisMonth);
+    MonthSum named;
+    named.year = m.year;
+    named.month = m.month;
+    const QString text = m_model->monthText(named);
     const QString month = monthOnly(text);
     // The year under the first month drawn and wherever it changes.
-    const bool yearShown =
-        monthRow == m_first || months.at(monthRow - 1).year != months.at(monthRow).year;
+    const bool yearShown = axisMonth == m_first || m_axis.at(axisMonth - 1).year != m.year;
     // Category names must differ; the comment keeps equal months apart without
     // showing anything.
     return month + QStringLiteral("<br>") +
            (yearShown ? yearText(text) : QStringLiteral("&nbsp;")) +
-           QStringLiteral("<!--%1-->").arg(monthRow);
+           QStringLiteral("<!--%1-->").arg(axisMonth);
 }
 
 void MonthlyChart::draw()
@@ -241,13 +286,16 @@ void MonthlyChart::draw()
     if (m_model) {
         const QList<MonthSum> &months = m_model->months();
         for (int i = 0; i < m_shown; ++i) {
-            const MonthSum &m = months.at(m_first + i);
-            deposits.append(static_cast<qreal>(m.deposits));
-            payments.append(static_cast<qreal>(m.payments));
-            balances.append(QPointF(i, m.carriedOut));
+            const AxisMonth &a = m_axis.at(m_first + i);
+            // A month without entries has no bars.
+            const MonthSum empty;
+            const MonthSum &m = a.modelRow >= 0 ? months.at(a.modelRow) : empty;
+            deposits.append(m.deposits.toDouble());
+            payments.append(m.payments.toDouble());
+            balances.append(QPointF(i, a.balance));
             labels.append(axisLabel(m_first + i));
-            low = std::min({low, deposits.last(), payments.last(), qreal(m.carriedOut)});
-            high = std::max({high, deposits.last(), payments.last(), qreal(m.carriedOut)});
+            low = std::min({low, deposits.last(), payments.last(), qreal(a.balance)});
+            high = std::max({high, deposits.last(), payments.last(), qreal(a.balance)});
         }
     }
     m_deposits->remove(0, m_deposits->count());
@@ -274,11 +322,11 @@ QString MonthlyChart::hoverText(int monthRow, Figure figure) const
     switch (figure) {
     case Figure::Deposits:
         name = DepositsName;
-        amount = groupedAmount(m.deposits);
+        amount = m.deposits.groupedText();
         break;
     case Figure::Payments:
         name = PaymentsName;
-        amount = groupedAmount(m.payments);
+        amount = m.payments.groupedText();
         break;
     case Figure::Balance:
         name = BalanceName;
@@ -294,8 +342,17 @@ void MonthlyChart::showHover(int shownIndex, Figure figure, bool entering)
         QToolTip::hideText();
         return;
     }
-    QToolTip::showText(QCursor::pos(), plainToolTip(hoverText(m_first + shownIndex, figure)),
-                       m_view);
+    const AxisMonth &a = m_axis.at(m_first + shownIndex);
+    QString text;
+    if (a.modelRow >= 0) {
+        text = hoverText(a.modelRow, figure);
+    } else {
+        MonthSum named;
+        named.year = a.year;
+        named.month = a.month;
+        text = m_model->monthText(named) + u'\n' + NoEntriesText;
+    }
+    QToolTip::showText(QCursor::pos(), plainToolTip(text), m_view);
 }
 
 } // namespace pokori

@@ -17,9 +17,11 @@ namespace pokori {
 class MonthlyTotalsModel;
 
 // The months of a MonthlyTotalsModel as a chart: deposits and payments as bars,
-// the month-end balance as a line over the same months. Only as many months
-// are drawn as their labels have room for; a scroll bar under the chart moves
-// through the rest, and a new ledger shows its latest months.
+// the month-end balance as a line over the same months. The axis is the
+// calendar's: months without entries between two months of the ledger stand
+// on it empty, the balance flat through them. Only as many months are drawn
+// as their labels have room for; a scroll bar under the chart moves through
+// the rest, and a new ledger shows its latest months.
 class MonthlyChart : public QWidget {
     Q_OBJECT
 
@@ -31,9 +33,13 @@ public:
 
     void setModel(MonthlyTotalsModel *model);
 
-    // The months drawn: model month rows first .. first + count - 1.
+    // The months on the axis, empty ones included, and which of them are
+    // drawn: axis months first .. first + count - 1.
+    int axisMonthCount() const { return int(m_axis.size()); }
     int firstShownMonth() const { return m_first; }
     int shownMonthCount() const { return m_shown; }
+    // The model's month row of an axis month; -1 for a month without entries.
+    int modelRowOf(int axisMonth) const;
     // The month axis's labels, as rich text.
     QStringList shownLabels() const;
     QScrollBar *scrollBar() const { return m_scroll; }
@@ -51,7 +57,8 @@ private:
     void layOut();
     void draw();
     int monthsThatFit() const;
-    QString axisLabel(int monthRow) const;
+    void buildAxis();
+    QString axisLabel(int axisMonth) const;
     void showHover(int shownIndex, Figure figure, bool entering);
 
     MonthlyTotalsModel *m_model = nullptr;
@@ -64,6 +71,15 @@ private:
     QLineSeries *m_balance;
     QBarCategoryAxis *m_monthAxis;
     QValueAxis *m_amountAxis;
+    // One month of the axis: a month of the model, or a calendar month
+    // between two of them that has no entries.
+    struct AxisMonth {
+        int modelRow = -1; // -1: no entries
+        int year = 0;
+        int month = 0;
+        qint32 balance = 0; // the month-end balance
+    };
+    QList<AxisMonth> m_axis;
     int m_first = 0;
     int m_shown = 0;
 };

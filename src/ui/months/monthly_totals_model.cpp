@@ -90,11 +90,11 @@ QString MonthlyTotalsModel::amountCell(const MonthSum &month, int column) const
 {
     switch (column) {
     case ColDeposits:
-        return groupedAmount(month.deposits);
+        return month.deposits.groupedText();
     case ColPayments:
-        return groupedAmount(month.payments);
+        return month.payments.groupedText();
     case ColDifference:
-        return groupedAmount(month.deposits - month.payments);
+        return (month.deposits - month.payments).groupedText();
     case ColBalance:
         return groupedAmount(month.carriedOut);
     default:
@@ -121,11 +121,12 @@ QVariant MonthlyTotalsModel::data(const QModelIndex &index, int role) const
         if (index.column() == ColMonth)
             return {};
         const MonthSum m = total ? totalOf(m_months) : m_months.at(index.row());
-        const qint64 value = index.column() == ColDeposits   ? m.deposits
-                             : index.column() == ColPayments ? m.payments
-                             : index.column() == ColBalance  ? m.carriedOut
-                                                             : m.deposits - m.payments;
-        if (value < 0)
+        const bool negative = index.column() == ColDeposits   ? m.deposits.isNegative()
+                              : index.column() == ColPayments ? m.payments.isNegative()
+                              : index.column() == ColBalance
+                                  ? m.carriedOut < 0
+                                  : (m.deposits - m.payments).isNegative();
+        if (negative)
             return QColor(0xc0, 0x00, 0x00);
         return {};
     }

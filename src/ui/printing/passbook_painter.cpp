@@ -291,8 +291,8 @@ private:
         case PageLineKind::MonthTotal:
             p.setPen(TextColour);
             text(p, m_body, cell(PDetail, top), Qt::AlignHCenter, MonthTotalText);
-            text(p, m_figures, cell(PPayment, top), Qt::AlignRight, groupedAmount(line.payments));
-            text(p, m_figures, cell(PDeposit, top), Qt::AlignRight, groupedAmount(line.deposits));
+            text(p, m_figures, cell(PPayment, top), Qt::AlignRight, line.payments.groupedText());
+            text(p, m_figures, cell(PDeposit, top), Qt::AlignRight, line.deposits.groupedText());
             // The sums stand under a single red rule across the figures, as
             // added figures do in a cash book.
             p.setPen(QPen(CarryRed, redRuleWidth(), Qt::SolidLine, Qt::FlatCap));

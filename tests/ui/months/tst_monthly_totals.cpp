@@ -15,14 +15,20 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
 #include <QHeaderView>
+#include <QLineSeries>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace pokori;
@@ -125,6 +131,8 @@ private Q_SLOTS:
 
     void chartShowsWhatFits();
     void chartHoverTexts();
+    void chartAxisHasNoHoles_data();
+    void chartAxisHasNoHoles();
 };
 
 void TestMonthlyTotals::monthSums_data()
@@ -145,11 +153,15 @@ void TestMonthlyTotals::monthSums_data()
         << QStringList{u"2025/12/31 - 3000"_s, u"2026/01/01 - 5000"_s, u"2026/01/02 1200 -"_s}
         << QStringList{u"2025年12月 3,000 0 3,000 3,000"_s, u"2026年1月 5,000 1,200 3,800 6,800"_s,
                        u"合計 8,000 1,200 6,800 6,800"_s};
-    // The running sums are rounded after each addition, as the balance is.
-    QTest::newRow("rounding as the balance column")
+    // The sums are of the amounts as written; 月末残高 is the balance column,
+    // whose running sums are rounded after each addition.
+    QTest::newRow("exact sums, balances as the balance column")
         << QStringList{u"2026/04/01 - 100.5"_s, u"2026/05/01 - 0.5"_s, u"2026/05/02 - 1.5"_s}
-        << QStringList{u"2026年4月 100 0 100 100"_s, u"2026年5月 2 0 2 102"_s,
-                       u"合計 102 0 102 102"_s};
+        << QStringList{u"2026年4月 100.5 0 100.5 100"_s, u"2026年5月 2.0 0 2.0 102"_s,
+                       u"合計 102.5 0 102.5 102"_s};
+    QTest::newRow("one payment of 0.5")
+        << QStringList{u"2026/04/01 - 10"_s, u"2026/04/02 0.5 -"_s}
+        << QStringList{u"2026年4月 10 0.5 9.5 10"_s, u"合計 10 0.5 9.5 10"_s};
     QTest::newRow("non-numeric amounts count as the balance counts them")
         << QStringList{u"2026/04/01 300 500"_s, u"2026/04/02 200 abc"_s, u"2026/04/03 xyz -"_s}
         << QStringList{u"2026年4月 500 200 300 300"_s, u"合計 500 200 300 300"_s};
@@ -676,6 +688,85 @@ void TestMonthlyTotals::chartHoverTexts()
     QCOMPARE(chart.hoverText(0, MonthlyChart::Figure::Balance), u"2026年4月\n月末残高 3,750円"_s);
     model.setDateStyle(DateStyle::JapaneseEra);
     QCOMPARE(chart.hoverText(0, MonthlyChart::Figure::Balance), u"令和8年4月\n月末残高 3,750円"_s);
+}
+
+// Months without entries between two of the ledger's stand on the chart's
+// axis empty, the balance flat through them; the table lists only the months
+// with entries.
+void TestMonthlyTotals::chartAxisHasNoHoles_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("labels"); // the axis, the comment left off
+    QTest::addColumn<QList<int>>("modelRows");
+    QTest::addColumn<QList<qreal>>("balances");
+    QTest::addColumn<QList<qreal>>("payments");
+    QTest::newRow("a gap over the new year")
+        << QStringList{u"2025/11/03 - 1000"_s, u"2025/12/24 300 -"_s, u"2026/03/01 200 -"_s}
+        << QStringList{u"11月<br>2025年"_s, u"12月<br>&nbsp;"_s, u"1月<br>2026年"_s,
+                       u"2月<br>&nbsp;"_s, u"3月<br>&nbsp;"_s}
+        << QList<int>{0, 1, -1, -1, 2} << QList<qreal>{1000, 700, 700, 700, 500}
+        << QList<qreal>{0, 300, 0, 0, 200};
+    QTest::newRow("consecutive months, no filling")
+        << QStringList{u"2026/01/01 - 10"_s, u"2026/02/01 - 10"_s}
+        << QStringList{u"1月<br>2026年"_s, u"2月<br>&nbsp;"_s} << QList<int>{0, 1}
+        << QList<qreal>{10, 20} << QList<qreal>{0, 0};
+    // A file read out of date order goes back in time: nothing to fill.
+    QTest::newRow("rows out of date order")
+        << QStringList{u"2026/05/01 - 10"_s, u"2026/02/01 - 10"_s}
+        << QStringList{u"5月<br>2026年"_s, u"2月<br>&nbsp;"_s} << QList<int>{0, 1}
+        << QList<qreal>{10, 20} << QList<qreal>{0, 0};
+}
+
+void TestMonthlyTotals::chartAxisHasNoHoles()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, labels);
+    QFETCH(QList<int>, modelRows);
+    QFETCH(QList<qreal>, balances);
+    QFETCH(QList<qreal>, payments);
+    LedgerTable table;
+    setUpLedgerTable(table);
+    fill(table, rows);
+    MonthlyTotalsModel model(table);
+    MonthlyChart chart;
+    chart.setModel(&model);
+    chart.resize(1200, 400);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QCOMPARE(chart.axisMonthCount(), labels.size());
+    QCOMPARE(chart.shownMonthCount(), labels.size());
+    QStringList shown;
+    for (QString label : chart.shownLabels())
+        shown.append(label.remove(QRegularExpression(u"<!--.*-->"_s)));
+    QCOMPARE(shown, labels);
+    QList<int> rowsOfMonths;
+    for (int i = 0; i < chart.axisMonthCount(); ++i)
+        rowsOfMonths.append(chart.modelRowOf(i));
+    QCOMPARE(rowsOfMonths, modelRows);
+    // The table keeps to the months with entries, and the total.
+    QCOMPARE(model.rowCount(),
+             int(std::count_if(modelRows.begin(), modelRows.end(), [](int r) { return r >= 0; })) +
+                 1);
+
+    QLineSeries *line = nullptr;
+    QBarSeries *bars = nullptr;
+    for (QAbstractSeries *series : chart.chart()->series()) {
+        if (auto *l = qobject_cast<QLineSeries *>(series))
+            line = l;
+        if (auto *b = qobject_cast<QBarSeries *>(series))
+            bars = b;
+    }
+    QVERIFY(line && bars);
+    QList<qreal> drawn;
+    for (const QPointF &p : line->points())
+        drawn.append(p.y());
+    QCOMPARE(drawn, balances);
+    QBarSet *paymentBars = bars->barSets().value(1);
+    QVERIFY(paymentBars);
+    QList<qreal> paid;
+    for (int i = 0; i < paymentBars->count(); ++i)
+        paid.append(paymentBars->at(i));
+    QCOMPARE(paid, payments);
 }
 
 QTEST_MAIN(TestMonthlyTotals)

@@ -157,6 +157,7 @@ private Q_SLOTS:
     void fontsEmbeddedAndTitle();
     void chosenTitleHeadsThePage();
     void closingRulesAreRed();
+    void monthOfHalf();
     void japaneseEraDates();
     void pageCarry();
     void chosenMonthsOnly();
@@ -192,7 +193,7 @@ void TestPassbookPdf::twoMonthsInOrder()
                          u"2026/04/10 友だちの誕生日プレゼント 1,200 3,680"_s,
                          u"月計 1,320 5,000"_s, u"次月繰越 3,680"_s,
                          u"2026年5月 前月より繰越 3,680"_s, u"2026/05/01 おこづかい 5,000 8,680"_s,
-                         u"2026/05/05 こどもの日のおかし 350.5 8,330"_s, u"月計 350 5,000"_s,
+                         u"2026/05/05 こどもの日のおかし 350.5 8,330"_s, u"月計 350.5 5,000"_s,
                          u"次月繰越 8,330"_s}) > 0,
              qPrintable(lines.join(u'\n')));
 }
@@ -288,6 +289,21 @@ void TestPassbookPdf::closingRulesAreRed()
     QCOMPARE(redRules(page, scale, payment.left(), balance.right(), entry.bottom(),
                       entry.bottom() + 1.2 * h),
              0);
+}
+
+// 月計 is the sum of the amounts as written: a month of one payment of 0.5
+// shows 0.5, though the running balance (rounded, halves to even) stays 0.
+void TestPassbookPdf::monthOfHalf()
+{
+    LedgerTable table;
+    fill(table, {{u"2026/06/10", u"0.5", u"", u"あめ"}});
+    const auto source = passbookSource(table, u"ホロミ式のポコリ帳"_s, options());
+    QVERIFY(source);
+    const QString pdf = dir.filePath(u"half.pdf"_s);
+    QCOMPARE(writePassbookPdf(pdf, *source), PaintOutcome::Done);
+    const QStringList lines = pdfLines(pdf);
+    QVERIFY2(findInOrder(lines, {u"2026/06/10 あめ 0.5 0"_s, u"月計 0.5 0"_s, u"次月繰越 0"_s}) > 0,
+             qPrintable(lines.join(u'\n')));
 }
 
 void TestPassbookPdf::japaneseEraDates()
