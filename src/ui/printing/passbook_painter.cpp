@@ -54,15 +54,49 @@ QFont pageFont(const QStringList &families, qreal points)
     return font;
 }
 
-// Control characters (a data file may hold them) would draw as boxes.
+// Whether c steers the direction of the text around it (marks, embeddings,
+// overrides, isolates): from a data file it would turn a cell's text around.
+bool isDirectionControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+}
+
+// Control characters (a data file may hold them) would draw as boxes, and
+// direction controls would reorder the text: a cell is printed as the
+// characters it holds, in their order.
 QString printable(const QString &text)
 {
-    QString out = text;
-    for (QChar &c : out)
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (isDirectionControl(c))
+            continue;
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
             c == QChar::ParagraphSeparator)
             c = u' ';
+        out.append(c);
+    }
     return out;
+}
+
+// A description is printed up to this many characters, its start and its end
+// around a "…", as the grid shows it: a passbook line is for reading, and a
+// description of megabytes would otherwise fill thousands of pages.
+constexpr qsizetype MaxPrintedDetail = 4096;
+
+QString printedDetail(const QString &text)
+{
+    if (text.size() <= MaxPrintedDetail)
+        return printable(text);
+    qsizetype head = MaxPrintedDetail / 2;
+    if (text.at(head - 1).isHighSurrogate())
+        --head;
+    qsizetype tail = MaxPrintedDetail / 2;
+    if (text.at(text.size() - tail).isLowSurrogate())
+        --tail;
+    return printable(text.left(head) + QChar(0x2026) + text.right(tail));
 }
 
 class PassbookLayout {
@@ -134,7 +168,7 @@ public:
         int done = 0;
         for (const MonthSum &m : m_source.months) {
             for (int row = m.firstRow; row <= m.lastRow; ++row) {
-                m_wrapped[row] = wrap(printable(table.TextMatrix(row, ColDetail)), body);
+                m_wrapped[row] = wrap(printedDetail(table.TextMatrix(row, ColDetail)), body);
                 if (++done % 512 == 0 && progress && !progress(done, total))
                     return false;
             }

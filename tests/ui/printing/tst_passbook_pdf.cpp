@@ -165,6 +165,8 @@ private Q_SLOTS:
     void layoutFollowsThePageSize();
     void cancelledLeavesNoFile();
     void unwritableFolderFails();
+    void hostileTextIsPrintedAsText_data();
+    void hostileTextIsPrintedAsText();
 };
 
 void TestPassbookPdf::twoMonthsInOrder()
@@ -479,6 +481,79 @@ void TestPassbookPdf::unwritableFolderFails()
     const QString path = dir.filePath(u"no/such/folder/a.pdf"_s);
     QCOMPARE(writePassbookPdf(path, *source), PaintOutcome::Failed);
     QVERIFY(!QFile::exists(path));
+}
+
+// Whatever a data file holds is drawn as the characters it holds, in their
+// order, on pages of the paper's size with every word inside the page.
+void TestPassbookPdf::hostileTextIsPrintedAsText_data()
+{
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QStringList>("shown"); // found in the PDF's text, in order
+    QTest::addColumn<QStringList>("notShown");
+    QTest::newRow("markup") << u"<b>太字</b><img src=x>&amp;"_s
+                            << QStringList{u"<b>太字</b><img src=x>&amp;"_s} << QStringList{};
+    QTest::newRow("right-to-left override")
+        << u"\u202Eabcdef\u202C \u2067ghi\u2069\u200F"_s << QStringList{u"abcdef ghi"_s}
+        << QStringList{u"fedcba"_s};
+    QTest::newRow("control characters") << u"a\u0001b\u0007c\u001Bd\u007Fe\u0085f\u2028g"_s
+                                        << QStringList{u"a b c d e f g"_s} << QStringList{};
+    QTest::newRow("10 MB description")
+        << QString(5 * 1024 * 1024, u'長') + u"終わり"_s
+        << QStringList{u"2026/04/02 長長長"_s, u"長…長"_s, u"終わり"_s} << QStringList{};
+}
+
+void TestPassbookPdf::hostileTextIsPrintedAsText()
+{
+    QFETCH(QString, detail);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notShown);
+    LedgerTable table;
+    fill(table, {{u"2026/04/01", u"", u"5000", u"前"}});
+    const int at = table.Rows();
+    table.AddItem(u"2026/04/02"_s, at);
+    table.SetTextMatrix(at, ColPayment, u"10"_s);
+    table.SetTextMatrix(at, ColDetail, detail);
+    fill(table, {{u"2026/04/03", u"20", u"", u"後"}});
+    const auto source = passbookSource(table, u"/tmp/<b>家計&amp;\u202Eabc.m&m"_s, options());
+    QVERIFY(source);
+    const QString pdf = dir.filePath(u"hostile.pdf"_s);
+    QCOMPARE(writePassbookPdf(pdf, *source), PaintOutcome::Done);
+
+    const QString info = run(u"pdfinfo"_s, {pdf});
+    const auto size =
+        QRegularExpression(u"Page size: +([\\d.]+) x ([\\d.]+) pts \\(A4\\)"_s).match(info);
+    QVERIFY2(size.hasMatch(), qPrintable(info));
+    const auto pages = QRegularExpression(u"Pages: +(\\d+)"_s).match(info);
+    QVERIFY(pages.hasMatch());
+    const int pageCount = pages.captured(1).toInt();
+
+    QStringList wanted{u"<b>家計&amp;abc.m&m"_s, u"2026/04/01 前"_s};
+    wanted += shown;
+    wanted << u"後"_s;
+    const QStringList lines = pdfLines(pdf);
+    const QString all = lines.join(u'\n');
+    QVERIFY2(findInOrder(lines, wanted) > 0, qPrintable(all.left(2000)));
+    for (const QString &text : notShown)
+        QVERIFY2(!all.contains(text), qPrintable(text));
+
+    // A description of megabytes takes a few pages, not thousands.
+    QVERIFY2(pageCount <= 8, qPrintable(QString::number(pageCount)));
+    // Every word of the first and the last page inside the paper.
+    const qreal width = size.captured(1).toDouble(), height = size.captured(2).toDouble();
+    for (const int page : {1, pageCount}) {
+        const QString boxes = run(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, QString::number(page),
+                                                   u"-l"_s, QString::number(page), pdf, u"-"_s});
+        const QRegularExpression word(
+            u"<word xMin=\"([\\d.-]+)\" yMin=\"([\\d.-]+)\" xMax=\"([\\d.-]+)\" yMax=\"([\\d.-]+)\""_s);
+        int words = 0;
+        for (auto it = word.globalMatch(boxes); it.hasNext(); ++words) {
+            const auto m = it.next();
+            QVERIFY2(m.captured(1).toDouble() >= 0 && m.captured(2).toDouble() >= 0 &&
+                         m.captured(3).toDouble() <= width && m.captured(4).toDouble() <= height,
+                     qPrintable(m.captured(0)));
+        }
+        QVERIFY(words > 0);
+    }
 }
 
 int main(int argc, char **argv)
