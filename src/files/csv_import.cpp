@@ -1,5 +1,6 @@
 #include "files/csv_import.h"
 
+#include "files/ledger_csv.h"
 #include "ledger/amount.h"
 #include "ledger/japanese_dates.h"
 
@@ -214,15 +215,7 @@ std::optional<QString> csvAmountCell(QStringView cell)
     return s;
 }
 
-QString csvTextCell(QStringView cell)
-{
-    if (cell.size() >= 2 && cell[0] == u'\'') {
-        const QChar c = cell[1];
-        if (c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r')
-            return cell.sliced(1).toString();
-    }
-    return cell.toString();
-}
+QString csvTextCell(QStringView cell) { return csvWithoutNeutralising(cell); }
 
 CsvRow readCsvRow(const CsvRecord &record, const CsvColumns &columns)
 {

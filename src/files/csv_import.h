@@ -98,7 +98,7 @@ std::optional<QString> csvAmountCell(QStringView cell);
 
 // A text cell as the ledger keeps it: our CSV export puts a ' in front of a
 // text that a spreadsheet would take for a formula (one beginning with =, +,
-// -, @, a tab or a CR); that ' goes again.
+// -, @, a tab or a CR, after any ' of its own); that one ' goes again.
 QString csvTextCell(QStringView cell);
 
 } // namespace pokori

@@ -146,38 +146,40 @@ CsvRecords parseCsvRecords(QStringView text, CsvSeparator separator, qsizetype m
             if (i < n && text[i] == u'"') {
                 ++i;
                 for (;;) {
-                    if (i >= n) {
+                    // A run up to the next quote, taken whole.
+                    qsizetype j = i;
+                    while (j < n && text[j] != u'"')
+                        ++j;
+                    for (qsizetype k = i; k < j; ++k) {
+                        if (text[k] == u'\n' ||
+                            (text[k] == u'\r' && (k + 1 >= n || text[k + 1] != u'\n')))
+                            ++line;
+                    }
+                    cell.append(text.sliced(i, j - i));
+                    if (cell.size() > MaxCsvCellChars)
+                        break;
+                    if (j >= n) {
                         result.status = CsvRecords::Status::UnclosedQuote;
                         result.line = cellLine;
                         result.records.clear();
                         return result;
                     }
-                    const QChar c = text[i];
-                    if (c == u'"') {
-                        if (i + 1 < n && text[i + 1] == u'"') {
-                            cell.append(u'"');
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
+                    if (j + 1 < n && text[j + 1] == u'"') {
+                        cell.append(u'"');
+                        i = j + 2;
+                        continue;
                     }
-                    if (c == u'\n' || (c == u'\r' && (i + 1 >= n || text[i + 1] != u'\n')))
-                        ++line;
-                    cell.append(c);
-                    ++i;
-                    if (cell.size() > MaxCsvCellChars)
-                        break;
+                    i = j + 1;
+                    break;
                 }
                 // Anything between the closing quote and the separator is kept.
             }
-            while (i < n && cell.size() <= MaxCsvCellChars) {
-                const QChar c = text[i];
-                if (c == sep || c == u'\r' || c == u'\n')
-                    break;
-                cell.append(c);
-                ++i;
-            }
+            qsizetype j = i;
+            while (j < n && text[j] != sep && text[j] != u'\r' && text[j] != u'\n')
+                ++j;
+            if (cell.size() <= MaxCsvCellChars)
+                cell.append(text.sliced(i, j - i));
+            i = j;
             if (cell.size() > MaxCsvCellChars) {
                 result.status = CsvRecords::Status::CellTooLong;
                 result.line = cellLine;

@@ -1,5 +1,7 @@
 #include "ledger/japanese_dates.h"
 
+#include "ledger/posting.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -98,9 +100,17 @@ std::optional<QDate> checkedDate(int year, int month, int day)
 
 std::optional<QDate> readWrittenDate(QStringView text)
 {
+    // The stored form, as our own export writes it, needs no more.
+    if (text.size() == 10 && text[4] == u'/' && text[7] == u'/') {
+        const QDate date = parseDateText(text.toString());
+        if (date.isValid())
+            return date;
+    }
     // NFKC takes full-width digits, slashes and blanks to their plain forms
     // and the one-character era marks (㋿, ㍻) to their names.
-    QString s = text.toString().normalized(QString::NormalizationForm_KC).trimmed();
+    QString s = text.trimmed().toString();
+    if (std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
+        s = s.normalized(QString::NormalizationForm_KC).trimmed();
     // A time of day after the date: 2026/12/20 10:15.
     static const QRegularExpression time(QStringLiteral("\\s+\\d{1,2}:\\d{2}(:\\d{2})?$"));
     s.remove(time);

@@ -166,7 +166,26 @@ std::int16_t resetLedgerTable(LedgerTable &table)
     return setUpLedgerTable(table);
 }
 
-QString dateText(const QDate &date) { return date.toString(u"yyyy/MM/dd"); }
+QString dateText(const QDate &date)
+{
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (!date.isValid() || y < 1000 || y > 9999)
+        return date.toString(u"yyyy/MM/dd");
+    // Written by hand: a format string is parsed anew on every call, and an
+    // import formats tens of thousands of dates.
+    const char16_t text[10] = {char16_t(u'0' + y / 1000),
+                               char16_t(u'0' + y / 100 % 10),
+                               char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10),
+                               u'/',
+                               char16_t(u'0' + m / 10),
+                               char16_t(u'0' + m % 10),
+                               u'/',
+                               char16_t(u'0' + d / 10),
+                               char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
 
 QDate parseDateText(const QString &text)
 {

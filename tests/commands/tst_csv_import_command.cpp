@@ -170,6 +170,7 @@ void TestCsvImportCommand::ourExportReadsBackByteForByte()
          {samples::entry(u"2026/12/01"_s, true, u"10000"_s, u"給料, 12月"_s),
           samples::entry(u"2026/12/01"_s, false, u"350.5"_s, u"ノート「A4」"_s),
           samples::entry(u"2026/12/01"_s, false, u"0"_s, u"=SUM(A1)"_s),
+          samples::entry(u"2026/12/02"_s, false, u"5"_s, u"'@x"_s),
           samples::entry(u"2026/11/30"_s, false, u"-20"_s, u"返金\t"_s)})
         QCOMPARE(PostEntry(made.table(), e), EditResult::Done);
     const QString madePath = dir.filePath(u"made.m&m"_s);

@@ -183,10 +183,12 @@ void TestCsvImport::files_data()
     QTest::newRow("a formula guard from our export goes, other quotes stay")
         << utf8(u"日付,支払金額,入金金額,内訳,差引残高\r\n"
                 "2026/12/01,1,,'=1+1,-1\r\n2026/12/02,1,,'@SUM(1),-2\r\n"
-                "2026/12/03,1,,'-x,-3\r\n2026/12/04,1,,'quoted',-4\r\n"_s)
+                "2026/12/03,1,,'-x,-3\r\n2026/12/04,1,,'quoted',-4\r\n"
+                "2026/12/05,1,,''=1,-5\r\n"_s)
         << CsvTextEncoding::Utf8 << CsvSeparator::Comma << true
         << QStringList{u"2|2026/12/01|支払|1|=1+1"_s, u"3|2026/12/02|支払|1|@SUM(1)"_s,
-                       u"4|2026/12/03|支払|1|-x"_s, u"5|2026/12/04|支払|1|'quoted'"_s};
+                       u"4|2026/12/03|支払|1|-x"_s, u"5|2026/12/04|支払|1|'quoted'"_s,
+                       u"6|2026/12/05|支払|1|'=1"_s};
     QTest::newRow("blank lines are no rows")
         << utf8(u"日付,支払金額,内訳\n\n2026/12/01,1,a\n\n\n2026/12/02,2,b\n\n"_s)
         << CsvTextEncoding::Utf8 << CsvSeparator::Comma << true
@@ -262,6 +264,7 @@ void TestCsvImport::ourExportReadsBack()
         {u"2004/04/01"_s, u"0"_s, u""_s, u"ゼロ"_s, u"1000"_s},
         {u"2004/04/03"_s, u"350.5"_s, u""_s, u"ノート, \"A4\"\n2冊"_s, u"650"_s},
         {u"2004/04/10"_s, u"-120"_s, u""_s, u"=1+1"_s, u"770"_s},
+        {u"2004/04/10"_s, u"1"_s, u""_s, u"'@x"_s, u"769"_s},
         {u"2004/04/11"_s, u""_s, u"-5"_s, u"ｼﾞｭｰｽ"_s, u"765"_s},
     };
     LedgerTable table;
