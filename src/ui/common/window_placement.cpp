@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace pokori {
 
 namespace {
@@ -75,6 +77,46 @@ void bringForward(QWidget *window)
     window->raise();
     if (!placementLeftToCompositor())
         window->activateWindow();
+}
+
+QMargins windowFrameMargins(const QWidget *window) { return frameMargins(window); }
+
+QRect keptWithin(const QRect &frame, const QRect &area)
+{
+    QRect kept(frame.topLeft(), frame.size().boundedTo(area.size()));
+    kept.moveLeft(std::clamp(kept.left(), area.left(), area.right() - kept.width() + 1));
+    kept.moveTop(std::clamp(kept.top(), area.top(), area.bottom() - kept.height() + 1));
+    return kept;
+}
+
+QRect placedBeside(const QRect &owner, QSize frame, const QRect &area, int minimumWidth)
+{
+    constexpr int Gap = 8;
+    frame = frame.boundedTo(area.size());
+    const int right = area.right() - (owner.right() + Gap); // room right of the owner
+    const int left = owner.left() - Gap - area.left();      // room left of it
+    QRect placed(QPoint(), frame);
+    if (frame.width() <= right) {
+        placed.moveLeft(owner.right() + 1 + Gap);
+    } else if (frame.width() <= left) {
+        placed.moveRight(owner.left() - 1 - Gap);
+    } else {
+        const bool toRight = right >= left;
+        const int room = std::max(right, left);
+        if (room >= minimumWidth) {
+            placed.setWidth(room);
+            if (toRight)
+                placed.moveLeft(owner.right() + 1 + Gap);
+            else
+                placed.moveRight(owner.left() - 1 - Gap);
+        } else if (toRight) {
+            placed.moveRight(area.right());
+        } else {
+            placed.moveLeft(area.left());
+        }
+    }
+    placed.moveTop(owner.top());
+    return keptWithin(placed, area);
 }
 
 } // namespace pokori

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
 class QWidget;
 
 namespace pokori {
@@ -23,5 +27,20 @@ void showFirstTimeCentred(QWidget *window);
 
 // Brings an open window forward again, restored if it was minimized.
 void bringForward(QWidget *window);
+
+// The window manager's frame around a window's client area, as far as it is
+// known (see frameMargins in the source); none before any window was shown.
+QMargins windowFrameMargins(const QWidget *window);
+
+// A frame of `frame` size placed beside `owner` (both frame geometries) and
+// wholly within `area`: to the right of the owner when it fits there, else to
+// its left, else on the side with more room, narrowed to that room down to
+// `minimumWidth`; only a screen too small for even that gets a window over
+// part of the owner. The size is first cut to the area.
+QRect placedBeside(const QRect &owner, QSize frame, const QRect &area, int minimumWidth);
+
+// The frame moved, and made smaller where it must, so that it lies wholly
+// within `area`: a remembered place on a screen that has since become smaller.
+QRect keptWithin(const QRect &frame, const QRect &area);
 
 } // namespace pokori

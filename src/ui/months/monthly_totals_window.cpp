@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 
 namespace pokori {
 
@@ -22,6 +23,9 @@ const QString Organization = QStringLiteral("pokori");
 const QString Application = QStringLiteral("pokori");
 const QString GeometryKey = QStringLiteral("monthlyTotals/geometry");
 const QString SplitterKey = QStringLiteral("monthlyTotals/splitter");
+// Narrower than this, the table's five columns no longer show their figures:
+// the window then rather covers part of the ledger.
+constexpr int MinimumBesideWidth = 400;
 
 // Set by the end-to-end tests: the window writes what its table shows to this
 // file whenever it changes, since they cannot read the screen's texts.
@@ -69,6 +73,10 @@ MonthlyTotalsWindow::MonthlyTotalsWindow(LedgerTable &table, QWidget *owner)
         Q_EMIT ledgerWanted();
     });
     connect(m_model, &MonthlyTotalsModel::monthsUpdated, this, &MonthlyTotalsWindow::monthsUpdated);
+    // Escape closes it, as it closes the program's other secondary windows.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     const QSettings settings(Organization, Application);
     if (!restoreGeometry(settings.value(GeometryKey).toByteArray()))
@@ -101,19 +109,13 @@ void MonthlyTotalsWindow::showWindow()
         bringForward(this);
         return;
     }
-    if (!m_placed) {
-        // The first time: beside the ledger window when the screen has room.
-        const QWidget *ledger = parentWidget();
-        const QScreen *screen = ledger ? ledger->screen() : QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : QRect();
-        const QRect beside = ledger ? ledger->frameGeometry() : QRect();
-        if (ledger && beside.right() + 8 + width() <= area.right())
-            move(beside.right() + 8, beside.top());
-        else
-            centreOnScreen(this);
-        m_placed = true;
-    }
+    // The first time beside the ledger window; a remembered place brought back
+    // onto the screen if it has become smaller since. Again once shown, when
+    // the window manager's frame is known.
+    placeOnScreen(!m_placed);
     show();
+    placeOnScreen(!m_placed);
+    m_placed = true;
     raise();
     if (!placementLeftToCompositor())
         activateWindow();
@@ -121,6 +123,30 @@ void MonthlyTotalsWindow::showWindow()
     // once the table has laid itself out.
     QMetaObject::invokeMethod(m_ui->monthTable, &QTableView::scrollToBottom, Qt::QueuedConnection);
     writeTestDump();
+}
+
+void MonthlyTotalsWindow::placeOnScreen(bool besideLedger)
+{
+    if (placementLeftToCompositor())
+        return;
+    const QWidget *ledger = parentWidget();
+    const QScreen *screen = ledger ? ledger->screen() : this->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins margins = windowFrameMargins(this);
+    // move() places the frame; resize() sizes the client area within it.
+    const QRect frame(pos(), size().grownBy(margins));
+    const QRect placed = besideLedger && ledger
+                             ? placedBeside(ledger->frameGeometry(), frame.size(), area,
+                                            MinimumBesideWidth + margins.left() + margins.right())
+                             : keptWithin(frame, area);
+    if (placed.size() != frame.size())
+        resize(placed.size().shrunkBy(margins).expandedTo(minimumSize()));
+    if (placed.topLeft() != frame.topLeft())
+        move(placed.topLeft());
 }
 
 bool MonthlyTotalsWindow::event(QEvent *event)

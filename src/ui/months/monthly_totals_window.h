@@ -32,7 +32,8 @@ public:
     ~MonthlyTotalsWindow() override;
 
     // Shows the window where it was last left, or beside the ledger the first
-    // time; an open window is brought forward.
+    // time, always wholly on the screen's available area; an open window is
+    // brought forward. Escape closes it.
     void showWindow();
 
     MonthlyTotalsModel *model() const { return m_model; }
@@ -62,6 +63,7 @@ private:
     void refreshDateStyle();
     void monthsUpdated();
     void saveGeometryNow() const;
+    void placeOnScreen(bool besideLedger);
     void writeTestDump() const;
 
     QScopedPointer<Ui::MonthlyTotalsWindow> m_ui;
