@@ -1,8 +1,9 @@
 // Edits through the real ledger window at the limit: the posting or removal in
 // the window's table, the grid model following it row by row, and the view
 // repainting what it shows, as the event loop would. Each is timed against the
-// same edit in a window holding a ledger of one row, in the same loop, so the
-// ratio shows what the length of the ledger adds.
+// same edit in a window whose grid shows a full screen (30 rows), in the same
+// loop, so the ratio shows what the length of the ledger adds; the one-row
+// figures are printed beside them.
 #include "bench_ledgers.h"
 #include "paired_timing.h"
 
@@ -99,17 +100,22 @@ int main(int argc, char *argv[])
     const Edit removeLast = [](Window &w) { RemoveEntryRow(w.table(), w.last()); };
     const Edit addAtEnd = [](Window &w) { PostEntry(w.table(), EndEntry); };
 
-    compare("Add at the end of 32,766 rows, window", big, small, addAtEnd, nothing, removeLast,
-            1.3);
-    // What the length of the ledger adds, apart from painting more rows than a
-    // one-row ledger shows: the same Add where the grid shows as many rows.
-    compare("Add at the end of 32,766 rows (as above)", big, screenful, addAtEnd, nothing,
-            removeLast, 1.3, "the same in a 30-row ledger");
-    compare(
-        "Correct of the last row, window", big, small,
-        [](Window &w) { replaceEntry(w.table(), w.last(), CorrectedEnd); }, addAtEnd, removeLast,
-        1.3);
-    compare("Delete of the last row, window", big, small, removeLast, addAtEnd, nothing, 1.3);
+    // Against a ledger whose grid shows a full screen of rows, which paints
+    // what the big one paints: what the length of the ledger adds.
+    const char *screen = "the same in a 30-row ledger";
+    compare("Add at the end of 32,766 rows, window", big, screenful, addAtEnd, nothing, removeLast,
+            1.1, screen);
+    const Edit correctLast = [](Window &w) { replaceEntry(w.table(), w.last(), CorrectedEnd); };
+    compare("Correct of the last row, window", big, screenful, correctLast, addAtEnd, removeLast,
+            1.1, screen);
+    compare("Delete of the last row, window", big, screenful, removeLast, addAtEnd, nothing, 1.1,
+            screen);
+    // The same edits against a one-row ledger, which paints one row: figures.
+    compare("Add at the end, against 1 row (figure)", big, small, addAtEnd, nothing, removeLast, 0);
+    compare("Correct of the last row, against 1 row (figure)", big, small, correctLast, addAtEnd,
+            removeLast, 0);
+    compare("Delete of the last row, against 1 row (figure)", big, small, removeLast, addAtEnd,
+            nothing, 0);
 
     bench::reportTarget(
         "Add at the top of 32,766 rows, window", "RecomputeBalances of its table",
