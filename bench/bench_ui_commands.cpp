@@ -120,6 +120,8 @@ int main(int argc, char *argv[])
     fresh.reset();
 
     // Delete of every row, selected as Ctrl+A selects them, and undone untimed.
+    // The history is then emptied, so that the next round does not also free
+    // the undone change (a Delete after an Undo pays for that; the first does not).
     const bench::Step windowDelete{[&] {
                                        deleteCommand(*later);
                                        paint();
@@ -130,6 +132,7 @@ int main(int argc, char *argv[])
                                    },
                                    [&] {
                                        undoCommand(*later);
+                                       later->undoStack().clear();
                                        paint();
                                    }};
     std::unique_ptr<LedgerTable> bare;

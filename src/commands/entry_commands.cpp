@@ -83,11 +83,12 @@ void deleteCommand(LedgerWindowPort &window)
     const int first = std::min(table.Row(), table.RowSel());
     const int last = std::max(table.Row(), table.RowSel());
     window.takeDataRowCount();
-    EntryChange::Before before = EntryChange::takeBefore(window, first, last - first + 1);
+    // The rows themselves move into the history as the removal takes them out.
+    EntryChange::Before before = EntryChange::takeBefore(window, first, 0);
     // The block's columns come back with its rows on undo.
     before.col = std::min(table.Col(), table.ColSel());
     before.colSel = std::max(table.Col(), table.ColSel());
-    const EditResult result = removeEntryRows(table, first, last);
+    const EditResult result = removeEntryRows(table, first, last, &before.removed.rows);
     if (result == EditResult::Done)
         EntryChange::record(window, msg::ChangeDelete.arg(last - first + 1), std::move(before),
                             first, 0);

@@ -77,11 +77,17 @@ void LedgerTable::insertRows(int first, QList<RowCells> &&rows)
     Q_EMIT rowsInserted(first, last);
 }
 
+namespace {
+constexpr qsizetype SpareRows = 256;
+} // namespace
+
 LedgerTable::RowBatch LedgerTable::newRows(qsizetype reserve) const
 {
     RowBatch batch;
     if (Rows() == 1) {
-        batch.m_rows.reserve(reserve + 1);
+        // Room for the entries of a session beyond the file's own, so that the
+        // first Add after Open does not move every row to a larger block.
+        batch.m_rows.reserve(reserve + 1 + SpareRows);
         batch.m_rows.append(m_rows.at(0));
         batch.m_first = 1;
     } else {
@@ -99,6 +105,7 @@ void LedgerTable::appendRows(RowBatch &&batch)
         Q_EMIT rowsAboutToBeInserted(1, last);
         batch.m_rows[0] = m_rows.at(0);
         m_rows.swap(batch.m_rows);
+        m_sums.reserve(m_rows.capacity());
         m_sums.resize(m_rows.size());
         m_descentsKnown = false;
         Q_EMIT rowsInserted(1, last);
@@ -114,7 +121,7 @@ const LedgerTable::RowCells &LedgerTable::rowCells(int row) const
     return m_rows.at(row);
 }
 
-void LedgerTable::removeRows(int first, int count)
+void LedgerTable::removeRows(int first, int count, QList<RowCells> *taken)
 {
     Q_ASSERT(first >= 1 && count >= 1 && first + count - 1 <= Rows() - 1);
     const int last = first + count - 1;
@@ -124,6 +131,12 @@ void LedgerTable::removeRows(int first, int count)
         m_descentsKnown = true;
     } else if (m_descentsKnown) {
         m_descents -= descentsAround(first, last);
+    }
+    if (taken) {
+        taken->clear();
+        taken->reserve(count);
+        for (int r = first; r <= last; ++r)
+            taken->append(std::move(m_rows[r]));
     }
     m_rows.remove(first, count);
     m_sums.remove(first, count);

@@ -93,8 +93,9 @@ public:
     void insertRows(int first, QList<std::array<QString, ColumnCount>> &&rows);
     // Data row `row` (1 .. Rows() - 1), its five texts.
     const std::array<QString, ColumnCount> &rowCells(int row) const;
-    // Removes data rows first .. first + count - 1 in one step.
-    void removeRows(int first, int count);
+    // Removes data rows first .. first + count - 1 in one step; where taken is
+    // given, the rows are moved there rather than dropped.
+    void removeRows(int first, int count, QList<RowCells> *taken = nullptr);
     // Replaces one column of data rows first .. first + texts.size() - 1,
     // announcing one block change.
     void setColumnTexts(int col, int first, const QStringList &texts);

@@ -60,6 +60,7 @@ struct Edit {
     int insertAt = 0;                   // where `rows` go when there is no entry
     QList<LedgerRow> rows;
     const QStringList *balances = nullptr;
+    QList<LedgerRow> *removed = nullptr; // receives the rows taken out
 };
 
 EditResult applyEdit(LedgerTable &table, Edit edit, int *insertedAt = nullptr)
@@ -133,7 +134,7 @@ EditResult applyEdit(LedgerTable &table, Edit edit, int *insertedAt = nullptr)
     }
 
     if (edit.removeCount > 0)
-        table.removeRows(edit.removeFirst, edit.removeCount);
+        table.removeRows(edit.removeFirst, edit.removeCount, edit.removed);
     if (added > 0)
         table.insertRows(edit.insertAt, std::move(edit.rows));
     if (givenBalances)
@@ -216,12 +217,13 @@ EditResult RemoveEntryRow(LedgerTable &table, int row)
     return applyEdit(table, std::move(edit));
 }
 
-EditResult removeEntryRows(LedgerTable &table, int first, int last)
+EditResult removeEntryRows(LedgerTable &table, int first, int last, QList<LedgerRow> *removed)
 {
     Q_ASSERT(first >= 1 && first <= last && last <= table.Rows() - 1);
     Edit edit;
     edit.removeFirst = first;
     edit.removeCount = last - first + 1;
+    edit.removed = removed;
     return applyEdit(table, std::move(edit));
 }
 

@@ -57,7 +57,10 @@ EditResult RemoveEntryRow(LedgerTable &table, int row);
 
 // Removes data rows first .. last in one step: the same table as RemoveEntryRow
 // (first) called last - first + 1 times, with one balance pass at the end.
-EditResult removeEntryRows(LedgerTable &table, int first, int last);
+// Where removed is given, the rows taken out are moved there (as they stood,
+// balances included) once the removal is done.
+EditResult removeEntryRows(LedgerTable &table, int first, int last,
+                           QList<LedgerRow> *removed = nullptr);
 
 // Removes data row `row` and posts the entry in its place in date order, as one
 // step that is either done whole or refused with the table unchanged. The row
