@@ -57,6 +57,32 @@ std::optional<double> readAmount(QStringView text)
     const QStringView core = numericCore(text);
     if (core.isEmpty())
         return std::nullopt;
+    // Most amounts are whole numbers of a few digits: read those directly. Up
+    // to 15 digits every such number is exactly a double, as from_chars gives it.
+    {
+        qint64 whole = 0;
+        int digits = 0;
+        bool negative = false;
+        bool plainWhole = true;
+        for (QChar c : core) {
+            if (isDigit(c)) {
+                whole = whole * 10 + (c.unicode() - u'0');
+                if (++digits > 15) {
+                    plainWhole = false;
+                    break;
+                }
+            } else if (c == u'-') {
+                negative = true;
+            } else if (c != u'+' && c != u',') {
+                plainWhole = false; // a decimal point
+                break;
+            }
+        }
+        if (plainWhole) {
+            const double value = static_cast<double>(whole);
+            return negative ? -value : value;
+        }
+    }
     std::string plain;
     plain.reserve(static_cast<std::size_t>(core.size()) + 1);
     bool negative = false;

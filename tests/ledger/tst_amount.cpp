@@ -25,6 +25,11 @@ void TestAmount::numeric_data()
     QTest::addColumn<double>("value");
 
     QTest::newRow("integer") << u"1200"_s << true << 1200.0;
+    QTest::newRow("leading zeros") << u"000120"_s << true << 120.0;
+    QTest::newRow("fifteen digits, exact") << u"999,999,999,999,999"_s << true << 999999999999999.0;
+    QTest::newRow("sixteen digits, rounded as a double")
+        << u"9007199254740993"_s << true << 9007199254740992.0;
+    QTest::newRow("negative zero") << u"-0"_s << true << -0.0;
     QTest::newRow("group separators") << u"1,000.50"_s << true << 1000.5;
     QTest::newRow("separators anywhere after first digit") << u"1,,0,0,"_s << true << 100.0;
     QTest::newRow("trailing point") << u"5."_s << true << 5.0;
