@@ -1,6 +1,6 @@
 // Shows one window of the Help menu and saves a picture of it, frame
 // included, for the README: help_screenshot_driver <scene> <file.png>.
-// Scenes: about_box, help_add. Run under an X server with a window manager
+// Scenes: about_box, help_add, help_more. Run under an X server with a window manager
 // (scripts/screenshot-help).
 #include "ui/help/about_box.h"
 #include "ui/help/help_topics.h"
@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTextStream err(stderr);
     if (argc != 3) {
-        err << "usage: help_screenshot_driver about_box|help_add FILE.png\n";
+        err << "usage: help_screenshot_driver about_box|help_add|help_more FILE.png\n";
         return 2;
     }
     // As the program does at start-up.
@@ -36,6 +36,9 @@ int main(int argc, char *argv[])
         window = currentAboutBox();
     } else if (scene == QStringLiteral("help_add")) {
         showHelpFile(nullptr, helpFilePath(QStringLiteral(POKORI_BIN_DIR), AddHelpFile));
+        window = currentHelpViewer();
+    } else if (scene == QStringLiteral("help_more")) {
+        showHelpFile(nullptr, helpFilePath(QStringLiteral(POKORI_BIN_DIR), MoreHelpFile));
         window = currentHelpViewer();
     }
     if (!window) {

@@ -101,7 +101,8 @@ int writePdfPage(pokori::LedgerWindow &window, const QString &output)
 }
 
 // A year of pocket money: an allowance each month, New Year's money in
-// January, and the month's small spending.
+// January, and the month's small spending; nothing written in July and August
+// (the summer away), so the chart shows two empty months.
 void fillYear(pokori::LedgerWindow &window)
 {
     pokori::LedgerTable &table = window.table();
@@ -113,10 +114,12 @@ void fillYear(pokori::LedgerWindow &window)
     };
     const char16_t *spending[] = {u"おやつ", u"まんが", u"文房具", u"ジュース", u"ゲームセンター"};
     for (int month = 1; month <= 12; ++month) {
+        if (month == 7 || month == 8)
+            continue;
         post(month, 1, true, 3000, u"おこづかい");
         if (month == 1)
             post(1, 3, true, 15000, u"お年玉");
-        if (month == 5 || month == 8)
+        if (month == 5 || month == 9)
             post(month, 20, true, 1500, u"お手伝い");
         for (int k = 0; k < 2 + month % 3; ++k)
             post(month, 5 + 7 * k, false, 300 + ((month * 7 + k * 13) % 9) * 150,
