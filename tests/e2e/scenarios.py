@@ -18,6 +18,7 @@ SAVE = "名前を付けて保存"
 OPEN = "開く"
 ERROR = "エラー"
 CONFIRM = "確認"
+FIND = "検索"
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 
 # Client-area centres of the entry dialog's text boxes (pixels).
@@ -347,6 +348,40 @@ def scenario_undo_block_delete(x, program, work):
     app.ended()
 
 
+def scenario_find_and_delete(x, program, work):
+    """Ctrl+F, a description typed in lower-case ASCII, Enter, Escape, F2: the
+    row found is the one written in full-width capitals (ＢＯＯＫ　ＯＦＦ), and
+    the saved file lacks exactly that row. (xdotool types only what the
+    keyboard map holds reliably, so the kana folding is left to the window
+    tests.)"""
+    path = os.path.join(work, "pocket.m&m")
+    with open(path, "wb") as f:
+        f.write(b"5\r\n"
+                + record("2004/04/01", "", "1000", "お年玉", "1000")
+                + record("2004/04/03", "350", "", "ノート", "650")
+                + record("2004/04/05", "150", "", "ジュース", "500")
+                + record("2004/04/10", "200", "", "ＢＯＯＫ　ＯＦＦ", "300")
+                + record("2004/04/12", "120", "", "ジュース", "180"))
+    app = Program(x, program, work, args=(path,), caption=path)
+    x.key("ctrl+f")
+    app.modal(FIND)
+    x.type("book off")
+    x.key("Return")
+    x.key("Escape")
+    app.back_to_main()
+    x.key("F2")
+    app.answer_message(CONFIRM, "Return")
+    app.back_to_main()
+    x.key("ctrl+s")
+    wait_for_bytes(path, b"4\r\n"
+                   + record("2004/04/01", "", "1000", "お年玉", "1000")
+                   + record("2004/04/03", "350", "", "ノート", "650")
+                   + record("2004/04/05", "150", "", "ジュース", "500")
+                   + record("2004/04/12", "120", "", "ジュース", "380"))
+    x.key("ctrl+x")
+    app.ended()
+
+
 def scenario_close_box_asks(x, program, work):
     """The close box on a ledger with an unsaved entry asks whether to save;
     いいえ ends the program and the file stays as it was."""
@@ -458,6 +493,7 @@ SCENARIOS = {
     "close_box_asks": scenario_close_box_asks,
     "close_key_keeps_rows": scenario_close_key_keeps_rows,
     "file_argument": scenario_file_argument,
+    "find_and_delete": scenario_find_and_delete,
     "import_bank_csv": scenario_import_bank_csv,
     "monthly_totals": scenario_monthly_totals,
     "new_ledger": scenario_new_ledger,

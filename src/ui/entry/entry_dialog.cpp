@@ -2,18 +2,23 @@
 
 #include "ui_entry_dialog.h"
 
+#include "commands/description_history.h"
 #include "commands/messages.h"
 #include "ledger/amount.h"
+#include "ledger/amount_typing.h"
 #include "ui/common/accessibility.h"
 #include "ui/common/focus_frame_style.h"
 #include "ui/common/icons.h"
 #include "ui/common/message_box.h"
 #include "ui/common/window_placement.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDate>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QShortcutEvent>
+#include <QStringListModel>
 
 #include <limits>
 
@@ -61,14 +66,81 @@ EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryD
     for (QWidget *control : tabStops)
         control->installEventFilter(this);
 
+    // The IME is asked for half-width digits in the amount box; what it
+    // still gives in full width is taken in half width as it is typed.
+    m_ui->txtMoney->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhPreferLatin |
+                                        Qt::ImhNoPredictiveText);
+    connect(m_ui->txtMoney, &QLineEdit::textEdited, this, &EntryDialog::amountTyped);
+
     connect(m_ui->Kinyu, &QPushButton::clicked, this, &EntryDialog::Kinyu_Click);
     connect(m_ui->Command2, &QPushButton::clicked, this, &EntryDialog::Command2_Click);
+}
+
+void EntryDialog::amountTyped(const QString &text)
+{
+    // Only what the user types or pastes: an amount filled in by Correct
+    // stays as the ledger holds it.
+    int cursor = m_ui->txtMoney->cursorPosition();
+    const QString half = halfWidthAmountText(text, &cursor);
+    if (half == text)
+        return;
+    m_ui->txtMoney->setText(half);
+    m_ui->txtMoney->setCursorPosition(cursor);
+}
+
+void EntryDialog::setDescriptionHistory(const DescriptionHistory &history)
+{
+    m_history = &history;
+    auto *completer =
+        new QCompleter(new QStringListModel(history.mostUsedFirst(), this), m_ui->txtExpression);
+    // In the model's order, the most used first; also where the typed text
+    // is inside a description (ジュ offers 自販機のジュース).
+    completer->setModelSorting(QCompleter::UnsortedModel);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setMaxVisibleItems(8);
+    m_ui->txtExpression->setCompleter(completer);
+    // Enter while the offers are open but none is chosen accepts the dialog,
+    // as Enter in the box always does; Qt's completer would only close them.
+    completer->popup()->installEventFilter(this);
+    connect(completer, qOverload<const QString &>(&QCompleter::activated), this,
+            &EntryDialog::descriptionChosen);
+}
+
+void EntryDialog::descriptionChosen(const QString &description)
+{
+    // The amount and side it always had go into the boxes still empty, and
+    // only where nothing the user typed or chose says otherwise.
+    const std::optional<DescriptionHistory::UsualEntry> usual =
+        m_history ? m_history->usualEntry(description) : std::nullopt;
+    if (!usual || !IsNumericText(usual->amountText))
+        return;
+    QRadioButton *side = usual->income ? m_ui->In : m_ui->Out;
+    QRadioButton *other = usual->income ? m_ui->Out : m_ui->In;
+    const QString typed = m_ui->txtMoney->text();
+    if (other->isChecked() || (!typed.isEmpty() && typed != usual->amountText))
+        return;
+    side->setChecked(true);
+    if (typed.isEmpty())
+        m_ui->txtMoney->setText(usual->amountText);
 }
 
 EntryDialog::~EntryDialog() = default;
 
 bool EntryDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && m_ui->txtExpression->completer() &&
+        watched == m_ui->txtExpression->completer()->popup()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *offers = static_cast<QAbstractItemView *>(watched);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !offers->currentIndex().isValid()) {
+            offers->hide();
+            m_ui->Kinyu->click();
+            return true;
+        }
+        return false;
+    }
     // Alt+I and Alt+O choose their option at once: Qt's own mnemonic only
     // starts an animated click, so an Enter pressed right after it would
     // still find the other choice.
@@ -160,11 +232,15 @@ QWidget *EntryDialog::fieldWidget(EntryField field) const
 
 void EntryDialog::Command2_Click() { reject(); }
 
-std::optional<EntryValues>
-runEntryDialog(QWidget *parent, const std::optional<EntryDialogFill> &fill, const EntryCheck &check)
+std::optional<EntryValues> runEntryDialog(QWidget *parent,
+                                          const std::optional<EntryDialogFill> &fill,
+                                          const EntryCheck &check,
+                                          const DescriptionHistory *history)
 {
     EntryDialog dialog(parent);
     dialog.setCheck(check);
+    if (history)
+        dialog.setDescriptionHistory(*history);
     if (fill)
         dialog.fill(*fill);
     centreOnScreen(&dialog);

@@ -13,6 +13,8 @@ class EntryDialog;
 
 namespace pokori {
 
+class DescriptionHistory;
+
 // The entry dialog 編集: one ledger entry typed or corrected. It never touches
 // the table; the command that shows it reads Tag() and values() afterwards.
 class EntryDialog : public QDialog {
@@ -31,6 +33,9 @@ public:
     // What an accept that passes the dialog's own checks hands its values to;
     // a refusal is shown and the dialog stays open.
     void setCheck(const EntryCheck &check) { m_check = check; }
+    // The descriptions the description box offers as the user types, and
+    // what choosing one fills in. The history must outlive the dialog.
+    void setDescriptionHistory(const DescriptionHistory &history);
 
     // "Kinyu" once the user has accepted the entry, empty otherwise.
     QString Tag() const { return m_tag; }
@@ -45,17 +50,22 @@ protected:
 private:
     void moveFocus(QWidget *from, bool forward);
     QWidget *fieldWidget(EntryField field) const;
+    void amountTyped(const QString &text);
+    void descriptionChosen(const QString &description);
 
     QScopedPointer<Ui::EntryDialog> m_ui;
     QString m_tag;
     EntryCheck m_check;
+    const DescriptionHistory *m_history = nullptr;
 };
 
 // Loads a fresh dialog, fills it when asked, shows it modally over `parent`
 // centred on the screen, and unloads it. Returns its values when accepted
-// (and taken by check, when one is given).
+// (and taken by check, when one is given). The description box offers the
+// descriptions of `history`, when given.
 std::optional<EntryValues> runEntryDialog(QWidget *parent,
                                           const std::optional<EntryDialogFill> &fill,
-                                          const EntryCheck &check = {});
+                                          const EntryCheck &check = {},
+                                          const DescriptionHistory *history = nullptr);
 
 } // namespace pokori

@@ -59,7 +59,13 @@ LedgerGridView::LedgerGridView(QWidget *parent) : QTableView(parent)
     // Cells in the window colour, the area beyond the last row grey, light
     // grey grid lines; the rest of the grid in the system colours rather than
     // those of the window around it.
-    setPalette(QApplication::palette(this));
+    // The selected block shows in the highlight colours also while another
+    // window of the program is active: a row the find box or the monthly
+    // totals chose stays in sight.
+    QPalette palette = QApplication::palette(this);
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    setPalette(palette);
     setStyleSheet(QStringLiteral("QTableView { background-color: %1; gridline-color: %2; }")
                       .arg(beyondLastRowColour.name(), gridLineColour.name()));
 }

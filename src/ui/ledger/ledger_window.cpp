@@ -19,6 +19,7 @@
 #include "ui/csv/csv_import_dialog.h"
 #include "ui/desktop/recent_files.h"
 #include "ui/entry/entry_dialog.h"
+#include "ui/find/find_box.h"
 #include "ui/help/about_box.h"
 #include "ui/help/help_topics.h"
 #include "ui/months/monthly_totals_window.h"
@@ -35,6 +36,7 @@
 #include <QLayout>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QUrl>
 
@@ -127,8 +129,11 @@ LedgerWindow::~LedgerWindow()
     undoStack().disconnect(this);
     // Hidden while the table still exists: closing a shown window lets the
     // grid ask its model, and so the table, for its header one last time.
-    // The monthly totals, which follow the table, go first.
+    // The monthly totals and the find box, which follow the table, go first.
     delete m_monthly.data();
+    if (m_findBox)
+        m_findBox->disconnect(this);
+    delete m_findBox.data();
     hide();
 }
 
@@ -168,6 +173,9 @@ void LedgerWindow::connectHandlers()
     connect(ui.mnuHowtoMore, &QAction::triggered, this, &LedgerWindow::mnuHowtoMore_Click);
     connect(ui.mnuVer, &QAction::triggered, this, &LedgerWindow::mnuVer_Click);
     connect(ui.mnuMonthly, &QAction::triggered, this, &LedgerWindow::mnuMonthly_Click);
+    connect(ui.mnuFind, &QAction::triggered, this, &LedgerWindow::mnuFind_Click);
+    connect(ui.mnuFindNext, &QAction::triggered, this, &LedgerWindow::mnuFindNext_Click);
+    connect(ui.mnuFindPrevious, &QAction::triggered, this, &LedgerWindow::mnuFindPrevious_Click);
     connect(ui.mnuExportCsv, &QAction::triggered, this, &LedgerWindow::mnuExportCsv_Click);
     connect(ui.mnuImportCsv, &QAction::triggered, this, &LedgerWindow::mnuImportCsv_Click);
     connect(m_recentFiles, &RecentFiles::fileChosen, this, &LedgerWindow::mnuRecentFile_Click);
@@ -242,7 +250,7 @@ MessageAnswer LedgerWindow::showMessage(const QString &text, const QString &titl
 std::optional<EntryValues> LedgerWindow::runEntryDialog(const std::optional<EntryDialogFill> &fill,
                                                         const EntryCheck &check)
 {
-    return pokori::runEntryDialog(this, fill, check);
+    return pokori::runEntryDialog(this, fill, check, &m_descriptions);
 }
 
 std::optional<QString> LedgerWindow::showOpenDialog()
@@ -323,6 +331,7 @@ void LedgerWindow::endProgram()
     closeAboutBox();
     if (m_monthly)
         m_monthly->close();
+    closeFindBoxQuietly();
     hide();
     QCoreApplication::quit();
 }
@@ -368,6 +377,40 @@ void LedgerWindow::mnuHowtoEdt_Click() { showHelpTopic(this, CorrectHelpFile); }
 void LedgerWindow::mnuHowtoMore_Click() { showHelpTopic(this, MoreHelpFile); }
 void LedgerWindow::mnuVer_Click() { showAboutBox(); }
 void LedgerWindow::mnuMonthly_Click() { showMonthlyTotals(); }
+void LedgerWindow::mnuFind_Click() { showFindBox(); }
+void LedgerWindow::mnuFindNext_Click() { findAgain(true); }
+void LedgerWindow::mnuFindPrevious_Click() { findAgain(false); }
+
+FindBox &LedgerWindow::ensureFindBox()
+{
+    if (!m_findBox) {
+        m_findBox = new FindBox(m_table, m_finder, this);
+        // The keys of データ編集 work while the box has the focus too, so a
+        // found row can be deleted (F2) or corrected (F3) at once.
+        m_findBox->addActions(m_ui->mnuData->actions());
+        connect(m_findBox, &FindBox::rowFound, this, [this](int row) { selectRows(row, row); });
+        connect(m_findBox, &FindBox::closed, this, [this] {
+            bringForward(this);
+            m_ui->MSFlexGrid1->setFocus();
+        });
+    }
+    return *m_findBox;
+}
+
+void LedgerWindow::showFindBox() { ensureFindBox().showBox(this); }
+
+void LedgerWindow::findAgain(bool forward)
+{
+    // Without a text to look for, or when it finds nothing, the box shows
+    // itself to say so.
+    FindBox &box = ensureFindBox();
+    const bool found =
+        !box.query().text.isEmpty() && (forward ? box.findNext() : box.findPrevious());
+    if (!found && !box.isVisible())
+        box.showBox(this);
+}
+
+FindBox *LedgerWindow::findBox() const { return m_findBox.data(); }
 
 void LedgerWindow::showMonthlyTotals()
 {
@@ -400,9 +443,20 @@ void LedgerWindow::selectRows(int first, int last)
 void LedgerWindow::closeEvent(QCloseEvent *event)
 {
     event->setAccepted(Form_QueryUnload());
-    // The monthly totals belong to this window and go with it.
+    // The monthly totals and the find box belong to this window and go with it.
     if (event->isAccepted() && m_monthly)
         m_monthly->close();
+    if (event->isAccepted())
+        closeFindBoxQuietly();
+}
+
+void LedgerWindow::closeFindBoxQuietly()
+{
+    // Closed with the ledger, the box must not bring the ledger back.
+    if (!m_findBox)
+        return;
+    const QSignalBlocker quiet(m_findBox.data());
+    m_findBox->close();
 }
 void LedgerWindow::mnuExportCsv_Click() { csvExportCommand(*this); }
 

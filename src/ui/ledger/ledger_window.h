@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commands/description_history.h"
+#include "commands/ledger_find.h"
 #include "commands/ledger_window_port.h"
 #include "ledger/ledger_table.h"
 
@@ -18,6 +20,7 @@ class LedgerWindow;
 
 namespace pokori {
 
+class FindBox;
 class MonthlyTotalsWindow;
 class RecentFiles;
 
@@ -89,6 +92,9 @@ public:
     void mnuHowtoMore_Click();
     void mnuVer_Click();
     void mnuMonthly_Click();
+    void mnuFind_Click();
+    void mnuFindNext_Click();
+    void mnuFindPrevious_Click();
     void mnuExportCsv_Click();
     void mnuImportCsv_Click();
     void mnuRecentFile_Click(const QString &path);
@@ -96,6 +102,8 @@ public:
 
     // The window 月ごとの集計 while it is open, or nullptr.
     MonthlyTotalsWindow *monthlyTotalsWindow() const;
+    // The find box 検索 once it has been opened, or nullptr.
+    FindBox *findBox() const;
     // Selects data rows first .. last in the grid (cursor on the first, the
     // block to the last, all columns) and scrolls them into view.
     void selectRows(int first, int last);
@@ -109,6 +117,10 @@ protected:
 
 private:
     void showMonthlyTotals();
+    FindBox &ensureFindBox();
+    void showFindBox();
+    void findAgain(bool forward);
+    void closeFindBoxQuietly();
 
     void Form_Load();
     void connectHandlers();
@@ -127,6 +139,11 @@ private:
     // While a file is read: shows itself once the read has taken half a second.
     std::unique_ptr<QProgressDialog> m_readProgress;
     QPointer<MonthlyTotalsWindow> m_monthly;
+    // Both follow the table: what a find compares, and what the entry
+    // dialog offers as the user types a description.
+    LedgerFinder m_finder{m_table};
+    DescriptionHistory m_descriptions{m_table};
+    QPointer<FindBox> m_findBox;
 };
 
 } // namespace pokori

@@ -1,13 +1,19 @@
+#include "commands/description_history.h"
 #include "commands/ledger_window_port.h"
+#include "ledger/ledger_table.h"
+#include "ledger/posting.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/entry/entry_dialog.h"
 
 #include "modal_answer.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCalendarWidget>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +21,9 @@
 #include <QStyleOptionButton>
 #include <QTableView>
 #include <QtTest>
+
+#include <array>
+#include <limits>
 
 using namespace pokori;
 using namespace Qt::StringLiterals;
@@ -595,6 +604,246 @@ private Q_SLOTS:
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(qAbs(frame.center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(frame.center().y() - screen.center().y()) <= 1);
+    }
+    // As an input method commits what the user typed.
+    static void commit(QWidget *box, const QString &text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(box, &event);
+    }
+
+    // Typed through the IME, full-width forms become the half-width ones as
+    // they arrive; the box shows, and hands on, what will be stored.
+    void amountTypedInFullWidth_data()
+    {
+        QTest::addColumn<QStringList>("commits");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("digits and comma, one by one")
+            << QStringList{u"１"_s, u"，"_s, u"５"_s, u"０"_s, u"０"_s} << u"1,500"_s;
+        QTest::newRow("all at once") << QStringList{u"１，５００"_s} << u"1,500"_s;
+        QTest::newRow("full-width minus") << QStringList{u"－３００"_s} << u"-300"_s;
+        QTest::newRow("minus sign") << QStringList{u"−３００"_s} << u"-300"_s;
+        QTest::newRow("kana mode: long-vowel mark, 、 and 。")
+            << QStringList{u"ー１、２００。５"_s} << u"-1,200.5"_s;
+        QTest::newRow("yen sign dropped") << QStringList{u"￥"_s, u"８００"_s} << u"800"_s;
+        QTest::newRow("half-width as typed") << QStringList{u"1,200"_s} << u"1,200"_s;
+    }
+    void amountTypedInFullWidth()
+    {
+        QFETCH(QStringList, commits);
+        QFETCH(QString, shown);
+        EntryDialog dialog;
+        showActive(dialog);
+        auto *money = child<QLineEdit>(&dialog, "txtMoney");
+        money->setFocus();
+        for (const QString &text : commits)
+            commit(money, text);
+        QCOMPARE(money->text(), shown);
+        QCOMPARE(money->cursorPosition(), shown.size());
+        child<QLineEdit>(&dialog, "txtExpression")->setText(u"本"_s);
+        dialog.Kinyu_Click();
+        QCOMPARE(dialog.Tag(), u"Kinyu"_s);
+        QCOMPARE(dialog.values().amountText, shown);
+    }
+
+    // A digit typed in the middle keeps the cursor where the user was.
+    void cursorStaysWhereTyped()
+    {
+        EntryDialog dialog;
+        showActive(dialog);
+        auto *money = child<QLineEdit>(&dialog, "txtMoney");
+        money->setFocus();
+        commit(money, u"１５００"_s);
+        money->setCursorPosition(1);
+        commit(money, u"，"_s);
+        QCOMPARE(money->text(), u"1,500"_s);
+        QCOMPARE(money->cursorPosition(), 2);
+        money->setCursorPosition(0);
+        commit(money, u"￥"_s);
+        QCOMPARE(money->text(), u"1,500"_s);
+        QCOMPARE(money->cursorPosition(), 0);
+    }
+
+    // What the dialog refuses it still refuses, and a text filled in by the
+    // Correct command is handed back as it was.
+    void amountBoxOtherwiseAsBefore()
+    {
+        EntryDialog dialog;
+        auto *money = child<QLineEdit>(&dialog, "txtMoney");
+        QVERIFY(money->inputMethodHints() & Qt::ImhPreferNumbers);
+        QVERIFY(money->inputMethodHints() & Qt::ImhPreferLatin);
+        QCOMPARE(money->maxLength(), std::numeric_limits<int>::max());
+        EntryDialogFill fill;
+        fill.date = QDate(2003, 8, 15);
+        fill.amountText = u"１２０"_s;
+        fill.description = u"本"_s;
+        dialog.fill(fill);
+        QCOMPARE(money->text(), u"１２０"_s);
+        showActive(dialog);
+        money->setFocus();
+        money->selectAll();
+        commit(money, u"ａｂｃ"_s);
+        QCOMPARE(money->text(), u"ａｂｃ"_s);
+        SeenBox box;
+        const auto answer = answerNextMessageBox(box, QMessageBox::Ok, &dialog);
+        dialog.Kinyu_Click();
+        QVERIFY(box.seen);
+        QCOMPARE(box.text, u"金額が正しく入力されていません！"_s);
+        QVERIFY(dialog.Tag().isEmpty());
+    }
+
+    // The ledger the completion is drawn from: ジュース three times (120 each),
+    // 自販機のジュース twice at different prices, おこづかい twice as the same
+    // deposit.
+    static void historyRows(LedgerTable &table)
+    {
+        setUpLedgerTable(table);
+        const QList<std::array<QString, 5>> rows = {
+            {u"2026/01/01"_s, u"120"_s, u""_s, u"ジュース"_s, u""_s},
+            {u"2026/01/02"_s, u"150"_s, u""_s, u"自販機のジュース"_s, u""_s},
+            {u"2026/01/03"_s, u"120"_s, u""_s, u"ジュース"_s, u""_s},
+            {u"2026/01/04"_s, u""_s, u"5,000"_s, u"おこづかい"_s, u""_s},
+            {u"2026/01/05"_s, u"160"_s, u""_s, u"自販機のジュース"_s, u""_s},
+            {u"2026/01/06"_s, u"120"_s, u""_s, u"ジュース"_s, u""_s},
+            {u"2026/02/04"_s, u""_s, u"5,000"_s, u"おこづかい"_s, u""_s},
+        };
+        table.appendRows(rows);
+    }
+
+    static QStringList offered(QCompleter *completer)
+    {
+        QStringList out;
+        QAbstractItemModel *model = completer->completionModel();
+        for (int r = 0; r < model->rowCount(); ++r)
+            out.append(model->index(r, 0).data().toString());
+        return out;
+    }
+
+    // Typing (committed through the IME) offers what was written before, the
+    // most used first, also where the text is inside a description.
+    void descriptionsOffered()
+    {
+        LedgerTable table;
+        historyRows(table);
+        DescriptionHistory history(table);
+        EntryDialog dialog;
+        dialog.setDescriptionHistory(history);
+        showActive(dialog);
+        auto *description = child<QLineEdit>(&dialog, "txtExpression");
+        description->setFocus();
+        QCompleter *completer = description->completer();
+        QVERIFY(completer);
+        commit(description, u"ジュ"_s);
+        QTRY_VERIFY(completer->popup()->isVisible());
+        QCOMPARE(offered(completer), (QStringList{u"ジュース"_s, u"自販機のジュース"_s}));
+        commit(description, u"ー"_s);
+        QCOMPARE(offered(completer), (QStringList{u"ジュース"_s, u"自販機のジュース"_s}));
+        description->clear();
+        commit(description, u"お"_s);
+        QCOMPARE(offered(completer), QStringList{u"おこづかい"_s});
+    }
+
+    // Choosing an offer that was always the same amount and side fills those
+    // boxes while they are empty; nothing the user typed or chose is changed.
+    void choosingFillsWhatIsEmpty_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("offer");            // the row of the offer chosen
+        QTest::addColumn<QString>("amountBefore"); // typed before choosing
+        QTest::addColumn<QString>("sideBefore");   // "In", "Out" or empty
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("side");
+        QTest::newRow("always 120, a payment: both filled")
+            << u"ジュ"_s << 0 << QString() << QString() << u"ジュース"_s << u"120"_s << u"Out"_s;
+        QTest::newRow("always the same deposit")
+            << u"こづ"_s << 0 << QString() << QString() << u"おこづかい"_s << u"5,000"_s << u"In"_s;
+        QTest::newRow("two prices: nothing filled")
+            << u"ジュ"_s << 1 << QString() << QString() << u"自販機のジュース"_s << QString()
+            << QString();
+        QTest::newRow("the same side chosen: the amount filled")
+            << u"ジュ"_s << 0 << QString() << u"Out"_s << u"ジュース"_s << u"120"_s << u"Out"_s;
+        QTest::newRow("the other side chosen: nothing filled")
+            << u"ジュ"_s << 0 << QString() << u"In"_s << u"ジュース"_s << QString() << u"In"_s;
+        QTest::newRow("another amount typed: nothing filled")
+            << u"ジュ"_s << 0 << u"130"_s << QString() << u"ジュース"_s << u"130"_s << QString();
+        QTest::newRow("the same amount typed: the side filled")
+            << u"ジュ"_s << 0 << u"120"_s << QString() << u"ジュース"_s << u"120"_s << u"Out"_s;
+    }
+    void choosingFillsWhatIsEmpty()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, offer);
+        QFETCH(QString, amountBefore);
+        QFETCH(QString, sideBefore);
+        QFETCH(QString, description);
+        QFETCH(QString, amount);
+        QFETCH(QString, side);
+        LedgerTable table;
+        historyRows(table);
+        DescriptionHistory history(table);
+        EntryDialog dialog;
+        dialog.setDescriptionHistory(history);
+        showActive(dialog);
+        auto *money = child<QLineEdit>(&dialog, "txtMoney");
+        money->setText(amountBefore);
+        if (!sideBefore.isEmpty())
+            child<QRadioButton>(&dialog, sideBefore.toLatin1().constData())->click();
+        auto *box = child<QLineEdit>(&dialog, "txtExpression");
+        box->setFocus();
+        commit(box, typed);
+        QCompleter *completer = box->completer();
+        QTRY_VERIFY(completer->popup()->isVisible());
+        for (int i = 0; i <= offer; ++i)
+            QTest::keyClick(completer->popup(), Qt::Key_Down);
+        QTest::keyClick(completer->popup(), Qt::Key_Return);
+        QTRY_VERIFY(!completer->popup()->isVisible());
+        // Enter chose the offer: it did not accept the dialog.
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.Tag().isEmpty());
+        QCOMPARE(box->text(), description);
+        QCOMPARE(money->text(), amount);
+        QCOMPARE(child<QRadioButton>(&dialog, "In")->isChecked(), side == u"In"_s);
+        QCOMPARE(child<QRadioButton>(&dialog, "Out")->isChecked(), side == u"Out"_s);
+    }
+
+    // Enter in the description box accepts the dialog also while offers are
+    // open, as long as none of them is chosen.
+    void enterWithOffersOpenAccepts()
+    {
+        LedgerTable table;
+        historyRows(table);
+        DescriptionHistory history(table);
+        EntryDialog dialog;
+        dialog.setDescriptionHistory(history);
+        showActive(dialog);
+        child<QLineEdit>(&dialog, "txtMoney")->setText(u"130"_s);
+        auto *box = child<QLineEdit>(&dialog, "txtExpression");
+        box->setFocus();
+        commit(box, u"ジュ"_s);
+        QCompleter *completer = box->completer();
+        QTRY_VERIFY(completer->popup()->isVisible());
+        QTest::keyClick(completer->popup(), Qt::Key_Return);
+        QCOMPARE(dialog.Tag(), u"Kinyu"_s);
+        QCOMPARE(dialog.values().description, u"ジュ"_s);
+        QCOMPARE(dialog.values().amountText, u"130"_s);
+    }
+
+    // Typing a whole description without choosing an offer fills nothing.
+    void typingAloneFillsNothing()
+    {
+        LedgerTable table;
+        historyRows(table);
+        DescriptionHistory history(table);
+        EntryDialog dialog;
+        dialog.setDescriptionHistory(history);
+        showActive(dialog);
+        auto *box = child<QLineEdit>(&dialog, "txtExpression");
+        box->setFocus();
+        commit(box, u"ジュース"_s);
+        QVERIFY(child<QLineEdit>(&dialog, "txtMoney")->text().isEmpty());
+        QVERIFY(!child<QRadioButton>(&dialog, "Out")->isChecked());
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QAbstractFileIconProvider>
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -133,6 +134,26 @@ private Q_SLOTS:
         QCOMPARE(seen, u"編集"_s);
     }
 
+    // The entry dialog of Add offers the ledger's own descriptions, kept up
+    // to date as entries come and go.
+    void entryDialogOffersTheLedgersDescriptions()
+    {
+        addThreeRows();
+        addRows({{QDate(2003, 8, 5), false, u"100"_s, u"d"_s}});
+        QStringList offered;
+        const auto answer = answerNextModal([&offered](QWidget *modal) {
+            auto *description = modal->findChild<QLineEdit *>(u"txtExpression"_s);
+            if (QCompleter *completer = description ? description->completer() : nullptr) {
+                auto *model = completer->model();
+                for (int r = 0; r < model->rowCount(); ++r)
+                    offered.append(model->index(r, 0).data().toString());
+            }
+            modal->close();
+        });
+        window->EditButton_Click();
+        QCOMPARE(offered, (QStringList{u"d"_s, u"a"_s, u"b"_s, u"c"_s}));
+    }
+
     void tabOrder()
     {
         const QStringList order = {u"DeleteBtn"_s, u"Reform"_s, u"Command2"_s, u"MSFlexGrid1"_s,
@@ -219,7 +240,11 @@ private Q_SLOTS:
                                              u"mnuUndo|元に戻す(&U)|Ctrl+Z"_s,
                                              u"mnuRedo|やり直し(&R)|Ctrl+Y"_s,
                                              u"mnuBar6|-|"_s,
-                                             u"mnuMonthly|月ごとの集計(&M)...|F7"_s};
+                                             u"mnuMonthly|月ごとの集計(&M)...|F7"_s,
+                                             u"mnuBar7|-|"_s,
+                                             u"mnuFind|検索(&F)...|Ctrl+F"_s,
+                                             u"mnuFindNext|次を検索(&N)|Ctrl+G"_s,
+                                             u"mnuFindPrevious|前を検索(&P)|Ctrl+Shift+G"_s};
         QTest::newRow("help") << u"mnuHelp"_s << u"ﾍﾙﾌﾟ(&H)"_s
                               << QStringList{u"mnuHowtoAdd|追加に関する注意点|F4"_s,
                                              u"mnuHowtoDel|削除の仕方と注意点|F5"_s,
@@ -249,6 +274,34 @@ private Q_SLOTS:
             // A separator is a plain line: a text would be drawn beside it.
             QCOMPARE(a->text(), a->isSeparator() ? QString() : parts.at(1));
             QCOMPARE(a->shortcut(), QKeySequence(parts.at(2)));
+        }
+    }
+
+    // Every key of the window runs one item, and within a menu every access
+    // key chooses one item, also with the items added beside the given ones.
+    void keysAreUnique()
+    {
+        QHash<QKeySequence, QString> shortcuts;
+        for (QAction *a : window->findChildren<QAction *>()) {
+            for (const QKeySequence &key : a->shortcuts()) {
+                QVERIFY2(!shortcuts.contains(key),
+                         qPrintable(key.toString() + u" "_s + a->objectName() + u" "_s +
+                                    shortcuts.value(key)));
+                shortcuts.insert(key, a->objectName());
+            }
+        }
+        for (QMenu *menu : window->menuBar()->findChildren<QMenu *>()) {
+            QHash<QChar, QString> accessKeys;
+            for (QAction *a : menu->actions()) {
+                const qsizetype amp = a->text().indexOf(u'&');
+                if (amp < 0 || amp + 1 >= a->text().size())
+                    continue;
+                const QChar key = a->text().at(amp + 1).toUpper();
+                QVERIFY2(!accessKeys.contains(key),
+                         qPrintable(menu->objectName() + u": "_s + a->text() + u" / "_s +
+                                    accessKeys.value(key)));
+                accessKeys.insert(key, a->text());
+            }
         }
     }
 
