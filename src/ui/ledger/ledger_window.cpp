@@ -41,6 +41,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace pokori {
 
@@ -235,11 +236,35 @@ void LedgerWindow::showReadProgress(qint64 bytesRead, qint64 totalBytes)
         m_readProgress->setValue(
             static_cast<int>(std::min<qint64>(bytesRead, totalBytes) * Steps / totalBytes));
     // The windows keep painting, but no key or click is taken before the read
-    // is done: no command may start in the middle of this one.
+    // is done, and nothing else that would start a command (runWhenIdle): no
+    // command may start in the middle of this one.
+    m_reading = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void LedgerWindow::endReadProgress() { m_readProgress.reset(); }
+void LedgerWindow::endReadProgress()
+{
+    m_readProgress.reset();
+    m_reading = false;
+    // After the command that read the file has ended.
+    if (!m_afterRead.isEmpty())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QList<std::function<void()>> waiting = std::exchange(m_afterRead, {});
+                for (const auto &command : waiting)
+                    runWhenIdle(command);
+            },
+            Qt::QueuedConnection);
+}
+
+void LedgerWindow::runWhenIdle(std::function<void()> command)
+{
+    if (m_reading)
+        m_afterRead.append(std::move(command));
+    else
+        command();
+}
 
 MessageAnswer LedgerWindow::showMessage(const QString &text, const QString &title, MessageIcon icon,
                                         MessageButtons buttons, DefaultButton defaultButton)
@@ -442,6 +467,12 @@ void LedgerWindow::selectRows(int first, int last)
 
 void LedgerWindow::closeEvent(QCloseEvent *event)
 {
+    // The close box during a read is not taken, as under any modal dialog:
+    // the window would be gone before the command reading into it had ended.
+    if (m_reading) {
+        event->ignore();
+        return;
+    }
     event->setAccepted(Form_QueryUnload());
     // The monthly totals and the find box belong to this window and go with it.
     if (event->isAccepted() && m_monthly)
@@ -463,8 +494,11 @@ void LedgerWindow::mnuExportCsv_Click() { csvExportCommand(*this); }
 void LedgerWindow::mnuImportCsv_Click() { csvImportCommand(*this); }
 void LedgerWindow::mnuRecentFile_Click(const QString &path)
 {
-    mdlEdit::openFileCommand(*this, path);
+    runWhenIdle([this, path] { mdlEdit::openFileCommand(*this, path); });
 }
-void LedgerWindow::Form_DragDrop(const QString &path) { mdlEdit::openFileCommand(*this, path); }
+void LedgerWindow::Form_DragDrop(const QString &path)
+{
+    runWhenIdle([this, path] { mdlEdit::openFileCommand(*this, path); });
+}
 
 } // namespace pokori

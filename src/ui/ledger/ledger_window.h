@@ -5,11 +5,13 @@
 #include "commands/ledger_window_port.h"
 #include "ledger/ledger_table.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScopedPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QProgressDialog;
@@ -138,6 +140,12 @@ private:
     QString m_caption;
     // While a file is read: shows itself once the read has taken half a second.
     std::unique_ptr<QProgressDialog> m_readProgress;
+    // While a file is read the window keeps painting, and what arrives in the
+    // meantime (a dropped file, a queued open) waits here until the read is
+    // done: no command starts in the middle of another.
+    bool m_reading = false;
+    QList<std::function<void()>> m_afterRead;
+    void runWhenIdle(std::function<void()> command);
     QPointer<MonthlyTotalsWindow> m_monthly;
     // Both follow the table: what a find compares, and what the entry
     // dialog offers as the user types a description.

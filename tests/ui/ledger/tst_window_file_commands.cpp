@@ -1,5 +1,6 @@
 // The file commands in the real ledger window, the file dialogs answered through their seam.
 #include "commands/mdl_edit.h"
+#include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ui/common/file_dialog.h"
@@ -11,11 +12,16 @@
 #include "modal_answer.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QMimeData>
+#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 #include <QtTest>
 
 using namespace pokori;
@@ -40,6 +46,34 @@ void fillExample(LedgerWindow &w)
 
 QTableView *grid(LedgerWindow &w) { return w.findChild<QTableView *>(u"MSFlexGrid1"_s); }
 
+// The rows of the ledger file at path, as Open reads them.
+QList<QStringList> fileRows(const QString &path)
+{
+    LedgerTable read;
+    if (!ReadLedgerRecords(path, read).complete())
+        return {};
+    QList<QStringList> rows;
+    for (int r = 1; r < read.Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < read.Cols(); ++c)
+            cells << read.TextMatrix(r, c);
+        rows << cells;
+    }
+    return rows;
+}
+
+QList<QStringList> tableRows(const LedgerTable &table)
+{
+    QList<QStringList> rows;
+    for (int r = 1; r < table.Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table.Cols(); ++c)
+            cells << table.TextMatrix(r, c);
+        rows << cells;
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestWindowFileCommands : public QObject {
@@ -49,6 +83,7 @@ private Q_SLOTS:
     void openThroughTheFileDialog();
     void cancelledOpenKeepsUnsavedEntries();
     void openDialogNamesALoopOfLinks();
+    void openRoundsKeepCaptionAndTableTogether();
     void saveAsThroughTheFileDialogWithItsShortcut();
     void replacingAnExistingFileIsAskedFirst();
     void failedAutomaticSaveKeepsTheWindow();
@@ -138,6 +173,71 @@ void TestWindowFileCommands::openDialogNamesALoopOfLinks()
     QCOMPARE(w.caption(), path);
     QCOMPARE(w.table().Rows(), 4);
     QFile::remove(loop);
+}
+
+// Rounds of Open on a full ledger, each followed by F2, its question and
+// Ctrl+S, while what a desktop sends during a long read arrives in the middle
+// of it: a file dropped on the window, the close box. Nothing starts before the
+// read is done, nothing is lost, and after every step the caption names the
+// file whose rows the table holds.
+void TestWindowFileCommands::openRoundsKeepCaptionAndTableTogether()
+{
+    const QString full = m_dir.filePath(u"full.m&m"_s);
+    QByteArray bytes = "32767\r\n";
+    for (int i = 1; i <= 32767; ++i)
+        bytes += "\"2004/04/01\",\"\",\"1\",\"row" + QByteArray::number(i) + "\",\"" +
+                 QByteArray::number(i) + "\"\r\n";
+    writeFile(full, bytes);
+    const QString dropped = m_dir.filePath(u"dropped.m&m"_s);
+    writeFile(dropped, exampleBytes);
+    LedgerWindow w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    MessageBoxSeam::reset();
+    auto cleanSeam = qScopeGuard([] { MessageBoxSeam::reset(); });
+    const auto agree = [&w](const QString &path) {
+        return w.caption() == path && tableRows(w.table()) == fileRows(path) &&
+               grid(w)->model()->rowCount() == w.table().Rows() - 1;
+    };
+    QMimeData drag;
+    drag.setUrls({QUrl::fromLocalFile(dropped)});
+    for (int round = 0; round < 3; ++round) {
+        // Open, with a drop and the close box while the file is read.
+        bool duringRead = false;
+        QTimer::singleShot(0, &w, [&] {
+            duringRead = w.findChild<QProgressDialog *>(u"ReadProgress"_s) != nullptr;
+            QDragEnterEvent enter(w.rect().center(), Qt::CopyAction, &drag, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QCoreApplication::sendEvent(&w, &enter);
+            QDropEvent drop(QPointF(w.rect().center()), Qt::CopyAction, &drag, Qt::LeftButton,
+                            Qt::NoModifier);
+            QCoreApplication::sendEvent(&w, &drop);
+            w.close();
+        });
+        FileDialogSeam::setNextAnswer(full);
+        w.findChild<QAction *>(u"mnuOpen"_s)->trigger();
+        QVERIFY(duringRead);
+        QVERIFY(w.isVisible());
+        QVERIFY2(agree(full), qPrintable(w.caption()));
+        // The dropped file opens once the read is done.
+        QTRY_COMPARE(w.caption(), dropped);
+        QVERIFY(agree(dropped));
+        QVERIFY(MessageBoxSeam::shown().isEmpty());
+
+        FileDialogSeam::setNextAnswer(full);
+        w.findChild<QAction *>(u"mnuOpen"_s)->trigger();
+        QVERIFY2(agree(full), qPrintable(w.caption()));
+        const int before = w.table().Rows();
+        w.table().setSelection(2, 0, 2, 0);
+        MessageBoxSeam::setNextAnswer(MessageAnswer::Ok); // 削除しても良いですか？
+        w.findChild<QAction *>(u"mnuDelete"_s)->trigger();
+        QCOMPARE(w.table().Rows(), before - 1);
+        w.findChild<QAction *>(u"mnuSave"_s)->trigger();
+        QVERIFY2(agree(full), qPrintable(w.caption()));
+        QCOMPARE(MessageBoxSeam::shown().size(), 1);
+        MessageBoxSeam::reset();
+    }
+    QCOMPARE(fileRows(full).size(), 32764);
 }
 
 void TestWindowFileCommands::saveAsThroughTheFileDialogWithItsShortcut()
