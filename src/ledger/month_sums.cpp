@@ -84,6 +84,28 @@ std::optional<LedgerSums> computeMonthSums(const LedgerTable &table)
     return sums;
 }
 
+QList<CalendarMonth> calendarAxis(const QList<MonthSum> &months)
+{
+    QList<CalendarMonth> axis;
+    for (int index = 0; index < months.size(); ++index) {
+        const MonthSum &m = months.at(index);
+        if (!axis.isEmpty() && m.year != 0 && axis.constLast().year != 0) {
+            const CalendarMonth before = axis.constLast();
+            YearMonth gap{before.year, before.month};
+            const auto next = [&gap] {
+                if (++gap.month > 12) {
+                    gap.month = 1;
+                    ++gap.year;
+                }
+            };
+            for (next(); gap < YearMonth{m.year, m.month}; next())
+                axis.append({-1, gap.year, gap.month, before.balance});
+        }
+        axis.append({index, m.year, m.month, m.carriedOut});
+    }
+    return axis;
+}
+
 QList<MonthSum> monthsBetween(const QList<MonthSum> &months, YearMonth from, YearMonth to)
 {
     QList<MonthSum> picked;

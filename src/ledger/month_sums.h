@@ -61,6 +61,21 @@ struct YearMonth {
 };
 std::optional<YearMonth> yearMonthOf(QStringView dateText);
 
+// One month of a calendar axis (the chart's): a month of the ledger, or a
+// calendar month between two of them that has no entries.
+struct CalendarMonth {
+    int monthIndex = -1; // index into the months; -1: a month without entries
+    int year = 0;        // 0 for the month of rows without a readable date
+    int month = 0;
+    qint32 balance = 0; // the month-end balance; for an empty month, the one before
+    friend bool operator==(const CalendarMonth &, const CalendarMonth &) = default;
+};
+// The months in the order they stand, with every calendar month missing
+// between two dated months put in as an empty month, so that the axis has no
+// holes. A month that comes earlier than the one before it (rows read out of
+// date order) and the month of unreadable dates get nothing put in before them.
+QList<CalendarMonth> calendarAxis(const QList<MonthSum> &months);
+
 // The months from `from` to `to` inclusive (as calendar months, whatever order
 // they stand in); months of rows without a readable date are left out.
 QList<MonthSum> monthsBetween(const QList<MonthSum> &months, YearMonth from, YearMonth to);

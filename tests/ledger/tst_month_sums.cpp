@@ -35,6 +35,8 @@ private Q_SLOTS:
     void yearMonthOfText_data();
     void yearMonthOfText();
     void between();
+    void calendarAxisHasNoHoles_data();
+    void calendarAxisHasNoHoles();
 };
 
 void TestMonthSums::months_data()
@@ -165,6 +167,42 @@ void TestMonthSums::between()
         firstRows.append(m.firstRow);
     QCOMPARE(firstRows, (QList<int>{2, 4, 6}));
     QVERIFY(monthsBetween(sums->months, {2026, 3}, {2026, 1}).isEmpty());
+}
+
+void TestMonthSums::calendarAxisHasNoHoles_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("axis"); // "yyyy/mm index balance"
+    QTest::newRow("no months") << QStringList{} << QStringList{};
+    QTest::newRow("a gap over the new year")
+        << QStringList{u"2025/11/03 - 1000"_s, u"2025/12/24 300 -"_s, u"2026/03/01 200 -"_s}
+        << QStringList{u"2025/11 0 1000"_s, u"2025/12 1 700"_s, u"2026/01 -1 700"_s,
+                       u"2026/02 -1 700"_s, u"2026/03 2 500"_s};
+    QTest::newRow("consecutive months") << QStringList{u"2026/01/01 - 10"_s, u"2026/02/01 - 10"_s}
+                                        << QStringList{u"2026/01 0 10"_s, u"2026/02 1 20"_s};
+    QTest::newRow("rows out of date order: nothing put in going back")
+        << QStringList{u"2026/05/01 - 10"_s, u"2026/02/01 - 10"_s, u"2026/04/01 - 1"_s}
+        << QStringList{u"2026/05 0 10"_s, u"2026/02 1 20"_s, u"2026/03 -1 20"_s, u"2026/04 2 21"_s};
+    QTest::newRow("unreadable dates: nothing put in around them")
+        << QStringList{u"2026/01/01 - 10"_s, u"2026-05-01 - 1"_s, u"2026/09/01 - 1"_s}
+        << QStringList{u"2026/01 0 10"_s, u"0000/00 1 11"_s, u"2026/09 2 12"_s};
+}
+
+void TestMonthSums::calendarAxisHasNoHoles()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, axis);
+    LedgerTable table;
+    fillLedger(table, rows);
+    const auto sums = computeMonthSums(table);
+    QVERIFY(sums);
+    QStringList got;
+    for (const CalendarMonth &m : calendarAxis(sums->months))
+        got.append(u"%1/%2 %3 %4"_s.arg(m.year, 4, 10, QLatin1Char('0'))
+                       .arg(m.month, 2, 10, QLatin1Char('0'))
+                       .arg(m.monthIndex)
+                       .arg(m.balance));
+    QCOMPARE(got, axis);
 }
 
 QTEST_APPLESS_MAIN(TestMonthSums)

@@ -177,36 +177,12 @@ void MonthlyChart::monthsChanged()
 
 void MonthlyChart::buildAxis()
 {
-    m_axis.clear();
-    if (!m_model)
-        return;
-    const QList<MonthSum> &months = m_model->months();
-    for (int row = 0; row < months.size(); ++row) {
-        const MonthSum &m = months.at(row);
-        if (!m_axis.isEmpty() && m.year != 0 && m_axis.constLast().year != 0) {
-            // The calendar months between the last one and this one, when this
-            // one comes later (rows read out of date order go back in time).
-            const AxisMonth before = m_axis.constLast();
-            int year = before.year;
-            int month = before.month;
-            const auto next = [&] {
-                if (++month > 12) {
-                    month = 1;
-                    ++year;
-                }
-            };
-            if (YearMonth{year, month} < YearMonth{m.year, m.month}) {
-                for (next(); YearMonth{year, month} < YearMonth{m.year, m.month}; next())
-                    m_axis.append({-1, year, month, before.balance});
-            }
-        }
-        m_axis.append({row, m.year, m.month, m.carriedOut});
-    }
+    m_axis = m_model ? calendarAxis(m_model->months()) : QList<CalendarMonth>();
 }
 
 int MonthlyChart::modelRowOf(int axisMonth) const
 {
-    return axisMonth >= 0 && axisMonth < m_axis.size() ? m_axis.at(axisMonth).modelRow : -1;
+    return axisMonth >= 0 && axisMonth < m_axis.size() ? m_axis.at(axisMonth).monthIndex : -1;
 }
 
 int MonthlyChart::monthsThatFit() const
@@ -260,7 +236,7 @@ void MonthlyChart::layOut()
 
 QString MonthlyChart::axisLabel(int axisMonth) const
 {
-    const AxisMonth &m = m_axis.at(axisMonth);
+    const CalendarMonth &m = m_axis.at(axisMonth);
     if (m.year == 0)
         return QStringLiteral("日付<br>不明<!--%1-->").arg(axisMonth);
     MonthSum named;
@@ -286,10 +262,10 @@ void MonthlyChart::draw()
     if (m_model) {
         const QList<MonthSum> &months = m_model->months();
         for (int i = 0; i < m_shown; ++i) {
-            const AxisMonth &a = m_axis.at(m_first + i);
+            const CalendarMonth &a = m_axis.at(m_first + i);
             // A month without entries has no bars.
             const MonthSum empty;
-            const MonthSum &m = a.modelRow >= 0 ? months.at(a.modelRow) : empty;
+            const MonthSum &m = a.monthIndex >= 0 ? months.at(a.monthIndex) : empty;
             deposits.append(m.deposits.toDouble());
             payments.append(m.payments.toDouble());
             balances.append(QPointF(i, a.balance));
@@ -342,10 +318,10 @@ void MonthlyChart::showHover(int shownIndex, Figure figure, bool entering)
         QToolTip::hideText();
         return;
     }
-    const AxisMonth &a = m_axis.at(m_first + shownIndex);
+    const CalendarMonth &a = m_axis.at(m_first + shownIndex);
     QString text;
-    if (a.modelRow >= 0) {
-        text = hoverText(a.modelRow, figure);
+    if (a.monthIndex >= 0) {
+        text = hoverText(a.monthIndex, figure);
     } else {
         MonthSum named;
         named.year = a.year;

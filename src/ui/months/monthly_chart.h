@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ledger/month_sums.h"
+
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -71,15 +74,7 @@ private:
     QLineSeries *m_balance;
     QBarCategoryAxis *m_monthAxis;
     QValueAxis *m_amountAxis;
-    // One month of the axis: a month of the model, or a calendar month
-    // between two of them that has no entries.
-    struct AxisMonth {
-        int modelRow = -1; // -1: no entries
-        int year = 0;
-        int month = 0;
-        qint32 balance = 0; // the month-end balance
-    };
-    QList<AxisMonth> m_axis;
+    QList<CalendarMonth> m_axis; // the months of the model on the calendar
     int m_first = 0;
     int m_shown = 0;
 };
