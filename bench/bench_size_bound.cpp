@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -68,11 +69,45 @@ void compare(const char *what, const QString &path, const QByteArray &bytes)
                         bench::interleave(read, decode, 7, 1), 2.0);
 }
 
+// The peak resident memory (VmHWM) of this process, in MB.
+double peakMegabytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// The peak memory of a fresh process that opens the file at path (none: one
+// that opens nothing), as this program run with --peak.
+double peakOfOpening(const QString &path)
+{
+    QProcess child;
+    QStringList args{u"--peak"_s};
+    if (!path.isEmpty())
+        args << path;
+    child.start(QCoreApplication::applicationFilePath(), args);
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return -1;
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "--peak") == 0) {
+        LedgerTable table;
+        if (argc == 3 && !ReadLedgerRecords(QString::fromLocal8Bit(argv[2]), table).complete())
+            return 1;
+        std::printf("%.1f\n", peakMegabytes());
+        return 0;
+    }
     QTemporaryDir dir;
     const QString full = dir.filePath(u"full.m&m"_s);
     const QString cell = dir.filePath(u"cell.m&m"_s);
@@ -95,6 +130,12 @@ int main(int argc, char **argv)
                                 ReadResult::Status::TooLarge)
                                 std::abort();
                         }}));
+    // The bytes of a field and its text are both held while it is decoded:
+    // a cell at the bound costs about twice its size on top of the program.
+    const double none = peakOfOpening(QString());
+    std::printf("  %-46s %9.1f MB\n", "peak memory: a process opening nothing", none);
+    std::printf("  %-46s %9.1f MB\n", "peak memory: opening the full ledger", peakOfOpening(full));
+    std::printf("  %-46s %9.1f MB\n", "peak memory: opening the single cell", peakOfOpening(cell));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("  %-46s %9.1f MB\n", "peak memory of this run (all of the above)",
