@@ -1,4 +1,6 @@
 #include "commands/mdl_edit.h"
+#include "commands/recovery_commands.h"
+#include "files/recovery_copies.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/desktop/command_line.h"
 #include "ui/ledger/ledger_window.h"
@@ -41,7 +43,12 @@ int main(int argc, char *argv[])
     QApplication app(qtArgc, argv);
     pokori::prepareApplication(app);
     pokori::LedgerWindow window;
+    window.enableRecovery(pokori::defaultRecoveryFolder());
     window.showCentred();
+    // Unsaved entries of a program that ended unexpectedly first: they exist
+    // nowhere else, while a file given to open is safe on the disk. Open then
+    // asks before restored entries would go.
+    pokori::mdlEdit::offerRecovery(window);
     // Over the window, as after Open: the same messages if it cannot be read.
     if (!commandLine.file.isEmpty())
         pokori::mdlEdit::openFileCommand(window, commandLine.file);

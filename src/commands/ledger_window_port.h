@@ -63,6 +63,8 @@ struct CsvExportChoice {
     CsvEncoding encoding = CsvEncoding::Utf8WithBom;
 };
 
+class RecoveryCopy;
+
 // The ledger window as the commands see it: its table, caption and file-dialog
 // state, and the platform operations they need. The Qt window implements it;
 // tests implement it with a scripted fake.
@@ -121,6 +123,12 @@ public:
     // The current file as this window last read or wrote it in full (unknown
     // while there is none), so that a save notices another program's changes.
     FileStamp fileStamp;
+    // This program's recovery copy of unsaved entries, or nullptr where the
+    // window keeps none.
+    virtual RecoveryCopy *recoveryCopy() { return nullptr; }
+    // Whether the user was told that the recovery copy cannot be written,
+    // since it last could: told once, not after every change.
+    bool recoveryFailureShown = false;
 
     // The changes to the entries, for undo and redo. It is clean while the
     // table holds nothing that the last save or open did not.

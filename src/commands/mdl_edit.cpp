@@ -2,6 +2,7 @@
 
 #include "commands/ledger_window_port.h"
 #include "commands/messages.h"
+#include "commands/recovery_commands.h"
 #include "commands/system_error_text.h"
 #include "files/ledger_backups.h"
 #include "files/ledger_file.h"
@@ -118,6 +119,7 @@ SaveOutcome writeTable(LedgerWindowPort &window, const QString &path)
         return SaveOutcome::Failed;
     }
     window.undoStack().setClean();
+    updateRecoveryCopy(window);
     window.fileOpenedOrSaved(path);
     window.fileStamp = stampFile(path, contentHash(bytes));
     // The file saved is the current file: its lock moves with Save As.
@@ -236,13 +238,6 @@ bool refuseEmptyTable(LedgerWindowPort &window)
     return true;
 }
 
-// Entries that no file holds would go with the table. An empty table loses
-// nothing: the program never writes one, so its file keeps every row.
-bool hasUnsavedEntries(LedgerWindowPort &window)
-{
-    return window.table().Rows() > 1 && !window.undoStack().isClean();
-}
-
 // The automatic save of New, Close and Exit, for a table with rows. False when
 // the save failed, or when the user cancelled the save dialog and would rather
 // keep unsaved entries than discard them: the command stops there.
@@ -270,6 +265,7 @@ void reloadWindow(LedgerWindowPort &window)
     window.undoStack().clear();
     window.fileLock.release();
     window.fileStamp = FileStamp();
+    updateRecoveryCopy(window);
 }
 
 // New and Close: save, then start afresh.
@@ -358,6 +354,7 @@ bool readIntoTable(LedgerWindowPort &window, const QString &path, OpenStart star
     window.undoStack().clear();
     window.fileLock.release();
     window.fileStamp = FileStamp();
+    updateRecoveryCopy(window);
     if (result.complete()) {
         if (asCurrentFile) {
             window.fileOpenedOrSaved(currentFileName);
@@ -390,6 +387,11 @@ void openChosenFile(LedgerWindowPort &window, OpenStart start)
 }
 
 } // namespace
+
+bool hasUnsavedEntries(LedgerWindowPort &window)
+{
+    return window.table().Rows() > 1 && !window.undoStack().isClean();
+}
 
 QString writeFailureReason(const LedgerTable &table, const WriteResult &r)
 {
@@ -432,6 +434,14 @@ bool mayDiscardEntries(LedgerWindowPort &window)
         break;
     }
     return false;
+}
+
+bool queryUnloadCommand(LedgerWindowPort &window)
+{
+    if (!mayDiscardEntries(window))
+        return false;
+    dropRecoveryCopy(window);
+    return true;
 }
 
 void OpenLedgerFile(LedgerWindowPort &window) { openChosenFile(window, OpenStart::Emptied); }
@@ -546,6 +556,7 @@ void exitCommand(LedgerWindowPort &window)
     if (!saveBeforeLeaving(window))
         return;
     window.fileLock.release();
+    dropRecoveryCopy(window);
     window.endProgram();
 }
 

@@ -28,10 +28,18 @@ SaveOutcome SaveLedgerFileAs(LedgerWindowPort &window);
 // Writes the table to the current file, or asks for one while there is none.
 SaveOutcome SaveLedgerFile(LedgerWindowPort &window);
 
+// Entries that no file holds would go with the table. An empty table loses
+// nothing: the program never writes one, so its file keeps every row.
+bool hasUnsavedEntries(LedgerWindowPort &window);
+
 // Before the table's entries go (the close box, Open): when it holds entries
 // that no file has, asks whether to save them. True when the caller may go on:
 // nothing unsaved, saved, or the user chose not to save.
 bool mayDiscardEntries(LedgerWindowPort &window);
+
+// Form_QueryUnload, the close box: mayDiscardEntries, and when the window may
+// close, its recovery copy goes with the entries the user let go.
+bool queryUnloadCommand(LedgerWindowPort &window);
 
 void newCommand(LedgerWindowPort &window);    // mnuNew_Click
 void closeCommand(LedgerWindowPort &window);  // mnuClose_Click

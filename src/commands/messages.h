@@ -192,6 +192,27 @@ inline const QString ReadEndedInside =
 inline const QString ReadNotCp932 =
     QStringLiteral("%1 行目に、文字として読めないデータがあります（「\uFFFD」で表示しています）。");
 
+// The recovery copy of unsaved entries.
+inline const QString OfferRecovery =
+    QStringLiteral("前回、保存されずに終了した変更があります。復元しますか？");
+// %1: the file line, %2: the time of the last change, %3: the rows.
+inline const QString OfferRecoveryDetails = QStringLiteral("%1\n最後の変更：%2（%3 行）");
+// %1: the file's path.
+inline const QString RecoveryOfFile = QStringLiteral("ファイル：%1");
+inline const QString RecoveryOfNoFile = QStringLiteral("ファイル：なし（まだ保存していない帳面）");
+// %1: the backup folder, %2: where the copy stays.
+inline const QString RecoveryNotMoved =
+    QStringLiteral("復元しなかった変更を、バックアップのフォルダ「%1」に移せませんでした。\n"
+                   "変更は「%2」に残してあり、次に起動したときにもう一度お尋ねします。");
+// %1: the copy's path, %2: rows read.
+inline const QString RecoveryIncomplete = QStringLiteral(
+    "前回の変更の控え「%1」は最後まで読み込めませんでした（%2 行を読み込みました）。");
+// %1: the folder, %2: the reason.
+inline const QString RecoveryWriteFailed =
+    QStringLiteral("保存されていない変更の控えを、フォルダ「%1」に書き込めませんでした。\n%2\n\n"
+                   "このまま続けられますが、異常終了したときにはこの変更は残りません。"
+                   "早めに保存してください。");
+
 // Why a file could not be opened or saved, from the system's error.
 inline const QString ReasonDiskFull = QStringLiteral("ディスクの空き容量が足りません。");
 inline const QString ReasonQuota =

@@ -268,7 +268,7 @@ bool isOurTemporaryName(QByteArrayView fileName)
     return true;
 }
 
-FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes)
+FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes, int newFileMode)
 {
     if (path.isEmpty())
         return failure(FileWriteResult::Status::CannotOpen, ENOENT);
@@ -290,7 +290,8 @@ FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes)
 
     removeStaleTemporaries(folderOf(target.path));
 
-    const Permissions permissions{target.existing ? &*target.existing : nullptr};
+    const Permissions permissions{target.existing ? &*target.existing : nullptr,
+                                  target.existing || newFileMode < 0 ? -1 : newFileMode & 07777};
     const QByteArray folder = folderOf(target.path), name = nameOf(target.path);
     Temporary temporary = writeTemporary(folder, name, bytes, true, permissions);
     if (temporary.path.isEmpty() && temporary.result.status == FileWriteResult::Status::CannotOpen)

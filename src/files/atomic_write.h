@@ -39,7 +39,11 @@ bool isOurTemporaryName(QByteArrayView fileName);
 // links is refused. An existing file keeps its permission bits and, where the
 // process may set them, its owner and group. A file with no write permission
 // bit at all is refused also when the process could override that (root).
-FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes);
+// A new file gets exactly the permission bits newFileMode where it is given
+// (0600 for the program's own copies of a ledger, which nobody else is to
+// read), else those open() gives it.
+FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes,
+                                    int newFileMode = -1);
 
 // A file that does not exist yet, written in full before it gets its name: a
 // copy kept beside the user's files (a backup) exists complete or not at all.

@@ -5,6 +5,7 @@ by real key and mouse events, judged by the files it writes."""
 import argparse
 import os
 import shutil
+import signal
 import sys
 import time
 import traceback
@@ -488,6 +489,95 @@ def scenario_import_bank_csv(x, program, work):
     app.ended()
 
 
+def recovery_copies(folder):
+    try:
+        return sorted(n for n in os.listdir(folder) if n.endswith(".m&m"))
+    except FileNotFoundError:
+        return []
+
+
+def scenario_recovery_after_kill(x, program, work):
+    """Two entries added to a ledger and not saved, then the program killed
+    with SIGKILL: the next start offers them back, はい shows them with the
+    ledger as the current file, and Save writes exactly those entries there."""
+    path = os.path.join(work, "four.m&m")
+    shutil.copyfile(os.path.join(FIXTURES, "four_entries.m&m"), path)
+    original = read_bytes(path)
+    recovery = os.path.join(x.data_home(), "pokori", "recovery")
+    unsaved = (b"6\r\n"
+               + record("2004/04/01", "", "1000", "お年玉", "1000")
+               + record("2004/04/03", "350", "", "ノート", "650")
+               + record("2004/04/05", "200", "", "本", "450")
+               + record("2004/04/07", "50", "", "pen", "400")
+               + record("2004/04/10", "120", "", "ジュース", "280")
+               + record("2004/04/12", "", "300", "otetsudai", "580"))
+    app = Program(x, program, work, args=[path], caption=path)
+    app.add("2004/04/07", False, "50", "pen")
+    app.add("2004/04/12", True, "300", "otetsudai")
+    # A moment after the last change its copy holds both entries.
+    wait_until("the recovery copy of both entries",
+               lambda: [read_bytes(os.path.join(recovery, n))
+                        for n in recovery_copies(recovery)] == [unsaved])
+    os.kill(app.proc.pid, signal.SIGKILL)
+    app.ended()
+    assert read_bytes(path) == original, "the ledger changed before any save"
+
+    again = x.start(program, cwd=work)
+    x.wait_window(again.pid, TITLE)
+    x.wait_active(CONFIRM)
+    x.key("alt+y")  # はい
+    main = x.wait_window(again.pid, path)
+    x.wait_active(path)
+    # Restored, not saved: the file waits for Save.
+    assert read_bytes(path) == original, "the ledger changed before Save"
+    x.key("ctrl+s")
+    wait_for_bytes(path, unsaved)
+    # Nothing unsaved is left: the copies go, and the version Save replaced
+    # is among the backups.
+    wait_until("no recovery copy", lambda: recovery_copies(recovery) == [])
+    backups = os.path.join(x.data_home(), "pokori", "backups")
+    kept = os.listdir(backups)
+    assert len(kept) == 1 and read_bytes(os.path.join(backups, kept[0])) == original, kept
+    x.activate(main)
+    x.key("ctrl+x")
+    wait_exit(again)
+    assert read_bytes(path) == unsaved
+    assert ledger_files(work) == ["four.m&m"], ledger_files(work)
+
+
+def scenario_recovery_declined(x, program, work):
+    """A new ledger's unsaved entry, the program killed; いいえ at the next
+    start keeps the entry among the backups and starts empty."""
+    recovery = os.path.join(x.data_home(), "pokori", "recovery")
+    backups = os.path.join(x.data_home(), "pokori", "backups")
+    app = Program(x, program, work)
+    app.add("2004/05/01", True, "700", "baito")
+    unsaved = b"1\r\n" + record("2004/05/01", "", "700", "baito", "700")
+    wait_until("the recovery copy",
+               lambda: [read_bytes(os.path.join(recovery, n))
+                        for n in recovery_copies(recovery)] == [unsaved])
+    os.kill(app.proc.pid, signal.SIGKILL)
+    app.ended()
+    again = x.start(program, cwd=work)
+    x.wait_window(again.pid, TITLE)
+    x.wait_active(CONFIRM)
+    x.key("alt+n")  # いいえ
+    x.wait_active(TITLE)
+    kept = wait_until("the copy among the backups",
+                      lambda: os.path.isdir(backups) and os.listdir(backups))
+    assert len(kept) == 1 and kept[0].startswith("未保存_"), kept
+    assert read_bytes(os.path.join(backups, kept[0])) == unsaved
+    assert recovery_copies(recovery) == []
+    # Not offered again.
+    x.key("ctrl+x")
+    wait_exit(again)
+    third = x.start(program, cwd=work)
+    x.wait_window(third.pid, TITLE)
+    x.wait_active(TITLE)
+    x.key("ctrl+x")
+    wait_exit(third)
+
+
 SCENARIOS = {
     "backup_on_replace": scenario_backup_on_replace,
     "close_box_asks": scenario_close_box_asks,
@@ -497,6 +587,8 @@ SCENARIOS = {
     "import_bank_csv": scenario_import_bank_csv,
     "monthly_totals": scenario_monthly_totals,
     "new_ledger": scenario_new_ledger,
+    "recovery_after_kill": scenario_recovery_after_kill,
+    "recovery_declined": scenario_recovery_declined,
     "edit_fixture": scenario_edit_fixture,
     "empty_refusals": scenario_empty_refusals,
     "exit_cancel": scenario_exit_cancel,

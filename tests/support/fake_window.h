@@ -2,6 +2,8 @@
 
 #include "commands/ledger_window_port.h"
 #include "commands/messages.h"
+#include "commands/recovery_commands.h"
+#include "files/recovery_copies.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ledger_samples.h"
@@ -12,6 +14,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // A scripted stand-in for the ledger window: it records what the commands show
@@ -140,6 +143,24 @@ public:
     QString backupFolder() const override { return backups; }
     QString lockFolder() const override { return locks; }
 
+    // Keeps a recovery copy in folder. Where the real window gathers a
+    // moment's changes into one write, this one writes after each, and waits.
+    void enableRecovery(const QString &folder)
+    {
+        recovery = std::make_unique<pokori::RecoveryCopy>(folder);
+        const auto follow = [this] {
+            pokori::mdlEdit::updateRecoveryCopy(*this);
+            recovery->waitForWrites();
+        };
+        QObject::connect(&undoStack(), &QUndoStack::indexChanged, recovery.get(), follow);
+        QObject::connect(&undoStack(), &QUndoStack::cleanChanged, recovery.get(), follow);
+        QObject::connect(recovery.get(), &pokori::RecoveryCopy::written, recovery.get(),
+                         [this](const pokori::FileWriteResult &r) {
+                             pokori::mdlEdit::recoveryCopyWritten(*this, r);
+                         });
+    }
+    pokori::RecoveryCopy *recoveryCopy() override { return recovery.get(); }
+
     void reload() override
     {
         ++reloads;
@@ -186,6 +207,7 @@ public:
     QString locks = backupRoot.filePath(QStringLiteral("locks"));
     int reloads = 0;
     int endCalls = 0;
+    std::unique_ptr<pokori::RecoveryCopy> recovery;
 
 private:
     // Form_Load: the header row, the program title, no file name.

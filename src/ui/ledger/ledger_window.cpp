@@ -7,7 +7,9 @@
 #include "commands/entry_commands.h"
 #include "commands/mdl_edit.h"
 #include "commands/messages.h"
+#include "commands/recovery_commands.h"
 #include "files/ledger_backups.h"
+#include "files/recovery_copies.h"
 #include "ledger/balances.h"
 #include "ledger/posting.h"
 #include "ui/common/file_dialog.h"
@@ -53,6 +55,8 @@ const QString DataFileFilter = QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ(*.m&m)")
 const QString UndoItem = QStringLiteral("元に戻す(&U)");
 const QString RedoItem = QStringLiteral("やり直し(&R)");
 const QString NamedItem = QStringLiteral("%1: %2");
+// A change reaches the recovery copy at most this long after it was made.
+constexpr int RecoveryDelayMs = 1000;
 
 // CommonDialog1's file dialogs: Qt's own, so they look the same everywhere.
 std::optional<QString> runLedgerFileDialog(LedgerWindowPort &window, QWidget *parent,
@@ -128,6 +132,7 @@ LedgerWindow::~LedgerWindow()
     // The history outlives this class's part of the window (it belongs to the
     // port) and announces its clearing: nobody here is left to show it.
     undoStack().disconnect(this);
+    m_recoveryTimer->stop();
     // Hidden while the table still exists: closing a shown window lets the
     // grid ask its model, and so the table, for its header one last time.
     // The monthly totals and the find box, which follow the table, go first.
@@ -188,6 +193,13 @@ void LedgerWindow::connectHandlers()
     connect(&history, &QUndoStack::indexChanged, this, &LedgerWindow::showUndoState);
     connect(&history, &QUndoStack::cleanChanged, this, &LedgerWindow::showUndoState);
     showUndoState();
+
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(RecoveryDelayMs);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &LedgerWindow::writeRecoveryCopy);
+    connect(&history, &QUndoStack::indexChanged, this, &LedgerWindow::scheduleRecoveryCopy);
+    connect(&history, &QUndoStack::cleanChanged, this, &LedgerWindow::scheduleRecoveryCopy);
 }
 
 void LedgerWindow::showUndoState()
@@ -199,6 +211,33 @@ void LedgerWindow::showUndoState()
     };
     show(m_ui->mnuUndo, UndoItem, history.canUndo(), history.undoText());
     show(m_ui->mnuRedo, RedoItem, history.canRedo(), history.redoText());
+}
+
+void LedgerWindow::enableRecovery(const QString &folder)
+{
+    m_recovery = std::make_unique<RecoveryCopy>(folder);
+    connect(m_recovery.get(), &RecoveryCopy::written, this,
+            [this](const FileWriteResult &result) { mdlEdit::recoveryCopyWritten(*this, result); });
+}
+
+void LedgerWindow::scheduleRecoveryCopy()
+{
+    // Not restarted by later changes: a steady run of edits is still written
+    // within the delay of its first.
+    if (m_recovery && !m_recoveryTimer->isActive())
+        m_recoveryTimer->start();
+}
+
+void LedgerWindow::writeRecoveryCopy() { mdlEdit::updateRecoveryCopy(*this); }
+
+void LedgerWindow::flushRecoveryCopy()
+{
+    if (m_recoveryTimer->isActive()) {
+        m_recoveryTimer->stop();
+        writeRecoveryCopy();
+    }
+    if (m_recovery)
+        m_recovery->waitForWrites();
 }
 
 void LedgerWindow::showCentred()
@@ -394,7 +433,7 @@ void LedgerWindow::mnuExit_Click() { mdlEdit::exitCommand(*this); }
 void LedgerWindow::Command2_Click() { mdlEdit::exitCommand(*this); }
 void LedgerWindow::mnuOpenBackup_Click() { mdlEdit::openBackupCommand(*this); }
 
-bool LedgerWindow::Form_QueryUnload() { return mdlEdit::mayDiscardEntries(*this); }
+bool LedgerWindow::Form_QueryUnload() { return mdlEdit::queryUnloadCommand(*this); }
 
 void LedgerWindow::mnuHowtoAdd_Click() { showHelpTopic(this, AddHelpFile); }
 void LedgerWindow::mnuHowtoDel_Click() { showHelpTopic(this, DeleteHelpFile); }

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QProgressDialog;
+class QTimer;
 
 namespace Ui {
 class LedgerWindow;
@@ -25,6 +26,7 @@ namespace pokori {
 class FindBox;
 class MonthlyTotalsWindow;
 class RecentFiles;
+class RecoveryCopy;
 
 // The ledger window ポコリ帳: the grid MSFlexGrid1 over its table, the menus and
 // the four buttons. Each handler hands its command this window.
@@ -38,6 +40,14 @@ public:
 
     // Shows the window centred on the screen with the focus on "追加".
     void showCentred();
+
+    // Keeps a recovery copy of unsaved entries in folder, written a moment
+    // after each change (the program's own window; tests and benchmarks
+    // choose).
+    void enableRecovery(const QString &folder);
+    // Writes a pending recovery copy now and waits until it is on the disk.
+    void flushRecoveryCopy();
+    RecoveryCopy *recoveryCopy() override { return m_recovery.get(); }
 
     LedgerTable &table() override { return m_table; }
     QString caption() const override;
@@ -127,6 +137,8 @@ private:
     void Form_Load();
     void connectHandlers();
     void showUndoState();
+    void scheduleRecoveryCopy();
+    void writeRecoveryCopy();
 
     QScopedPointer<Ui::LedgerWindow> m_ui;
     RecentFiles *m_recentFiles = nullptr;
@@ -152,6 +164,9 @@ private:
     LedgerFinder m_finder{m_table};
     DescriptionHistory m_descriptions{m_table};
     QPointer<FindBox> m_findBox;
+    std::unique_ptr<RecoveryCopy> m_recovery;
+    // Gathers the changes of a moment into one write of the recovery copy.
+    QTimer *m_recoveryTimer = nullptr;
 };
 
 } // namespace pokori

@@ -1,0 +1,134 @@
+#include "commands/recovery_commands.h"
+
+#include "commands/ledger_window_port.h"
+#include "commands/mdl_edit.h"
+#include "commands/messages.h"
+#include "commands/system_error_text.h"
+#include "files/ledger_file.h"
+#include "files/recovery_copies.h"
+#include "ledger/ledger_table.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pokori::mdlEdit {
+
+namespace {
+
+QString offerText(const OrphanedCopy &copy)
+{
+    const RecoveryInfo &info = copy.info();
+    const QString file = info.file.isEmpty()
+                             ? msg::RecoveryOfNoFile
+                             : msg::RecoveryOfFile.arg(QDir::toNativeSeparators(info.file));
+    return msg::OfferRecovery + QStringLiteral("\n\n") +
+           msg::OfferRecoveryDetails.arg(file,
+                                         info.written.toString(QStringLiteral("yyyy/MM/dd HH:mm")),
+                                         QString::number(info.rows));
+}
+
+// The copy's entries into the empty table, unsaved, with the file they belong
+// to as the current file: Save writes them there, and until then that file
+// stays as it is.
+void restore(LedgerWindowPort &window, OrphanedCopy &copy)
+{
+    LedgerTable &table = window.table();
+    const ReadResult result = ReadLedgerRecords(copy.dataPath(), table);
+    QUndoStack &history = window.undoStack();
+    history.clear();
+    // Nothing to undo, but nothing saved either.
+    history.resetClean();
+    const QString file = copy.info().file;
+    if (result.complete() && !file.isEmpty()) {
+        window.SetFileName(file);
+        window.setCaption(file);
+    } else {
+        // A damaged copy never replaces its file by surprise: Save asks where.
+        window.SetFileName(QString());
+        window.setCaption(programTitle());
+    }
+    table.setSelection(0, 0, 0, 0);
+    if (!result.complete())
+        window.showMessage(msg::RecoveryIncomplete.arg(QDir::toNativeSeparators(copy.dataPath()))
+                                   .arg(result.rowsRead) +
+                               QStringLiteral("\n\n") + msg::OpenIncompleteTail,
+                           msg::ErrorTitle, MessageIcon::Warning);
+
+    // The entries go into this program's own copy before the old one goes.
+    RecoveryCopy *own = window.recoveryCopy();
+    updateRecoveryCopy(window);
+    own->waitForWrites();
+    if (result.complete() && QFileInfo(own->dataPath()).isFile())
+        copy.discard();
+    else
+        copy.keepAsBackup(window.backupFolder());
+}
+
+} // namespace
+
+void updateRecoveryCopy(LedgerWindowPort &window)
+{
+    RecoveryCopy *copy = window.recoveryCopy();
+    if (!copy)
+        return;
+    if (!hasUnsavedEntries(window)) {
+        copy->remove();
+        return;
+    }
+    // Encoded here, from the table as it is now; written on the copy's thread.
+    QByteArray bytes;
+    encodeLedgerRecords(window.table(), bytes);
+    RecoveryInfo info;
+    info.caption = window.caption();
+    if (info.caption != programTitle())
+        info.file = window.FileName();
+    info.written = QDateTime::currentDateTime();
+    info.rows = window.table().Rows() - 1;
+    copy->write(bytes, info);
+}
+
+void dropRecoveryCopy(LedgerWindowPort &window)
+{
+    if (RecoveryCopy *copy = window.recoveryCopy())
+        copy->retire();
+}
+
+void recoveryCopyWritten(LedgerWindowPort &window, const FileWriteResult &result)
+{
+    if (result.ok()) {
+        window.recoveryFailureShown = false;
+        return;
+    }
+    if (window.recoveryFailureShown || !window.recoveryCopy())
+        return;
+    window.recoveryFailureShown = true;
+    window.showMessage(
+        msg::RecoveryWriteFailed.arg(QDir::toNativeSeparators(window.recoveryCopy()->folder()),
+                                     systemErrorText(result.systemError, result.errorString)),
+        msg::ErrorTitle, MessageIcon::Warning);
+}
+
+bool offerRecovery(LedgerWindowPort &window)
+{
+    RecoveryCopy *own = window.recoveryCopy();
+    if (!own || window.table().Rows() != 1)
+        return false;
+    auto orphans = claimOrphanedCopies(own->folder(), own->id());
+    for (auto &copy : orphans) {
+        if (window.showMessage(offerText(*copy), msg::ConfirmTitle, MessageIcon::Question,
+                               MessageButtons::YesNo) == MessageAnswer::Yes) {
+            restore(window, *copy);
+            return true; // the others are let go, to be offered at the next start
+        }
+        // Kept among the backups rather than deleted: いいえ may have been a slip.
+        const QString folder = window.backupFolder();
+        if (copy->keepAsBackup(folder).isEmpty())
+            window.showMessage(
+                msg::RecoveryNotMoved.arg(QDir::toNativeSeparators(folder),
+                                          QDir::toNativeSeparators(copy->dataPath())),
+                msg::ErrorTitle, MessageIcon::Warning);
+    }
+    return false;
+}
+
+} // namespace pokori::mdlEdit

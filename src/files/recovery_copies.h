@@ -1,0 +1,137 @@
+#pragma once
+
+#include "files/atomic_write.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class QLockFile;
+
+namespace pokori {
+
+// Recovery copies: while a window holds entries that no file has, the program
+// keeps them in a folder of the user's, so that a crash, a kill or a power cut
+// loses nothing. Each running program has one copy, named after its process
+// and start:
+//   <id>.m&m    the entries, a complete ledger file
+//   <id>.info   what they belong to (JSON: file, caption, time, rows)
+//   <id>.lock   a QLockFile held while the program runs
+// A copy whose lock can be taken belongs to a program that is no longer
+// running: it is offered at the next start.
+
+// <the user's application data folder>/recovery.
+QString defaultRecoveryFolder();
+
+// What a recovery copy belongs to.
+struct RecoveryInfo {
+    QString file;      // full path of the window's current file; empty: none
+    QString caption;   // the window's caption
+    QDateTime written; // when the copy was written
+    int rows = 0;      // its data rows
+};
+
+// The recovery copy of this running program. Writes run on a thread of their
+// own, so that the disk's sync never holds up the window; only the latest
+// state asked for is written.
+class RecoveryCopy : public QObject {
+    Q_OBJECT
+
+public:
+    // Makes the folder (the user's alone, as prepareBackupFolder makes the
+    // backups' folder) and takes this program's lock in it. Without them the
+    // copy is not active, and every write reports CannotOpen.
+    explicit RecoveryCopy(const QString &folder, QObject *parent = nullptr);
+    // Finishes what was asked, then lets go of the lock. A copy that was not
+    // removed stays, to be offered at the next start.
+    ~RecoveryCopy() override;
+
+    bool isActive() const { return m_lock != nullptr; }
+    QString folder() const { return m_folder; }
+    QString id() const { return m_id; }
+    QString dataPath() const;
+    QString infoPath() const;
+
+    // Asks for the copy to hold bytes (a ledger file's bytes) and info.
+    void write(const QByteArray &bytes, const RecoveryInfo &info);
+    // Asks for the copy to go.
+    void remove();
+    // Removes the copy for good: later writes are ignored (the program ends
+    // without the entries, as the user chose).
+    void retire();
+    // Waits until everything asked for is on the disk.
+    void waitForWrites();
+
+Q_SIGNALS:
+    // After each write, on this object's thread.
+    void written(const pokori::FileWriteResult &result);
+
+private:
+    struct Job {
+        bool remove = true;
+        QByteArray bytes;
+        RecoveryInfo info;
+    };
+    void ask(Job job);
+    void work();
+    FileWriteResult perform(const Job &job);
+
+    QString m_folder;
+    QString m_id;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_retired = false;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Job m_job;
+    quint64 m_asked = 0; // generations of jobs asked for and done
+    quint64 m_done = 0;
+    bool m_stopping = false;
+    std::thread m_worker;
+};
+
+// A copy left by a program that is no longer running. This program holds its
+// lock until it is restored, kept as a backup or let go, so that no other
+// program offers it meanwhile.
+class OrphanedCopy {
+public:
+    OrphanedCopy(const QString &folder, const QString &id, std::unique_ptr<QLockFile> lock);
+    ~OrphanedCopy();
+    OrphanedCopy(const OrphanedCopy &) = delete;
+    OrphanedCopy &operator=(const OrphanedCopy &) = delete;
+
+    QString id() const { return m_id; }
+    QString dataPath() const;
+    QString infoPath() const;
+    const RecoveryInfo &info() const { return m_info; }
+
+    // Removes the copy (its entries are safe elsewhere).
+    void discard();
+    // Moves the copy into backupFolder, named as a backup of the file it
+    // belongs to (or of 未保存.m&m) at the time it was written. The path it
+    // now has, or an empty text when it could not be moved (it stays here).
+    QString keepAsBackup(const QString &backupFolder);
+
+private:
+    void release();
+
+    QString m_folder;
+    QString m_id;
+    std::unique_ptr<QLockFile> m_lock;
+    RecoveryInfo m_info;
+};
+
+// The copies in folder whose program is no longer running, newest first,
+// each held by this program; ownId (this program's own copy) is never among
+// them. Lock and info files a finished program left without a copy go.
+std::vector<std::unique_ptr<OrphanedCopy>> claimOrphanedCopies(const QString &folder,
+                                                               const QString &ownId = {});
+
+} // namespace pokori

@@ -1,0 +1,331 @@
+#include "commands/entry_commands.h"
+#include "commands/mdl_edit.h"
+#include "commands/messages.h"
+#include "commands/recovery_commands.h"
+#include "files/ledger_file.h"
+#include "files/recovery_copies.h"
+
+#include "fake_window.h"
+#include "ledger_samples.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace pokori;
+using namespace Qt::StringLiterals;
+
+using samples::entry;
+using samples::readAll;
+
+namespace {
+
+QByteArray bytesOf(const LedgerTable &table)
+{
+    QByteArray out;
+    [[maybe_unused]] const WriteResult r = encodeLedgerRecords(table, out);
+    return out;
+}
+
+void add(FakeWindow &w, const EntryValues &v)
+{
+    w.dialogScript.push_back(
+        [v](const std::optional<EntryDialogFill> &) { return std::optional<EntryValues>(v); });
+    addCommand(w);
+}
+
+const EntryValues Pocket = entry(u"2026/12/20"_s, true, u"500"_s, u"お年玉"_s);
+const EntryValues Notebook = entry(u"2026/12/21"_s, false, u"120"_s, u"ノート"_s);
+
+// The copy a program left when it ended unexpectedly: written, never removed.
+void leaveCopy(const QString &folder, const QByteArray &bytes, const QString &file,
+               const QDateTime &when = QDateTime::currentDateTime())
+{
+    RecoveryCopy gone(folder);
+    gone.write(bytes, {file, file.isEmpty() ? programTitle() : file, when, 1});
+    gone.waitForWrites();
+}
+
+QStringList copiesIn(const QString &folder)
+{
+    return QDir(folder).entryList({u"*.m&m"_s}, QDir::Files);
+}
+
+} // namespace
+
+class TestRecoveryCommands : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString folder() const { return m_dir.filePath(u"recovery"_s); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(folder()).removeRecursively();
+    }
+
+    void copyHoldsTheUnsavedTable()
+    {
+        FakeWindow w;
+        w.enableRecovery(folder());
+        const QString file = path(u"pocket.m&m"_s);
+        w.SetFileName(file);
+        w.setCaption(file);
+        add(w, Pocket);
+        add(w, Notebook);
+        const QString copy = w.recovery->dataPath();
+        QCOMPARE(readAll(copy), bytesOf(w.table()));
+        // A valid ledger file: it reads back as the very rows.
+        samples::SetUpTable back;
+        QVERIFY(ReadLedgerRecords(copy, back.table()).complete());
+        QCOMPARE(back.rows(), w.rows());
+        QVERIFY(readAll(w.recovery->infoPath()).contains(file.toUtf8()));
+        QVERIFY(!QFile::exists(file)); // the file itself waits for Save
+    }
+
+    void nothingUnsavedNothingKept_data()
+    {
+        QTest::addColumn<std::function<void(FakeWindow &)>>("step");
+        QTest::addColumn<int>("endCalls");
+        const QString file = path(u"saved.m&m"_s);
+        QTest::newRow("Save") << std::function([file](FakeWindow &w) {
+            w.saveAnswers.push_back(file);
+            mdlEdit::saveCommand(w);
+        }) << 0;
+        QTest::newRow("New after saving") << std::function([file](FakeWindow &w) {
+            w.saveAnswers.push_back(file);
+            mdlEdit::newCommand(w);
+        }) << 0;
+        QTest::newRow("Close, discarding") << std::function([](FakeWindow &w) {
+            w.answers.push_back(MessageAnswer::Yes); // 保存せずに破棄しますか？
+            mdlEdit::closeCommand(w);
+        }) << 0;
+        QTest::newRow("undo back to the file")
+            << std::function([](FakeWindow &w) { undoCommand(w); }) << 0;
+        QTest::newRow("Exit, discarding") << std::function([](FakeWindow &w) {
+            w.answers.push_back(MessageAnswer::Yes);
+            mdlEdit::exitCommand(w);
+        }) << 1;
+        QTest::newRow("close box, not saving") << std::function([](FakeWindow &w) {
+            w.answers.push_back(MessageAnswer::No);
+            QVERIFY(mdlEdit::queryUnloadCommand(w));
+        }) << 0;
+    }
+    void nothingUnsavedNothingKept()
+    {
+        QFETCH(std::function<void(FakeWindow &)>, step);
+        QFETCH(int, endCalls);
+        QFile::remove(path(u"saved.m&m"_s));
+        FakeWindow w;
+        w.enableRecovery(folder());
+        add(w, Pocket);
+        QVERIFY(QFile::exists(w.recovery->dataPath()));
+        step(w);
+        w.recovery->waitForWrites();
+        QCOMPARE(w.endCalls, endCalls);
+        QVERIFY(!QFile::exists(w.recovery->dataPath()));
+        QVERIFY(!QFile::exists(w.recovery->infoPath()));
+    }
+
+    void keptWhileEntriesStayUnsaved_data()
+    {
+        QTest::addColumn<std::function<void(FakeWindow &)>>("step");
+        QTest::newRow("Exit, keeping the rows") << std::function([](FakeWindow &w) {
+            w.answers.push_back(MessageAnswer::No); // 保存せずに破棄しますか？ いいえ
+            mdlEdit::exitCommand(w);
+        });
+        QTest::newRow("close box cancelled") << std::function([](FakeWindow &w) {
+            w.answers.push_back(MessageAnswer::Cancel);
+            QVERIFY(!mdlEdit::queryUnloadCommand(w));
+        });
+        QTest::newRow("Save As cancelled")
+            << std::function([](FakeWindow &w) { mdlEdit::saveAsCommand(w); });
+        QTest::newRow("save into a missing folder") << std::function([this](FakeWindow &w) {
+            w.saveAnswers.push_back(path(u"no/such/folder.m&m"_s));
+            mdlEdit::saveCommand(w);
+        });
+    }
+    void keptWhileEntriesStayUnsaved()
+    {
+        QFETCH(std::function<void(FakeWindow &)>, step);
+        FakeWindow w;
+        w.enableRecovery(folder());
+        add(w, Pocket);
+        step(w);
+        w.recovery->waitForWrites();
+        QCOMPARE(w.endCalls, 0);
+        QCOMPARE(readAll(w.recovery->dataPath()), bytesOf(w.table()));
+    }
+
+    void restoredAsUnsavedEntriesOfTheirFile()
+    {
+        const QString file = path(u"pocket.m&m"_s);
+        QVERIFY(samples::writeFile(file, samples::exampleBytes()));
+        FakeWindow before;
+        before.setRows(samples::exampleRows());
+        PostEntry(before.table(), Pocket);
+        const QByteArray unsaved = bytesOf(before.table());
+        leaveCopy(folder(), unsaved, file);
+
+        FakeWindow w;
+        w.enableRecovery(folder());
+        w.answers.push_back(MessageAnswer::Yes);
+        QVERIFY(mdlEdit::offerRecovery(w));
+        QCOMPARE(w.messages.size(), 1);
+        QVERIFY(w.messages[0].text.startsWith(msg::OfferRecovery));
+        QVERIFY(w.messages[0].text.contains(file));
+        QCOMPARE(w.messages[0].title, msg::ConfirmTitle);
+        QCOMPARE(w.messages[0].buttons, MessageButtons::YesNo);
+        QCOMPARE(w.rows(), before.rows());
+        QCOMPARE(w.caption(), file);
+        QCOMPARE(w.FileName(), file);
+        QVERIFY(!w.undoStack().isClean());
+        QVERIFY(!w.undoStack().canUndo());
+        QCOMPARE(readAll(file), samples::exampleBytes()); // untouched until Save
+        // The entries moved into this program's copy; the old one is gone.
+        QCOMPARE(copiesIn(folder()), QStringList{QFileInfo(w.recovery->dataPath()).fileName()});
+        QCOMPARE(readAll(w.recovery->dataPath()), unsaved);
+
+        mdlEdit::saveCommand(w);
+        QCOMPARE(readAll(file), unsaved);
+        QVERIFY(w.saveDialogStarts.isEmpty()); // written where it belonged, unasked
+        w.recovery->waitForWrites();
+        QVERIFY(copiesIn(folder()).isEmpty());
+    }
+
+    void copyWithoutFileRestoredWithoutOne()
+    {
+        FakeWindow before;
+        PostEntry(before.table(), Pocket);
+        leaveCopy(folder(), bytesOf(before.table()), {});
+        FakeWindow w;
+        w.enableRecovery(folder());
+        w.answers.push_back(MessageAnswer::Yes);
+        QVERIFY(mdlEdit::offerRecovery(w));
+        QCOMPARE(w.caption(), programTitle());
+        QCOMPARE(w.FileName(), QString());
+        QCOMPARE(w.rows(), before.rows());
+        w.answers.push_back(MessageAnswer::Cancel); // 変更が保存されていません。保存しますか？
+        QVERIFY(!mdlEdit::queryUnloadCommand(w)); // unsaved: the close box asks
+    }
+
+    void declinedCopyGoesAmongTheBackups()
+    {
+        const QString file = path(u"pocket.m&m"_s);
+        leaveCopy(folder(), samples::exampleBytes(), file);
+        FakeWindow w;
+        w.enableRecovery(folder());
+        w.answers.push_back(MessageAnswer::No);
+        QVERIFY(!mdlEdit::offerRecovery(w));
+        QCOMPARE(w.table().Rows(), 1);
+        QCOMPARE(w.caption(), programTitle());
+        QVERIFY(copiesIn(folder()).isEmpty());
+        const QStringList kept = QDir(w.backups).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept[0].startsWith(u"pocket_"_s));
+        QCOMPARE(readAll(QDir(w.backups).filePath(kept[0])), samples::exampleBytes());
+        // Nothing is offered a second time.
+        FakeWindow next;
+        next.enableRecovery(folder());
+        QVERIFY(!mdlEdit::offerRecovery(next));
+        QVERIFY(next.messages.isEmpty());
+    }
+
+    void severalOfferedNewestFirst()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        FakeWindow older, newer;
+        PostEntry(older.table(), Pocket);
+        PostEntry(newer.table(), Notebook);
+        leaveCopy(folder(), bytesOf(older.table()), path(u"older.m&m"_s), now.addSecs(-60));
+        leaveCopy(folder(), bytesOf(newer.table()), path(u"newer.m&m"_s), now);
+        leaveCopy(folder(), bytesOf(newer.table()), path(u"oldest.m&m"_s), now.addSecs(-120));
+
+        FakeWindow w;
+        w.enableRecovery(folder());
+        w.answers = {MessageAnswer::No, MessageAnswer::Yes};
+        QVERIFY(mdlEdit::offerRecovery(w));
+        QCOMPARE(w.messages.size(), 2);
+        QVERIFY(w.messages[0].text.contains(path(u"newer.m&m"_s)));
+        QVERIFY(w.messages[1].text.contains(path(u"older.m&m"_s)));
+        QCOMPARE(w.rows(), older.rows());
+        QCOMPARE(w.caption(), path(u"older.m&m"_s));
+        // The third waits for the next start: neither restored nor lost.
+        FakeWindow next;
+        next.enableRecovery(folder());
+        next.answers = {MessageAnswer::No};
+        QVERIFY(!mdlEdit::offerRecovery(next));
+        QCOMPARE(next.messages.size(), 1);
+        QVERIFY(next.messages[0].text.contains(path(u"oldest.m&m"_s)));
+    }
+
+    void otherRunningProgramsCopyIsNotOffered()
+    {
+        FakeWindow running;
+        running.enableRecovery(folder());
+        add(running, Pocket);
+        FakeWindow w;
+        w.enableRecovery(folder());
+        QVERIFY(!mdlEdit::offerRecovery(w));
+        QVERIFY(w.messages.isEmpty());
+        QVERIFY(QFile::exists(running.recovery->dataPath()));
+    }
+
+    void damagedCopyRestoredWithoutItsFile()
+    {
+        const QString file = path(u"pocket.m&m"_s);
+        QByteArray broken = samples::exampleBytes();
+        broken.chop(10); // ends inside the last record
+        leaveCopy(folder(), broken, file);
+        FakeWindow w;
+        w.enableRecovery(folder());
+        w.answers.push_back(MessageAnswer::Yes);
+        QVERIFY(mdlEdit::offerRecovery(w));
+        QCOMPARE(w.messages.size(), 2);
+        QCOMPARE(w.messages[1].title, msg::ErrorTitle);
+        QCOMPARE(w.caption(), programTitle()); // Save asks where: the file is safe
+        QVERIFY(w.table().Rows() > 1);
+        // The damaged copy is kept whole among the backups.
+        const QStringList kept = QDir(w.backups).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(readAll(QDir(w.backups).filePath(kept[0])), broken);
+    }
+
+    void failureToldOnceUntilAWriteSucceeds()
+    {
+        FakeWindow w;
+        w.enableRecovery(folder());
+        FileWriteResult failed;
+        failed.status = FileWriteResult::Status::CannotOpen;
+        failed.systemError = ENOSPC;
+        mdlEdit::recoveryCopyWritten(w, failed);
+        mdlEdit::recoveryCopyWritten(w, failed);
+        QCOMPARE(w.messages.size(), 1);
+        QVERIFY(w.messages[0].text.contains(QDir::toNativeSeparators(folder())));
+        QVERIFY(w.messages[0].text.contains(msg::ReasonDiskFull));
+        mdlEdit::recoveryCopyWritten(w, {});
+        mdlEdit::recoveryCopyWritten(w, failed);
+        QCOMPARE(w.messages.size(), 2);
+    }
+
+    void folderThatCannotBeMadeIsTold()
+    {
+        const QString blocked = path(u"blocked"_s);
+        QVERIFY(samples::writeFile(blocked, "a file where the folder would be"));
+        FakeWindow w;
+        w.enableRecovery(blocked + u"/recovery"_s);
+        add(w, Pocket);
+        QTRY_COMPARE(w.messages.size(), 1);
+        QCOMPARE(w.messages[0].title, msg::ErrorTitle);
+        QCOMPARE(w.rows().size(), 1); // the entry itself stands
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecoveryCommands)
+#include "tst_recovery_commands.moc"
