@@ -50,6 +50,16 @@ EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryD
     focusStyle->setParent(this);
     m_ui->In->setStyle(focusStyle);
     m_ui->Out->setStyle(focusStyle);
+    // Their round marks white with a black dot on the dark red, also where a
+    // dark desktop theme would draw them dark into it.
+    for (QRadioButton *option : {m_ui->In, m_ui->Out}) {
+        QPalette colours = option->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            colours.setColor(group, QPalette::Base, Qt::white);
+            colours.setColor(group, QPalette::Text, Qt::black);
+        }
+        option->setPalette(colours);
+    }
     // A description read from a file may be longer than a line edit's usual
     // limit; correcting it must not cut it.
     m_ui->txtMoney->setMaxLength(std::numeric_limits<int>::max());

@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -54,10 +56,46 @@ void HelpViewer::showFile(const QString &path)
 {
     // The files end in .HLP, so say what they hold rather than let the suffix decide.
     m_browser->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
+    followPalette();
     m_browser->moveCursor(QTextCursor::Start);
     m_browser->verticalScrollBar()->setValue(0);
     m_browser->horizontalScrollBar()->setValue(0);
     updateTitle();
+}
+
+void HelpViewer::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        followPalette();
+}
+
+void HelpViewer::followPalette()
+{
+    // The topics colour their headings dark green, which a dark background
+    // swallows; there they are drawn in a lighter green.
+    const QColor heading(0x00, 0x80, 0x00);
+    const QColor onDark = heading.lighter(180);
+    const bool dark = m_browser->palette().color(QPalette::Base).lightness() < 128;
+    QTextDocument *document = m_browser->document();
+    QList<QPair<int, int>> headings;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const QColor colour = format.foreground().color();
+            if (format.hasProperty(QTextFormat::ForegroundBrush) &&
+                (colour == heading || colour == onDark))
+                headings.append({it.fragment().position(), it.fragment().length()});
+        }
+    }
+    QTextCharFormat format;
+    format.setForeground(dark ? onDark : heading);
+    for (const auto &[position, length] : headings) {
+        QTextCursor cursor(document);
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
 }
 
 void HelpViewer::updateTitle()

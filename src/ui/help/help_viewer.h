@@ -21,8 +21,12 @@ public:
 
     QTextBrowser *browser() const { return m_browser; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void updateTitle();
+    void followPalette();
 
     QTextBrowser *m_browser;
 };

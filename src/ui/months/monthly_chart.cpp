@@ -129,6 +129,7 @@ MonthlyChart::MonthlyChart(QWidget *parent)
         showHover(static_cast<int>(std::lround(point.x())), Figure::Balance, state);
     });
     m_view->viewport()->installEventFilter(this);
+    followPalette();
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) {
         if (value != m_first) {
             m_first = value;
@@ -183,6 +184,35 @@ void MonthlyChart::buildAxis()
 int MonthlyChart::modelRowOf(int axisMonth) const
 {
     return axisMonth >= 0 && axisMonth < m_axis.size() ? m_axis.at(axisMonth).monthIndex : -1;
+}
+
+void MonthlyChart::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        followPalette();
+}
+
+void MonthlyChart::followPalette()
+{
+    // The chart in the system's colours, as the table beside it, so that a
+    // dark desktop gets no white block; the bars and the line keep theirs.
+    const QPalette colours = palette();
+    m_chart->setBackgroundBrush(colours.base());
+    m_chart->setBackgroundPen(Qt::NoPen);
+    m_view->setBackgroundBrush(colours.base());
+    m_chart->legend()->setLabelColor(colours.color(QPalette::Text));
+    for (QAbstractAxis *axis :
+         {static_cast<QAbstractAxis *>(m_monthAxis), static_cast<QAbstractAxis *>(m_amountAxis)}) {
+        axis->setLabelsColor(colours.color(QPalette::Text));
+        axis->setLinePenColor(colours.color(QPalette::Mid));
+        axis->setGridLineColor(colours.color(QPalette::Midlight));
+    }
+    // The balance's dark green would sink into a dark background.
+    const bool dark = colours.color(QPalette::Base).lightness() < 128;
+    QPen line(dark ? BalanceColour.lighter(180) : BalanceColour);
+    line.setWidth(2);
+    m_balance->setPen(line);
 }
 
 int MonthlyChart::monthsThatFit() const

@@ -54,8 +54,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void followPalette();
     void monthsChanged();
     void layOut();
     void draw();
