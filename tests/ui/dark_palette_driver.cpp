@@ -10,6 +10,7 @@
 
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
+#include "ui/csv/csv_import_dialog.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/entry/entry_dialog.h"
 #include "ui/help/about_box.h"
@@ -147,6 +148,17 @@ int main(int argc, char *argv[])
         pokori::PrintOptionsDialog options({{2024, 3}, {2024, 4}}, pokori::PrintOptions{}, &window);
         options.show();
         save(&options, QStringLiteral("print_options"));
+    }
+    {
+        const QByteArray bytes = QStringLiteral("日付,内訳,支払金額,入金金額\r\n"
+                                                "2024/04/01,おこづかい,,3000\r\n"
+                                                "2024/04/03,ジュース,120,\r\n"
+                                                "2024/04/05,?,abc,\r\n")
+                                     .toUtf8();
+        pokori::CsvImportDialog import(QStringLiteral("/tmp/明細.csv"), bytes,
+                                       pokori::guessCsvImport(bytes).settings, &window);
+        import.show();
+        save(&import, QStringLiteral("csv_import"));
     }
     return failures ? 1 : 0;
 }

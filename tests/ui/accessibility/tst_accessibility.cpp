@@ -136,6 +136,16 @@ QList<WindowUnderTest> windows()
                  },
                  inspect);
          }},
+        {"CSV import preview",
+         [](const Inspect &inspect) {
+             const QByteArray bytes = QStringLiteral("日付,内訳,支払金額,入金金額\r\n"
+                                                     "2024/04/01,おこづかい,,3000\r\n"
+                                                     "2024/04/03,ジュース,120,\r\n")
+                                          .toUtf8();
+             CsvImportDialog dialog(u"/tmp/明細.csv"_s, bytes, guessCsvImport(bytes).settings);
+             dialog.show();
+             inspect(&dialog);
+         }},
         {"message box",
          [](const Inspect &inspect) {
              inspectModal(

@@ -1,5 +1,6 @@
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
+#include "ui/csv/csv_import_dialog.h"
 #include "ui/entry/entry_dialog.h"
 #include "ui/help/help_viewer.h"
 #include "ui/ledger/ledger_window.h"
