@@ -2,11 +2,13 @@
 // against the month sums alone and a one-page PDF measured in the same run.
 #include "ledger/ledger_table.h"
 #include "ledger/month_sums.h"
+#include "paired_timing.h"
 #include "ui/printing/passbook_printing.h"
 #include "ui/printing/print_options.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -89,12 +91,19 @@ int main(int argc, char **argv)
 
     const QString fullPdf = dir.filePath(u"full.pdf"_s);
     int pages = 0;
-    const double fullMs = medianMs(3, [&] {
+    const auto writeFull = [&] {
         writePassbookPdf(fullPdf, *fullSource, {}, [&](int, int total) {
             pages = total;
             return true;
         });
-    });
+    };
+    // Cold: every text shaped as the pages first meet it, as a user's first
+    // PDF of a ledger is. The floor: the same pages once every text of them
+    // has been shaped (by the run before), so that only drawing, the PDF's
+    // own encoding and its compression are left.
+    const bench::Step cold{writeFull, [] { forgetShapedTexts(); }};
+    const bench::Step floor{writeFull, [&] { writeFull(); }};
+    const bench::Paired paired = bench::interleave(cold, floor, 3, 1);
 
     std::printf("passbook PDF, %d rows, 和暦, A4 (median)\n", MaxDataRows);
     std::printf("  month sums alone            %9.1f ms\n", sumsMs);
@@ -102,6 +111,11 @@ int main(int argc, char **argv)
                 QFileInfo(smallPdf).size() / 1024.0);
     std::printf("  layout + first page         %9.1f ms\n", layoutMs);
     std::printf("  whole PDF                   %9.1f ms   %8.1f KiB   %d pages   %.2f ms/page\n",
-                fullMs, QFileInfo(fullPdf).size() / 1024.0, pages, fullMs / std::max(pages, 1));
+                paired.opMs, QFileInfo(fullPdf).size() / 1024.0, pages,
+                paired.opMs / std::max(pages, 1));
+    bench::reportTarget("PDF of 32,767 rows", "the same pages, every text shaped", paired, 1.3);
+    // bench_passbook_pdf OUT.pdf keeps the whole PDF there, to look at or compare.
+    if (argc > 1 && !QFile::copy(fullPdf, QString::fromLocal8Bit(argv[1])))
+        return 1;
     return 0;
 }

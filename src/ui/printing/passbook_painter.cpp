@@ -5,7 +5,9 @@
 #include "ledger/ledger_table.h"
 #include "ledger/passbook_pages.h"
 
+#include <QCache>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -99,7 +101,70 @@ QString printedDetail(const QString &text)
     return printable(text.left(head) + QChar(0x2026) + text.right(tail));
 }
 
+// A single line of text as the page draws it, shaped once: its glyphs placed
+// from the line's top left, its width and height.
+struct ShapedText {
+    QList<QGlyphRun> runs;
+    qreal width = 0;
+    qreal height = 0;
+};
+
+// A ledger repeats its dates, amounts and descriptions thousands of times:
+// each text is shaped once for a font and a device resolution, and drawn from
+// its glyphs after that, across pages and documents (a preview paints its
+// pages again). Bounded by the glyphs it keeps; the least recently used go.
+class ShapedTexts {
+public:
+    static ShapedTexts &instance()
+    {
+        static ShapedTexts texts;
+        return texts;
+    }
+
+    // What tells a font at a resolution apart in the keys.
+    static QString fontKey(const QFont &font, const QPaintDevice &device)
+    {
+        return font.key() + QChar(0x1f) + QString::number(device.logicalDpiX()) + QChar(0x1f);
+    }
+
+    ShapedText get(const QFont &font, const QString &fontKey, QPaintDevice *device,
+                   const QString &text)
+    {
+        const QString key = fontKey + text;
+        if (const ShapedText *kept = m_cache.object(key))
+            return *kept;
+        ShapedText shaped;
+        QTextLayout layout(text, font, device);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setNumColumns(int(text.size()));
+            shaped.width = line.naturalTextWidth();
+            shaped.height = line.height();
+        }
+        layout.endLayout();
+        shaped.runs = layout.glyphRuns();
+        qsizetype glyphs = 1;
+        for (const QGlyphRun &run : shaped.runs)
+            glyphs += run.glyphIndexes().size();
+        m_cache.insert(key, new ShapedText(shaped), glyphs);
+        return shaped;
+    }
+
+    void clear() { m_cache.clear(); }
+
+private:
+    // Every text of a full ledger, dates included (most of them differ), in
+    // some tens of MB at most.
+    QCache<QString, ShapedText> m_cache{600'000};
+};
+
 class PassbookLayout {
+    // Descriptions up to this long are kept shaped; longer ones are wrapped
+    // into lines first.
+    static constexpr qsizetype ShortText = 200;
+
 public:
     PassbookLayout(QPagedPaintDevice &device, const PassbookSource &source)
         : m_device(device), m_source(source),
@@ -115,6 +180,10 @@ public:
                            16))
     {
         m_mm = device.logicalDpiY() / 25.4;
+        m_bodyKey = ShapedTexts::fontKey(m_body, device);
+        m_figuresKey = ShapedTexts::fontKey(m_figures, device);
+        m_smallKey = ShapedTexts::fontKey(m_small, device);
+        m_titleKey = ShapedTexts::fontKey(m_title, device);
         const QFontMetricsF body(m_body, &device);
         const QFontMetricsF figures(m_figures, &device);
         const QFontMetricsF small(m_small, &device);
@@ -226,7 +295,13 @@ private:
 
     QStringList wrap(const QString &text, const QFontMetricsF &metrics) const
     {
-        if (metrics.horizontalAdvance(text) <= m_detailTextWidth)
+        // Short enough for one line: the usual case, and the text is then
+        // shaped once for the measuring and the drawing alike.
+        if (text.size() <= ShortText &&
+            ShapedTexts::instance().get(m_body, m_bodyKey, &m_device, text).width <=
+                m_detailTextWidth)
+            return {text};
+        if (text.size() > ShortText && metrics.horizontalAdvance(text) <= m_detailTextWidth)
             return {text};
         QTextLayout layout(text, m_body, &m_device);
         QTextOption option;
@@ -252,13 +327,35 @@ private:
     void text(QPainter &p, const QFont &font, const QRectF &rect, Qt::Alignment align,
               const QString &s) const
     {
-        p.setFont(font);
-        const QFontMetricsF metrics(font, &m_device);
-        // Only a broken data file brings a date or amount wider than its column.
-        const QString shown = metrics.horizontalAdvance(s) > rect.width() + 0.5
-                                  ? metrics.elidedText(s, Qt::ElideRight, rect.width())
-                                  : s;
-        p.drawText(rect, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+        const QString &key = &font == &m_figures ? m_figuresKey
+                             : &font == &m_small ? m_smallKey
+                             : &font == &m_title ? m_titleKey
+                                                 : m_bodyKey;
+        const ShapedText shaped = ShapedTexts::instance().get(font, key, &m_device, s);
+        if (shaped.width > rect.width() + 0.5) {
+            // Only a broken data file brings a date or amount wider than its column.
+            p.setFont(font);
+            const QFontMetricsF metrics(font, &m_device);
+            p.drawText(rect, int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
+                       metrics.elidedText(s, Qt::ElideRight, rect.width()));
+            return;
+        }
+        drawShaped(p, shaped, rect, align);
+    }
+
+    // Where drawText would put a single line in rect: centred in its height,
+    // placed across by the alignment.
+    static void drawShaped(QPainter &p, const ShapedText &shaped, const QRectF &rect,
+                           Qt::Alignment align)
+    {
+        qreal x = rect.left();
+        if (align & Qt::AlignRight)
+            x = rect.right() - shaped.width;
+        else if (align & Qt::AlignHCenter)
+            x = rect.left() + (rect.width() - shaped.width) / 2;
+        const QPointF at(x, rect.top() + (rect.height() - shaped.height) / 2);
+        for (const QGlyphRun &run : shaped.runs)
+            p.drawGlyphRun(at, run);
     }
 
     void paintHeader(QPainter &p, int index) const
@@ -363,17 +460,19 @@ private:
             text(p, m_figures, cell(PBalance, top), Qt::AlignRight, groupedAmount(line.balance));
         }
         const QStringList &wrapped = m_wrapped[line.row];
-        p.setFont(m_body);
         for (int i = 0; i < line.lineCount; ++i) {
             const QRectF r = cell(PDetail, top + i * m_lineHeight);
-            p.drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine,
-                       wrapped.value(line.firstTextLine + i));
+            drawShaped(p,
+                       ShapedTexts::instance().get(m_body, m_bodyKey, &m_device,
+                                                   wrapped.value(line.firstTextLine + i)),
+                       r, Qt::AlignLeft);
         }
     }
 
     QPagedPaintDevice &m_device;
     const PassbookSource &m_source;
     QFont m_body, m_figures, m_small, m_title;
+    QString m_bodyKey, m_figuresKey, m_smallKey, m_titleKey;
     qreal m_mm = 1;
     qreal m_pad = 0;
     qreal m_lineHeight = 1;
@@ -388,6 +487,8 @@ private:
 };
 
 } // namespace
+
+void forgetShapedTexts() { ShapedTexts::instance().clear(); }
 
 PaintOutcome paintPassbook(QPagedPaintDevice &device, const PassbookSource &source,
                            const PassbookProgress &layoutProgress,

@@ -47,4 +47,8 @@ PaintOutcome paintPassbook(QPagedPaintDevice &device, const PassbookSource &sour
                            const PassbookProgress &pageProgress, PageRange range = {},
                            int *pagesPainted = nullptr);
 
+// The pages keep every text they have shaped, for the next page and the next
+// document; this forgets them (a benchmark's cold start).
+void forgetShapedTexts();
+
 } // namespace pokori

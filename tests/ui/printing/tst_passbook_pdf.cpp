@@ -1,5 +1,6 @@
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
+#include "ui/printing/passbook_painter.h"
 #include "ui/printing/passbook_printing.h"
 #include "ui/printing/print_options.h"
 
@@ -163,6 +164,7 @@ private Q_SLOTS:
     void chosenMonthsOnly();
     void printerPageRange();
     void layoutFollowsThePageSize();
+    void keptTextsDrawAsFreshOnes();
     void cancelledLeavesNoFile();
     void unwritableFolderFails();
     void hostileTextIsPrintedAsText_data();
@@ -438,6 +440,41 @@ void TestPassbookPdf::layoutFollowsThePageSize()
     const int a5 = pagesOn(QPageSize(QPageSize::A5), QPageLayout::Landscape);
     QCOMPARE(a4, 2);
     QVERIFY2(a5 > a4, qPrintable(QString::number(a5)));
+}
+
+// The page keeps the texts it has shaped for the next document: one drawn
+// from them has the same words in the same places as one shaped afresh, and
+// a device of another resolution gets texts shaped for its own.
+void TestPassbookPdf::keptTextsDrawAsFreshOnes()
+{
+    LedgerTable table;
+    fill(table, {{u"2026/04/01", u"", u"5000", u"おこづかい"},
+                 {u"2026/04/03", u"120", u"", u"ジュース"},
+                 {u"2026/04/04", u"120", u"", u"ジュース"},
+                 {u"2026/04/10", u"1,200", u"", u"友だちの誕生日プレゼント"}});
+    const auto source = passbookSource(table, dir.filePath(u"kept.m&m"_s), options());
+    QVERIFY(source);
+    const auto write = [&](const QString &name, int dpi) {
+        const QString path = dir.filePath(name);
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(dpi);
+        return paintPassbook(writer, *source, {}, {}) == PaintOutcome::Done ? path : QString();
+    };
+    const auto boxes = [&](const QString &path) {
+        return run(u"pdftotext"_s, {u"-bbox"_s, path, u"-"_s});
+    };
+    forgetShapedTexts();
+    const QString fresh = write(u"fresh.pdf"_s, 1200);
+    const QString kept = write(u"kept.pdf"_s, 1200);
+    const QString coarse = write(u"coarse.pdf"_s, 300);
+    QVERIFY(!fresh.isEmpty() && !kept.isEmpty() && !coarse.isEmpty());
+    QVERIFY(boxes(fresh).contains(u"ジュース"_s));
+    QCOMPARE(boxes(kept), boxes(fresh));
+    QCOMPARE(pdfLines(coarse), pdfLines(fresh));
+    forgetShapedTexts();
+    const QString coarseFresh = write(u"coarse-fresh.pdf"_s, 300);
+    QCOMPARE(boxes(coarse), boxes(coarseFresh));
 }
 
 void TestPassbookPdf::cancelledLeavesNoFile()
