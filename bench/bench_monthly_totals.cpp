@@ -88,7 +88,7 @@ int main(int argc, char *argv[])
                                                QCoreApplication::processEvents();
                                            }},
                                           {[&] { (void)computeMonthSums(full.table()); }}, 11),
-                        0);
+                        2.0);
 
     Window open(MaxDataRows - 1), closed(MaxDataRows - 1);
     open.window.mnuMonthly_Click();
@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
         "Add at the end of 32,766 rows, 月ごとの集計 open", "the same Add with it closed",
         bench::interleave({[&] { open.add(); }, [] {}, [&] { open.removeLast(); }},
                           {[&] { closed.add(); }, [] {}, [&] { closed.removeLast(); }}),
-        2.5);
+        1.3);
     std::printf("  months shown: %d (+ 合計), chart: %d at a time\n", monthsBefore - 1,
                 open.window.monthlyTotalsWindow()->chart()->shownMonthCount());
     std::printf("  model resets: %d\n", resets);

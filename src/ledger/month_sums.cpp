@@ -106,6 +106,50 @@ QList<CalendarMonth> calendarAxis(const QList<MonthSum> &months)
     return axis;
 }
 
+std::optional<QList<MonthSum>> updateMonthSums(const LedgerTable &table,
+                                               const QList<MonthSum> &earlier, int fromRow)
+{
+    const int n = table.Rows() - 1;
+    if (table.balancesKnownThrough() < n) {
+        auto sums = computeMonthSums(table);
+        if (!sums)
+            return std::nullopt;
+        return std::move(sums->months);
+    }
+    // The month that holds the row above the change may go on into it.
+    QList<MonthSum> months;
+    for (const MonthSum &m : earlier) {
+        if (m.lastRow >= fromRow - 1 || m.lastRow >= n)
+            break;
+        months.append(m);
+    }
+    int r = months.isEmpty() ? 1 : months.constLast().lastRow + 1;
+    qint32 before = months.isEmpty() ? 0 : months.constLast().carriedOut;
+    for (; r <= n; ++r) {
+        const YearMonth key = yearMonthOf(table.TextMatrix(r, ColDate)).value_or(YearMonth{});
+        if (months.isEmpty() || months.last().year != key.year ||
+            months.last().month != key.month) {
+            MonthSum month;
+            month.year = key.year;
+            month.month = key.month;
+            month.firstRow = r;
+            month.broughtIn = before;
+            months.append(month);
+        }
+        MonthSum &month = months.last();
+        const RunningSums kept = table.runningSums(r);
+        const auto after = static_cast<qint32>(qint64{kept.deposits} - kept.payments);
+        const RowSums row =
+            rowSums(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
+        month.deposits += row.deposits;
+        month.payments += row.payments;
+        month.lastRow = r;
+        month.carriedOut = after;
+        before = after;
+    }
+    return months;
+}
+
 QList<MonthSum> monthsBetween(const QList<MonthSum> &months, YearMonth from, YearMonth to)
 {
     QList<MonthSum> picked;

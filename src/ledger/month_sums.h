@@ -43,6 +43,15 @@ struct LedgerSums {
 // balance pass refuses then too.
 std::optional<LedgerSums> computeMonthSums(const LedgerTable &table);
 
+// The months as computeMonthSums gives them after a change that left rows
+// 1 .. fromRow - 1 as they were: the months wholly before the one that holds
+// row fromRow - 1 are taken from `earlier` (the months before the change),
+// the rest are worked out again from the table's kept running sums. Costs the
+// rows of the months the change reaches, not the ledger's. Where the table
+// does not know its running sums, the months are worked out from the top.
+std::optional<QList<MonthSum>> updateMonthSums(const LedgerTable &table,
+                                               const QList<MonthSum> &earlier, int fromRow);
+
 // What one row adds to its month's sums: its amount as written, in the column
 // the balance pass reads it from (the deposit column when that is numeric).
 struct RowSums {

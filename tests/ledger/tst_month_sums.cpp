@@ -1,7 +1,9 @@
 #include "ledger/ledger_table.h"
 #include "ledger/month_sums.h"
+#include "ledger/posting.h"
 #include "ledger_rows.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace pokori;
@@ -37,6 +39,8 @@ private Q_SLOTS:
     void between();
     void calendarAxisHasNoHoles_data();
     void calendarAxisHasNoHoles();
+    void updatedMonthsMatchAFreshCount_data();
+    void updatedMonthsMatchAFreshCount();
 };
 
 void TestMonthSums::months_data()
@@ -206,4 +210,61 @@ void TestMonthSums::calendarAxisHasNoHoles()
 }
 
 QTEST_APPLESS_MAIN(TestMonthSums)
+// After every edit, the months worked out from the first row it reached
+// (and the months before) are those a count from the top gives.
+void TestMonthSums::updatedMonthsMatchAFreshCount_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("edits in order") << 11u;
+    QTest::newRow("another run") << 12u;
+    QTest::newRow("and another") << 13u;
+}
+
+void TestMonthSums::updatedMonthsMatchAFreshCount()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    LedgerTable table;
+    setUpLedgerTable(table);
+    int changedFrom = std::numeric_limits<int>::max();
+    const auto reached = [&](int first) { changedFrom = std::min(changedFrom, first); };
+    connect(&table, &LedgerTable::rowsInserted, this, [&](int first, int) { reached(first); });
+    connect(&table, &LedgerTable::rowsRemoved, this, [&](int first, int) { reached(first); });
+    connect(&table, &LedgerTable::cellsChanged, this,
+            [&](int top, int, int, int) { reached(std::max(top, 1)); });
+    const QStringList amounts{u"100"_s, u"0.5"_s, u"1,200"_s, u"2.25"_s, u"30"_s};
+    QList<MonthSum> months;
+    for (int step = 0; step < 300; ++step) {
+        changedFrom = std::numeric_limits<int>::max();
+        const int n = table.Rows() - 1;
+        const int kind = int(random.bounded(6));
+        const EntryValues e{QDate(2026, 1 + int(random.bounded(5)), 1 + int(random.bounded(28))),
+                            random.bounded(2) == 0, amounts.at(random.bounded(5)), u"x"_s};
+        if (n == 0 || kind <= 2)
+            QCOMPARE(PostEntry(table, e), EditResult::Done);
+        else if (kind == 3)
+            QCOMPARE(RemoveEntryRow(table, 1 + int(random.bounded(n))), EditResult::Done);
+        else if (kind == 4)
+            QCOMPARE(replaceEntry(table, 1 + int(random.bounded(n)), e), EditResult::Done);
+        else {
+            const int first = 1 + int(random.bounded(n));
+            QCOMPARE(removeEntryRows(table, first, first + int(random.bounded(n - first + 1))),
+                     EditResult::Done);
+        }
+        const auto updated = updateMonthSums(table, months, changedFrom);
+        const auto fresh = computeMonthSums(table);
+        QVERIFY(updated && fresh);
+        QCOMPARE(updated->size(), fresh->months.size());
+        for (qsizetype i = 0; i < updated->size(); ++i) {
+            const MonthSum &a = updated->at(i), &b = fresh->months.at(i);
+            QVERIFY2(a.year == b.year && a.month == b.month && a.firstRow == b.firstRow &&
+                         a.lastRow == b.lastRow && a.deposits == b.deposits &&
+                         a.payments == b.payments && a.broughtIn == b.broughtIn &&
+                         a.carriedOut == b.carriedOut,
+                     qPrintable(u"step %1, month %2"_s.arg(step).arg(i)));
+        }
+        months = *updated;
+    }
+}
+
 #include "tst_month_sums.moc"

@@ -304,17 +304,38 @@ void MonthlyChart::draw()
             high = std::max({high, deposits.last(), payments.last(), qreal(a.balance)});
         }
     }
-    m_deposits->remove(0, m_deposits->count());
-    m_payments->remove(0, m_payments->count());
-    m_deposits->append(deposits);
-    m_payments->append(payments);
-    m_balance->replace(balances);
-    m_monthAxis->clear();
-    m_monthAxis->append(labels);
     if (high <= low)
         high = low + 1000;
-    m_amountAxis->setRange(low, high);
-    m_amountAxis->applyNiceNumbers();
+    if (labels == m_shownLabels && deposits.size() == m_deposits->count() &&
+        payments.size() == m_payments->count() && balances.size() == m_balance->count()) {
+        // The same months: only the figures that changed are set.
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            if (deposits.at(i) != m_shownDeposits.at(i))
+                m_deposits->replace(int(i), deposits.at(i));
+            if (payments.at(i) != m_shownPayments.at(i))
+                m_payments->replace(int(i), payments.at(i));
+            if (balances.at(i) != m_shownBalances.at(i))
+                m_balance->replace(int(i), balances.at(i));
+        }
+    } else {
+        m_deposits->remove(0, m_deposits->count());
+        m_payments->remove(0, m_payments->count());
+        m_deposits->append(deposits);
+        m_payments->append(payments);
+        m_balance->replace(balances);
+        m_monthAxis->clear();
+        m_monthAxis->append(labels);
+    }
+    if (low != m_shownLow || high != m_shownHigh || labels != m_shownLabels) {
+        m_amountAxis->setRange(low, high);
+        m_amountAxis->applyNiceNumbers();
+    }
+    m_shownDeposits = std::move(deposits);
+    m_shownPayments = std::move(payments);
+    m_shownBalances = std::move(balances);
+    m_shownLabels = std::move(labels);
+    m_shownLow = low;
+    m_shownHigh = high;
 }
 
 QStringList MonthlyChart::shownLabels() const { return m_monthAxis->categories(); }

@@ -77,6 +77,12 @@ private:
     QBarCategoryAxis *m_monthAxis;
     QValueAxis *m_amountAxis;
     QList<CalendarMonth> m_axis; // the months of the model on the calendar
+    // What the series show now: an update that changes a month or two sets
+    // only those, and leaves the axis alone when its months are the same.
+    QList<qreal> m_shownDeposits, m_shownPayments;
+    QList<QPointF> m_shownBalances;
+    QStringList m_shownLabels;
+    qreal m_shownLow = 0, m_shownHigh = 0;
     int m_first = 0;
     int m_shown = 0;
 };

@@ -53,20 +53,22 @@ constexpr qsizetype MaxMatchCells = 1 << 20;
 MonthlyTotalsModel::MonthlyTotalsModel(LedgerTable &table, QObject *parent)
     : QAbstractTableModel(parent), m_table(&table)
 {
-    connect(&table, &LedgerTable::rowsInserted, this, &MonthlyTotalsModel::scheduleUpdate);
-    connect(&table, &LedgerTable::rowsRemoved, this, &MonthlyTotalsModel::scheduleUpdate);
+    connect(&table, &LedgerTable::rowsInserted, this,
+            [this](int first, int) { scheduleUpdate(first); });
+    connect(&table, &LedgerTable::rowsRemoved, this,
+            [this](int first, int) { scheduleUpdate(first); });
     connect(&table, &LedgerTable::cellsChanged, this,
             [this](int top, int left, int bottom, int right) {
-                Q_UNUSED(top);
                 // The description plays no part in the sums; the header row is
                 // never a month.
                 if (bottom >= 1 && !(left == ColDetail && right == ColDetail))
-                    scheduleUpdate();
+                    scheduleUpdate(std::max(top, 1));
             });
-    const auto sums = computeMonthSums(table);
-    m_summable = sums.has_value();
-    if (sums)
-        m_months = sums->months;
+    // From the table's kept running sums, where it has them.
+    const auto months = updateMonthSums(table, {}, 1);
+    m_summable = months.has_value();
+    if (months)
+        m_months = *months;
 }
 
 int MonthlyTotalsModel::rowCount(const QModelIndex &parent) const
@@ -173,23 +175,27 @@ void MonthlyTotalsModel::setDateStyle(DateStyle style)
     Q_EMIT monthsUpdated();
 }
 
-void MonthlyTotalsModel::scheduleUpdate()
+void MonthlyTotalsModel::scheduleUpdate(int fromRow)
 {
-    if (m_pending)
+    if (m_pending) {
+        m_changedFrom = std::min(m_changedFrom, fromRow);
         return;
+    }
+    m_changedFrom = fromRow;
     m_pending = true;
     QMetaObject::invokeMethod(this, &MonthlyTotalsModel::updateNow, Qt::QueuedConnection);
 }
 
 void MonthlyTotalsModel::updateNow()
 {
+    const int from = m_pending ? m_changedFrom : 1;
     m_pending = false;
     if (!m_table)
         return;
-    auto sums = computeMonthSums(*m_table);
-    m_summable = sums.has_value();
+    auto months = updateMonthSums(*m_table, m_summable ? m_months : QList<MonthSum>{}, from);
+    m_summable = months.has_value();
     m_following = true;
-    applyMonths(sums ? std::move(sums->months) : QList<MonthSum>{});
+    applyMonths(months ? std::move(*months) : QList<MonthSum>{});
     m_following = false;
     Q_EMIT monthsUpdated();
 }

@@ -56,7 +56,8 @@ Q_SIGNALS:
     void monthsUpdated();
 
 private:
-    void scheduleUpdate();
+    // The first row a change reached: the months above it stay as they are.
+    void scheduleUpdate(int fromRow);
     void applyMonths(QList<MonthSum> next);
     void replaceRange(int at, const QList<MonthSum> &oldRun, const QList<MonthSum> &newRun,
                       QList<int> &changed);
@@ -66,6 +67,7 @@ private:
     QList<MonthSum> m_months;
     bool m_summable = true;
     bool m_pending = false;
+    int m_changedFrom = 1; // while an update is pending
     bool m_following = false;
     DateStyle m_dateStyle = DateStyle::Gregorian;
 };
