@@ -446,6 +446,8 @@ def scenario_backup_on_replace(x, program, work):
     x.key("b")
     app.file_dialog(OPEN, backup)
     app.caption_is(TITLE)
+    # Keys go to the ledger only once it is the active window again.
+    app.back_to_main()
     # No current file: Exit asks where to save, and the backup stays.
     x.key("ctrl+x")
     app.modal(SAVE)
