@@ -42,6 +42,12 @@ void restore(LedgerWindowPort &window, OrphanedCopy &copy)
     if (result.complete() && !file.isEmpty()) {
         window.SetFileName(file);
         window.setCaption(file);
+        // The file as the ended program knew it: Save asks when another
+        // program has changed it since. Marked open here unless another
+        // program has it open now.
+        window.fileStamp = copy.info().stamp;
+        if (!window.fileLock.heldByOther(window.lockFolder(), file))
+            window.fileLock.take(window.lockFolder(), file);
     } else {
         // A damaged copy never replaces its file by surprise: Save asks where.
         window.SetFileName(QString());
@@ -82,6 +88,8 @@ void updateRecoveryCopy(LedgerWindowPort &window)
     info.caption = window.caption();
     if (info.caption != programTitle())
         info.file = window.FileName();
+    if (window.fileStamp.isKnown() && window.fileStamp.path == info.file)
+        info.stamp = window.fileStamp;
     info.written = QDateTime::currentDateTime();
     info.rows = window.table().Rows() - 1;
     copy->write(bytes, info);

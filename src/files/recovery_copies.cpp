@@ -79,6 +79,17 @@ QByteArray encodeInfo(const RecoveryInfo &info)
     o.insert(QStringLiteral("caption"), info.caption);
     o.insert(QStringLiteral("written"), info.written.toUTC().toString(Qt::ISODateWithMs));
     o.insert(QStringLiteral("rows"), info.rows);
+    if (info.stamp.isKnown()) {
+        // The 64-bit values as text: JSON numbers are doubles.
+        QJsonObject s;
+        s.insert(QStringLiteral("path"), info.stamp.path);
+        s.insert(QStringLiteral("size"), QString::number(info.stamp.size));
+        s.insert(QStringLiteral("modifiedNs"), QString::number(info.stamp.modifiedNs));
+        s.insert(QStringLiteral("device"), QString::number(info.stamp.device));
+        s.insert(QStringLiteral("inode"), QString::number(info.stamp.inode));
+        s.insert(QStringLiteral("hash"), QString::number(info.stamp.hash));
+        o.insert(QStringLiteral("stamp"), s);
+    }
     return QJsonDocument(o).toJson();
 }
 
@@ -99,6 +110,24 @@ RecoveryInfo readInfo(const QString &infoPath, const QString &dataPath)
         QDateTime::fromString(o.value(QStringLiteral("written")).toString(), Qt::ISODateWithMs);
     if (written.isValid())
         info.written = written.toLocalTime();
+    const QJsonObject s = o.value(QStringLiteral("stamp")).toObject();
+    const auto number = [&s](const char *key, bool &ok) {
+        bool good = false;
+        const qulonglong v = s.value(QLatin1String(key)).toString().toULongLong(&good);
+        ok = ok && good;
+        return v;
+    };
+    bool ok = true;
+    FileStamp stamp;
+    stamp.path = s.value(QStringLiteral("path")).toString();
+    stamp.size = static_cast<qint64>(number("size", ok));
+    stamp.modifiedNs = static_cast<std::int64_t>(number("modifiedNs", ok));
+    stamp.device = number("device", ok);
+    stamp.inode = number("inode", ok);
+    stamp.hash = number("hash", ok);
+    // Only a stamp of the file the copy belongs to, read in full, counts.
+    if (ok && !stamp.path.isEmpty() && stamp.path == info.file)
+        info.stamp = stamp;
     return info;
 }
 

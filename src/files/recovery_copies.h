@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/atomic_write.h"
+#include "files/file_stamp.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -36,6 +37,9 @@ struct RecoveryInfo {
     QString caption;   // the window's caption
     QDateTime written; // when the copy was written
     int rows = 0;      // its data rows
+    // The file as the program last read or wrote it, so that a Save of the
+    // restored entries notices when another program changed it meanwhile.
+    FileStamp stamp;
 };
 
 // The recovery copy of this running program. Writes run on a thread of their

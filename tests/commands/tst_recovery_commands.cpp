@@ -45,7 +45,7 @@ void leaveCopy(const QString &folder, const QByteArray &bytes, const QString &fi
                const QDateTime &when = QDateTime::currentDateTime())
 {
     RecoveryCopy gone(folder);
-    gone.write(bytes, {file, file.isEmpty() ? programTitle() : file, when, 1});
+    gone.write(bytes, {file, file.isEmpty() ? programTitle() : file, when, 1, {}});
     gone.waitForWrites();
 }
 
@@ -197,6 +197,33 @@ private Q_SLOTS:
         QVERIFY(w.saveDialogStarts.isEmpty()); // written where it belonged, unasked
         w.recovery->waitForWrites();
         QVERIFY(copiesIn(folder()).isEmpty());
+    }
+
+    void fileChangedSinceTheCrashIsNoticed()
+    {
+        const QString file = path(u"pocket.m&m"_s);
+        QVERIFY(samples::writeFile(file, samples::exampleBytes()));
+        {
+            // Opened, an entry added, and the program gone without a word.
+            FakeWindow ended;
+            ended.enableRecovery(folder());
+            mdlEdit::openFileCommand(ended, file);
+            QVERIFY(ended.fileStamp.isKnown());
+            add(ended, Pocket);
+        }
+        // Meanwhile another program saves the file.
+        const QByteArray theirs = "1\r\n\"2026/12/22\",\"\",\"9\",\"x\",\"9\"\r\n";
+        QVERIFY(samples::writeFile(file, theirs));
+        FakeWindow w;
+        w.enableRecovery(folder());
+        w.answers.push_back(MessageAnswer::Yes);
+        QVERIFY(mdlEdit::offerRecovery(w));
+        QCOMPARE(w.fileLock.lockedPath(), w.FileName());
+        mdlEdit::saveCommand(w); // 上書きしますか？ closed: いいえ
+        QCOMPARE(w.messages.size(), 2);
+        QCOMPARE(w.messages[1].text, msg::ChangedOnDisk.arg(file));
+        QCOMPARE(readAll(file), theirs);
+        QCOMPARE(w.table().Rows(), 5); // the restored entries stay, unsaved
     }
 
     void copyWithoutFileRestoredWithoutOne()

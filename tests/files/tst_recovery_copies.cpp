@@ -32,7 +32,8 @@ unsigned modeOf(const QString &path)
 
 RecoveryInfo infoFor(const QString &file)
 {
-    return {file, file.isEmpty() ? u"ホロミ式のポコリ帳"_s : file, QDateTime::currentDateTime(), 2};
+    return {
+        file, file.isEmpty() ? u"ホロミ式のポコリ帳"_s : file, QDateTime::currentDateTime(), 2, {}};
 }
 
 // Another program with unsaved entries: killed at once, or still running.

@@ -115,7 +115,7 @@ private Q_SLOTS:
         {
             RecoveryCopy gone(folder());
             gone.write("1\r\n\"2026/12/20\",\"\",\"500\",\"gift\",\"500\"\r\n",
-                       {file, file, QDateTime::currentDateTime(), 1});
+                       {file, file, QDateTime::currentDateTime(), 1, {}});
             gone.waitForWrites();
         }
         MessageBoxSeam::setNextAnswer(MessageAnswer::Yes);
