@@ -13,6 +13,7 @@
 #include "ui/csv/csv_import_dialog.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/entry/entry_dialog.h"
+#include "ui/find/find_box.h"
 #include "ui/help/about_box.h"
 #include "ui/help/help_viewer.h"
 #include "ui/ledger/ledger_window.h"
@@ -143,6 +144,11 @@ int main(int argc, char *argv[])
     if (auto *monthly = window.monthlyTotalsWindow())
         monthly->resize(560, 520);
     save(window.monthlyTotalsWindow(), QStringLiteral("monthly_totals"));
+
+    window.mnuFind_Click();
+    save(window.findBox(), QStringLiteral("find_box"));
+    if (window.findBox())
+        window.findBox()->close();
 
     {
         pokori::PrintOptionsDialog options({{2024, 3}, {2024, 4}}, pokori::PrintOptions{}, &window);

@@ -4,6 +4,7 @@
 #include "ui/csv/csv_import_dialog.h"
 #include "ui/desktop/recent_files.h"
 #include "ui/entry/entry_dialog.h"
+#include "ui/find/find_box.h"
 #include "ui/help/about_box.h"
 #include "ui/help/help_viewer.h"
 #include "ui/ledger/ledger_window.h"
@@ -126,6 +127,12 @@ QList<WindowUnderTest> windows()
              const auto window = shownLedgerWindow();
              inspectModal([&] { window->mnuExportCsv_Click(); }, inspect);
          }},
+        {"find box",
+         [](const Inspect &inspect) {
+             const auto window = shownLedgerWindow();
+             window->mnuFind_Click();
+             inspect(window->findBox());
+         }},
         {"CSV import preview",
          [](const Inspect &inspect) {
              const QByteArray bytes =
@@ -135,6 +142,12 @@ QList<WindowUnderTest> windows()
                      runCsvImportDialog(nullptr, u"a.csv"_s, bytes, guessCsvImport(bytes).settings);
                  },
                  inspect);
+         }},
+        {"find box",
+         [](const Inspect &inspect) {
+             const auto window = shownLedgerWindow();
+             window->mnuFind_Click();
+             inspect(window->findBox());
          }},
         {"CSV import preview",
          [](const Inspect &inspect) {

@@ -2,6 +2,7 @@
 #include "ledger/posting.h"
 #include "ui/csv/csv_import_dialog.h"
 #include "ui/entry/entry_dialog.h"
+#include "ui/find/find_box.h"
 #include "ui/help/help_viewer.h"
 #include "ui/ledger/ledger_window.h"
 #include "ui/months/monthly_chart.h"
@@ -84,6 +85,7 @@ void TestDarkPalette::addedWindowsTakeTheSystemColours()
     LedgerWindow ledger;
     PostEntry(ledger.table(), {QDate(2024, 4, 1), true, u"3000"_s, u"おこづかい"_s});
     ledger.mnuMonthly_Click();
+    ledger.mnuFind_Click();
     PrintOptionsDialog options({{2024, 4}}, PrintOptions{});
     openHelpViewer(QStringLiteral(POKORI_BIN_DIR "/ADD.HLP"));
     const QList<QWidget *> windows = {ledger.monthlyTotalsWindow(), &options, currentHelpViewer()};
