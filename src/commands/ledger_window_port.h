@@ -109,6 +109,19 @@ public:
     virtual std::optional<QString> showSaveDialog() = 0;
     // The open dialog, starting in `folder` instead of at FileName().
     virtual std::optional<QString> showOpenDialogIn(const QString &folder) = 0;
+    // The choice of an earlier version kept in the backup folder: those of
+    // currentFile (every backup when it is empty, or by the user's choice),
+    // newest first. The backup's full path, nothing when cancelled. Leaves
+    // FileName() alone.
+    virtual std::optional<QString> showBackupDialog(const QString &folder,
+                                                    const QString &currentFile)
+    {
+        Q_UNUSED(currentFile);
+        const QString fileName = FileName();
+        const auto path = showOpenDialogIn(folder);
+        SetFileName(fileName);
+        return path;
+    }
 
     // Brings the cursor row (Row) into sight in the grid.
     virtual void scrollToCursor() = 0;

@@ -489,22 +489,20 @@ void openCommand(LedgerWindowPort &window)
 
 void openBackupCommand(LedgerWindowPort &window)
 {
+    // The versions of the file on screen come first, also once it is emptied.
+    const QString currentFile = window.caption() == programTitle() ? QString() : window.FileName();
     const OpenStart start = startOpen(window);
     if (start == OpenStart::Stop)
         return;
     const QString folder = window.backupFolder();
-    QDir().mkpath(folder); // the dialog opens there even before the first backup
-    const QString fileNameBefore = window.FileName();
     bool shown = start == OpenStart::Emptied;
-    if (const auto path = window.showOpenDialogIn(folder)) {
+    if (const auto path = window.showBackupDialog(folder, currentFile)) {
         shown = readIntoTable(window, *path, start, false);
         if (shown) {
             // A backup is a copy to look at or save elsewhere: no current file, so
             // Save asks where, and nothing is written into the backup folder unasked.
             window.setCaption(programTitle());
             window.SetFileName(QString());
-        } else {
-            window.SetFileName(fileNameBefore);
         }
     }
     if (shown)

@@ -1,11 +1,14 @@
 #include "files/ledger_backups.h"
 
+#include "files/count_field.h"
 #include "files/regular_file.h"
+#include "ledger/ledger_table.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -203,6 +206,80 @@ BackupResult keepBackup(const QString &folder, const QString &path, const QByteA
 {
     PendingBackup pending = prepareBackup(folder, path, newBytes);
     return pending.keep(when);
+}
+
+namespace {
+
+// "<stem>_<yyyy-MM-dd_HH-mm-ss>[-<n>]_<tag>.m&m", as backupName writes it.
+const QRegularExpression &backupNamePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(.+)_(\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2})(?:-(\\d{1,9}))?_([0-9a-f]{8})\\.m&m$"));
+    return pattern;
+}
+
+// The count record of a ledger file: its first field, read from the first bytes only.
+int announcedEntries(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray head = file.read(64);
+    qsizetype end = 0;
+    while (end < head.size() && head.at(end) != '\r' && head.at(end) != '\n' && head.at(end) != ',')
+        ++end;
+    if (end == head.size() && !file.atEnd())
+        return -1;
+    CountField count;
+    count.feed(QByteArrayView(head).first(end));
+    if (!count.isNumber())
+        return -1;
+    return static_cast<int>(std::clamp<std::int64_t>(count.value(), 0, MaxDataRows));
+}
+
+QList<BackupEntry> listMatching(const QString &folder, const QString &stemWanted,
+                                const QString &tagWanted)
+{
+    QList<BackupEntry> found;
+    const QDir dir(folder);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo &info : files) {
+        const QRegularExpressionMatch m = backupNamePattern().match(info.fileName());
+        if (!m.hasMatch())
+            continue;
+        if (!tagWanted.isEmpty() && (m.captured(1) != stemWanted || m.captured(4) != tagWanted))
+            continue;
+        BackupEntry e;
+        e.replacedAt = QDateTime::fromString(m.captured(2), TimeFormat);
+        if (!e.replacedAt.isValid())
+            continue;
+        e.path = info.absoluteFilePath();
+        e.ledgerName = m.captured(1) + Extension;
+        e.sameSecond = m.captured(3).isEmpty() ? 1 : m.captured(3).toInt();
+        e.size = info.size();
+        e.entries = announcedEntries(e.path);
+        found.append(e);
+    }
+    std::sort(found.begin(), found.end(), [](const BackupEntry &a, const BackupEntry &b) {
+        if (a.replacedAt != b.replacedAt)
+            return a.replacedAt > b.replacedAt;
+        if (a.sameSecond != b.sameSecond)
+            return a.sameSecond > b.sameSecond;
+        return a.path < b.path;
+    });
+    return found;
+}
+
+} // namespace
+
+QList<BackupEntry> listBackups(const QString &folder, const QString &path)
+{
+    return listMatching(folder, stem(path), pathTag(path));
+}
+
+QList<BackupEntry> listAllBackups(const QString &folder)
+{
+    return listMatching(folder, QString(), QString());
 }
 
 } // namespace pokori

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace pokori {
@@ -81,5 +82,21 @@ BackupResult keepBackup(const QString &folder, const QString &path, const QByteA
 
 // The backup name for the file at `path` kept at `when`, without a folder.
 QString backupName(const QString &path, const QDateTime &when, int sameSecond = 1);
+
+// One earlier version in the backup folder, as its name and its count record
+// tell it.
+struct BackupEntry {
+    QString path;         // the backup's full path
+    QString ledgerName;   // the name of the file it is a version of ("pocket.m&m")
+    QDateTime replacedAt; // when a save replaced that version (local time)
+    int sameSecond = 1;   // 2, 3, ...: a later save within the same second
+    int entries = -1;     // the entries its count record announces; -1: not readable
+    qint64 size = 0;      // bytes
+};
+
+// The backups of the file at `path` kept in `folder`, newest first.
+QList<BackupEntry> listBackups(const QString &folder, const QString &path);
+// Every backup in `folder`, of whatever file, newest first.
+QList<BackupEntry> listAllBackups(const QString &folder);
 
 } // namespace pokori

@@ -350,7 +350,7 @@ void TestUnsavedQuestions::backupIsShownWithoutCurrentFile()
 
     w.openAnswers.push_back(backup);
     openBackupCommand(w);
-    QCOMPARE(w.openDialogFolders, QStringList{w.backups});
+    QCOMPARE(w.backupDialogs, (QList<QStringList>{{w.backups, file}}));
     QCOMPARE(w.rows(), exampleRows);
     QCOMPARE(w.caption(), programTitle());
     QCOMPARE(w.FileName(), QString());

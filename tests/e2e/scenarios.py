@@ -20,6 +20,7 @@ OPEN = "開く"
 ERROR = "エラー"
 CONFIRM = "確認"
 FIND = "検索"
+BACKUPS = "バックアップから開く"
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 
 # Client-area centres of the entry dialog's text boxes (pixels).
@@ -441,10 +442,12 @@ def scenario_backup_on_replace(x, program, work):
     assert len(kept) == 1 and kept[0].startswith("four_") and kept[0].endswith(".m&m"), kept
     backup = os.path.join(backups, kept[0])
     assert read_bytes(backup) == original, "the backup is not the replaced version"
-    # ﾌｧｲﾙ → バックアップから開く(&B)..., by its access key.
+    # ﾌｧｲﾙ → バックアップから開く(&B)..., by its access key: the versions of
+    # the current file, the newest chosen; Enter opens it.
     x.key("alt+f")
     x.key("b")
-    app.file_dialog(OPEN, backup)
+    app.modal(BACKUPS)
+    x.key("Return")
     app.caption_is(TITLE)
     # Keys go to the ledger only once it is the active window again.
     app.back_to_main()
@@ -580,8 +583,125 @@ def scenario_recovery_declined(x, program, work):
     wait_exit(third)
 
 
+def scenario_open_cancel_keeps_rows(x, program, work):
+    """Ctrl+O on unsaved entries, いいえ to saving them, Escape in the open
+    dialog: the entries are still there, and Save As writes them."""
+    target = os.path.join(work, "kept.m&m")
+    app = Program(x, program, work)
+    app.add("2004/06/01", True, "800", "baito")
+    app.add("2004/06/02", False, "300", "hon")
+    x.key("ctrl+o")
+    app.answer_message(CONFIRM, "alt+n")
+    app.modal(OPEN)
+    x.key("Escape")
+    app.back_to_main()
+    x.key("ctrl+a")
+    app.file_dialog(SAVE, target)
+    app.caption_is(target)
+    wait_for_bytes(target, b"2\r\n"
+                   + record("2004/06/01", "", "800", "baito", "800")
+                   + record("2004/06/02", "300", "", "hon", "500"))
+    x.key("ctrl+x")
+    app.ended()
+
+
+def scenario_overflow_keeps_dialog(x, program, work):
+    """A deposit too large for the balance is refused with the entry dialog
+    still open and holding what was typed: only the amount needs changing."""
+    target = os.path.join(work, "big.m&m")
+    app = Program(x, program, work)
+    app.add("2004/06/01", True, "2147483000", "chokin")
+    x.key("F1")
+    app.fill_entry("2004/06/05", True, "3000000000", "otoshidama")
+    app.answer_message(ERROR)
+    # Back in the dialog, the focus on the amount, as typed.
+    app.modal(ENTRY)
+    x.key("ctrl+a", "BackSpace")
+    x.type("600")
+    x.key("Return")
+    app.back_to_main()
+    x.key("ctrl+s")
+    app.file_dialog(SAVE, target)
+    wait_for_bytes(target, b"2\r\n"
+                   + record("2004/06/01", "", "2147483000", "chokin", "2147483000")
+                   + record("2004/06/05", "", "600", "otoshidama", "2147483600"))
+    x.key("ctrl+x")
+    app.ended()
+
+
+def window_of(x, pid, name):
+    """The window named `name` that belongs to the process pid, also while
+    another program shows a window of the same name."""
+    def found():
+        return [w for w in x.windows(pid, name)
+                if x.xdo("getwindowpid", w, check=False) == str(pid)]
+    return wait_until("window %r of %d" % (name, pid), found)[0]
+
+
+def bring_forward(x, window):
+    """Activates one of two windows that have the same caption, and waits until
+    it is the active one."""
+    def active():
+        if x.xdo("getactivewindow", check=False) == window:
+            return True
+        x.activate(window)
+        return False
+    wait_until("window %s to be active" % window, active)
+
+
+def scenario_two_programs(x, program, work):
+    """Two programs on one ledger: the second is told the file is open in the
+    first; when the first has saved, the second's save asks before replacing it,
+    and いいえ leaves the first's save in the file."""
+    path = os.path.join(work, "four.m&m")
+    shutil.copyfile(os.path.join(FIXTURES, "four_entries.m&m"), path)
+    original = read_bytes(path)
+    first = Program(x, program, work, args=[path], caption=path)
+    first.main = window_of(x, first.proc.pid, path)
+    proc = x.start(program, cwd=work, args=[path])
+    # The question comes before the second program reads the file.
+    x.wait_active(CONFIRM)
+    x.key("alt+y")
+    second = Program.__new__(Program)
+    second.x, second.proc = x, proc
+    second.main = window_of(x, proc.pid, path)
+    assert second.main != first.main
+
+    bring_forward(x, first.main)
+    first.add("2004/04/20", False, "500", "kasa")
+    x.key("ctrl+s")
+    theirs = (b"5\r\n" + original[len(b"4\r\n"):]
+              + record("2004/04/20", "500", "", "kasa", "-170"))
+    wait_for_bytes(path, theirs)
+
+    bring_forward(x, second.main)
+    second.add("2004/04/21", True, "100", "ame")
+    x.key("ctrl+s")
+    second.answer_message(CONFIRM, "alt+n")
+    second.back_to_main()
+    assert read_bytes(path) == theirs, "いいえ replaced the file"
+    x.key("ctrl+s")
+    second.answer_message(CONFIRM, "alt+y")
+    mine = (b"5\r\n" + original[len(b"4\r\n"):]
+            + record("2004/04/21", "", "100", "ame", "430"))
+    wait_for_bytes(path, mine)
+    # The first program's save is kept among the backups.
+    backups = os.path.join(x.data_home(), "pokori", "backups")
+    kept = [read_bytes(os.path.join(backups, n)) for n in os.listdir(backups)]
+    assert theirs in kept, "the replaced save is not among the backups"
+    x.key("ctrl+x")
+    second.ended()
+    bring_forward(x, first.main)
+    x.key("alt+F4")
+    first.ended()
+    assert read_bytes(path) == mine
+
+
 SCENARIOS = {
     "backup_on_replace": scenario_backup_on_replace,
+    "open_cancel_keeps_rows": scenario_open_cancel_keeps_rows,
+    "overflow_keeps_dialog": scenario_overflow_keeps_dialog,
+    "two_programs": scenario_two_programs,
     "close_box_asks": scenario_close_box_asks,
     "close_key_keeps_rows": scenario_close_key_keeps_rows,
     "file_argument": scenario_file_argument,

@@ -138,6 +138,17 @@ public:
         return answerFileDialog(openAnswers);
     }
 
+    std::optional<QString> showBackupDialog(const QString &folder,
+                                            const QString &currentFile) override
+    {
+        backupDialogs.append({folder, currentFile});
+        if (openAnswers.empty())
+            return std::nullopt;
+        const auto a = openAnswers.front();
+        openAnswers.pop_front();
+        return a;
+    }
+
     void scrollToCursor() override { scrolledTo.append(m_table.Row()); }
 
     QString backupFolder() const override { return backups; }
@@ -186,6 +197,7 @@ public:
     QList<std::optional<pokori::EntryDialogFill>> refillsAfterRefusal;
     std::deque<std::optional<QString>> openAnswers, saveAnswers;
     QStringList openDialogStarts, saveDialogStarts, openDialogFolders;
+    QList<QStringList> backupDialogs;               // (folder, current file) of each backup dialog
     std::deque<pokori::CsvExportChoice> csvAnswers; // an empty path cancels
     QStringList csvDialogStarts;
     QStringList usedFiles; // fileOpenedOrSaved, in order

@@ -12,6 +12,7 @@
 #include "files/recovery_copies.h"
 #include "ledger/balances.h"
 #include "ledger/posting.h"
+#include "ui/backups/backups_dialog.h"
 #include "ui/common/file_dialog.h"
 #include "ui/common/icons.h"
 #include "ui/common/message_box.h"
@@ -373,6 +374,12 @@ void LedgerWindow::dropEvent(QDropEvent *event)
 std::optional<QString> LedgerWindow::showOpenDialogIn(const QString &folder)
 {
     return runLedgerFileDialog(*this, this, QFileDialog::AcceptOpen, m_lastFolder, folder);
+}
+
+std::optional<QString> LedgerWindow::showBackupDialog(const QString &folder,
+                                                      const QString &currentFile)
+{
+    return runBackupsDialog(this, folder, currentFile);
 }
 
 void LedgerWindow::scrollToCursor() { m_ui->MSFlexGrid1->scrollToCursor(); }

@@ -68,6 +68,8 @@ public:
                                                           const CsvImportSettings &guess) override;
     void fileOpenedOrSaved(const QString &path) override;
     std::optional<QString> showOpenDialogIn(const QString &folder) override;
+    std::optional<QString> showBackupDialog(const QString &folder,
+                                            const QString &currentFile) override;
     void scrollToCursor() override;
     QString backupFolder() const override;
     void reload() override;

@@ -1,4 +1,6 @@
+#include "files/ledger_backups.h"
 #include "ledger/ledger_table.h"
+#include "ui/backups/backups_dialog.h"
 #include "ui/common/accessibility.h"
 #include "ui/common/message_box.h"
 #include "ui/csv/csv_import_dialog.h"
@@ -158,6 +160,15 @@ QList<WindowUnderTest> windows()
              CsvImportDialog dialog(u"/tmp/明細.csv"_s, bytes, guessCsvImport(bytes).settings);
              dialog.show();
              inspect(&dialog);
+         }},
+        {"backups",
+         [](const Inspect &inspect) {
+             QTemporaryDir dir;
+             const QString file = dir.filePath(u"pocket.m&m"_s);
+             const QString folder = dir.filePath(u"backups"_s);
+             QVERIFY(samples::writeFile(file, "1\r\n\"2026/04/01\",\"\",\"1\",\"x\",\"1\"\r\n"));
+             QVERIFY(keepBackup(folder, file, "0\r\n").status == BackupResult::Status::Kept);
+             inspectModal([&] { runBackupsDialog(nullptr, folder, file); }, inspect);
          }},
         {"message box",
          [](const Inspect &inspect) {

@@ -159,13 +159,19 @@ private Q_SLOTS:
     }
 
     // ﾌｧｲﾙ → バックアップから開く... opens the open dialog in the backup folder.
-    void openBackupStartsInTheBackupFolder()
+    // The backups are chosen in a window of their own, not a file dialog;
+    // Escape there changes nothing.
+    void openBackupShowsTheBackupsWindow()
     {
+        QString shown;
+        const auto answer = answerNextModal([&shown](QWidget *modal) {
+            shown = modal->objectName();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
         FileDialogSeam::setNextCancel();
         action(u"mnuOpenBackup"_s)->trigger();
-        QCOMPARE(FileDialogSeam::shown().size(), 1);
-        QCOMPARE(FileDialogSeam::shown().at(0).folder, QDir(defaultBackupFolder()).absolutePath());
-        QCOMPARE(FileDialogSeam::shown().at(0).acceptMode, QFileDialog::AcceptOpen);
+        QCOMPARE(shown, u"BackupsDialog"_s);
+        QCOMPARE(FileDialogSeam::shown().size(), 0);
         QCOMPARE(window->caption(), programTitle());
     }
 
