@@ -89,33 +89,81 @@ QRect keptWithin(const QRect &frame, const QRect &area)
     return kept;
 }
 
-QRect placedBeside(const QRect &owner, QSize frame, const QRect &area, int minimumWidth)
+std::optional<QRect> freePlaceBeside(const QRect &owner, QSize frame, const QRect &area,
+                                     int minimumWidth, const QList<QRect> &taken)
 {
     constexpr int Gap = 8;
     frame = frame.boundedTo(area.size());
     const int right = area.right() - (owner.right() + Gap); // room right of the owner
     const int left = owner.left() - Gap - area.left();      // room left of it
-    QRect placed(QPoint(), frame);
-    if (frame.width() <= right) {
-        placed.moveLeft(owner.right() + 1 + Gap);
-    } else if (frame.width() <= left) {
-        placed.moveRight(owner.left() - 1 - Gap);
-    } else {
-        const bool toRight = right >= left;
-        const int room = std::max(right, left);
-        if (room >= minimumWidth) {
-            placed.setWidth(room);
-            if (toRight)
-                placed.moveLeft(owner.right() + 1 + Gap);
-            else
-                placed.moveRight(owner.left() - 1 - Gap);
-        } else if (toRight) {
-            placed.moveRight(area.right());
-        } else {
-            placed.moveLeft(area.left());
-        }
+    const int below = area.bottom() - (owner.bottom() + Gap);
+    const int above = owner.top() - Gap - area.top();
+    const auto free = [&](const QRect &place) {
+        const QRect kept = keptWithin(place, area);
+        for (const QRect &other : taken)
+            if (kept.intersects(other))
+                return std::optional<QRect>();
+        return std::optional<QRect>(kept);
+    };
+    const auto toRight = [&](QRect place) {
+        place.moveTopLeft(QPoint(owner.right() + 1 + Gap, owner.top()));
+        return free(place);
+    };
+    const auto toLeft = [&](QRect place) {
+        place.moveTopRight(QPoint(owner.left() - 1 - Gap, owner.top()));
+        return free(place);
+    };
+    const QRect whole(QPoint(), frame);
+    if (frame.width() <= right)
+        if (const auto place = toRight(whole))
+            return place;
+    if (frame.width() <= left)
+        if (const auto place = toLeft(whole))
+            return place;
+    // Narrowed to the room on one side, the larger first.
+    for (const bool rightSide : {right >= left, right < left}) {
+        const int room = rightSide ? right : left;
+        if (room < minimumWidth || room >= frame.width())
+            continue;
+        const QRect narrowed(QPoint(), QSize(room, frame.height()));
+        if (const auto place = rightSide ? toRight(narrowed) : toLeft(narrowed))
+            return place;
     }
+    if (frame.height() <= below)
+        if (const auto place = free(whole.translated(owner.left(), owner.bottom() + 1 + Gap)))
+            return place;
+    if (frame.height() <= above)
+        if (const auto place =
+                free(whole.translated(owner.left(), owner.top() - Gap - frame.height())))
+            return place;
+    return std::nullopt;
+}
+
+QRect placedBeside(const QRect &owner, QSize frame, const QRect &area, int minimumWidth,
+                   const QList<QRect> &taken)
+{
+    if (const auto place = freePlaceBeside(owner, frame, area, minimumWidth, taken))
+        return *place;
+    // No room beside it: over the owner, at the screen's edge on its larger side.
+    frame = frame.boundedTo(area.size());
+    const bool toRight = area.right() - owner.right() >= owner.left() - area.left();
+    QRect placed(QPoint(), frame);
+    if (toRight)
+        placed.moveRight(area.right());
+    else
+        placed.moveLeft(area.left());
     placed.moveTop(owner.top());
+    return keptWithin(placed, area);
+}
+
+QRect placedOverCorner(const QRect &owner, QSize frame, const QRect &area,
+                       const QList<QRect> &taken)
+{
+    if (const auto place = freePlaceBeside(owner, frame, area, frame.width(), taken))
+        return *place;
+    // Over the owner's lower right corner: its buttons rather than its rows.
+    QRect placed(QPoint(), frame.boundedTo(area.size()));
+    placed.moveBottomRight(owner.bottomRight());
     return keptWithin(placed, area);
 }
 

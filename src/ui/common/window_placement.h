@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+
+#include <optional>
 
 class QWidget;
 
@@ -32,12 +35,24 @@ void bringForward(QWidget *window);
 // known (see frameMargins in the source); none before any window was shown.
 QMargins windowFrameMargins(const QWidget *window);
 
-// A frame of `frame` size placed beside `owner` (both frame geometries) and
-// wholly within `area`: to the right of the owner when it fits there, else to
-// its left, else on the side with more room, narrowed to that room down to
-// `minimumWidth`; only a screen too small for even that gets a window over
-// part of the owner. The size is first cut to the area.
-QRect placedBeside(const QRect &owner, QSize frame, const QRect &area, int minimumWidth);
+// The first place beside `owner` (a frame geometry) for a frame of `frame`
+// size that lies wholly within `area` and covers none of `taken` (the owner's
+// other windows): to its right, to its left, narrowed to the room on one side
+// (the larger first) down to `minimumWidth`, below it, above it. None when
+// the screen has no such room. The size is first cut to the area.
+std::optional<QRect> freePlaceBeside(const QRect &owner, QSize frame, const QRect &area,
+                                     int minimumWidth, const QList<QRect> &taken = {});
+
+// The free place beside `owner` as above; only a screen too small for it gets
+// a window over part of the owner, at the screen's edge on the owner's side
+// with more room.
+QRect placedBeside(const QRect &owner, QSize frame, const QRect &area, int minimumWidth,
+                   const QList<QRect> &taken = {});
+
+// The same for a window of fixed size, never narrowed; without room beside
+// the owner it covers the owner's lower right corner.
+QRect placedOverCorner(const QRect &owner, QSize frame, const QRect &area,
+                       const QList<QRect> &taken = {});
 
 // The frame moved, and made smaller where it must, so that it lies wholly
 // within `area`: a remembered place on a screen that has since become smaller.

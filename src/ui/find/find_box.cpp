@@ -3,6 +3,7 @@
 #include "ui_find_box.h"
 
 #include "ledger/ledger_table.h"
+#include "ui/common/window_placement.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,9 +20,6 @@ const QString Position = QStringLiteral("%1 / %2 件");
 const QString Count = QStringLiteral("%1 件");
 const QString WrappedToTop = QStringLiteral("（先頭に戻りました）");
 const QString WrappedToBottom = QStringLiteral("（末尾に戻りました）");
-
-// Room between the ledger window and the box.
-constexpr int Gap = 4;
 
 } // namespace
 
@@ -56,10 +54,10 @@ FindBox::FindBox(const LedgerTable &table, const LedgerFinder &finder, QWidget *
 
 FindBox::~FindBox() = default;
 
-void FindBox::showBox(QWidget *beside)
+void FindBox::showBox(QWidget *beside, const QList<QRect> &taken)
 {
     if (!m_placed && beside) {
-        placeBeside(beside);
+        placeBeside(beside, taken);
         m_placed = true;
     }
     show();
@@ -70,35 +68,20 @@ void FindBox::showBox(QWidget *beside)
     showStatus();
 }
 
-void FindBox::placeBeside(QWidget *beside)
+void FindBox::placeBeside(QWidget *beside, const QList<QRect> &taken)
 {
-    // Beside the ledger where the screen has room (right, left, below,
-    // above), so that none of its rows is covered; else over its lower right
-    // corner, the buttons rather than the rows.
-    const QRect ledger = beside->frameGeometry();
+    if (placementLeftToCompositor())
+        return;
+    // Beside the ledger where the screen has room, so that none of its rows
+    // is covered; else over its lower right corner, the buttons rather than
+    // the rows.
     const QScreen *screen = beside->screen() ? beside->screen() : QGuiApplication::primaryScreen();
-    const QRect room = screen ? screen->availableGeometry() : ledger;
+    if (!screen)
+        return;
     // Before its first show the box has no frame yet: the ledger's stands in.
-    const QSize frame = (frameGeometry().size() - geometry().size())
-                            .expandedTo(ledger.size() - beside->geometry().size());
-    const QSize size = sizeHint() + frame;
-    const int top = std::clamp(ledger.top(), room.top(),
-                               std::max(room.top(), room.bottom() + 1 - size.height()));
-    const int left = std::clamp(ledger.left(), room.left(),
-                                std::max(room.left(), room.right() + 1 - size.width()));
-    const QList<QPoint> places = {{ledger.right() + 1 + Gap, top},
-                                  {ledger.left() - Gap - size.width(), top},
-                                  {left, ledger.bottom() + 1 + Gap},
-                                  {left, ledger.top() - Gap - size.height()}};
-    QPoint at(std::max(room.left(), ledger.right() + 1 - size.width()),
-              std::max(room.top(), ledger.bottom() + 1 - size.height()));
-    for (const QPoint &place : places) {
-        if (room.contains(QRect(place, size))) {
-            at = place;
-            break;
-        }
-    }
-    move(at);
+    const QSize frame = sizeHint().grownBy(windowFrameMargins(this));
+    move(placedOverCorner(beside->frameGeometry(), frame, screen->availableGeometry(), taken)
+             .topLeft());
 }
 
 FindQuery FindBox::query() const

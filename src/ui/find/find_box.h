@@ -25,9 +25,11 @@ public:
     FindBox(const LedgerTable &table, const LedgerFinder &finder, QWidget *owner);
     ~FindBox() override;
 
-    // Shows the box beside `beside` (its first time) and puts the focus in
-    // the text, all of it selected so that typing replaces it.
-    void showBox(QWidget *beside);
+    // Shows the box beside `beside` (its first time), clear of the frames in
+    // `taken` (the ledger's other open windows) where the screen has room,
+    // and puts the focus in the text, all of it selected so that typing
+    // replaces it.
+    void showBox(QWidget *beside, const QList<QRect> &taken = {});
 
     FindQuery query() const;
     // Steps to the next (or previous) row that matches, from the table's
@@ -55,7 +57,7 @@ private:
     const QList<int> &matches() const;
     void forgetMatches();
     void showStatus(const QString &note = QString());
-    void placeBeside(QWidget *beside);
+    void placeBeside(QWidget *beside, const QList<QRect> &taken);
 
     QScopedPointer<Ui::FindBox> m_ui;
     const LedgerTable &m_table;

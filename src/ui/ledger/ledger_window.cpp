@@ -468,7 +468,18 @@ FindBox &LedgerWindow::ensureFindBox()
     return *m_findBox;
 }
 
-void LedgerWindow::showFindBox() { ensureFindBox().showBox(this); }
+void LedgerWindow::showFindBox() { ensureFindBox().showBox(this, openWindowFrames()); }
+
+QList<QRect> LedgerWindow::openWindowFrames() const
+{
+    // The windows that open beside the ledger keep clear of each other.
+    QList<QRect> frames;
+    for (const QWidget *other : {static_cast<const QWidget *>(m_findBox.data()),
+                                 static_cast<const QWidget *>(m_monthly.data())})
+        if (other && other->isVisible())
+            frames.append(other->frameGeometry());
+    return frames;
+}
 
 void LedgerWindow::findAgain(bool forward)
 {
@@ -478,7 +489,7 @@ void LedgerWindow::findAgain(bool forward)
     const bool found =
         !box.query().text.isEmpty() && (forward ? box.findNext() : box.findPrevious());
     if (!found && !box.isVisible())
-        box.showBox(this);
+        box.showBox(this, openWindowFrames());
 }
 
 FindBox *LedgerWindow::findBox() const { return m_findBox.data(); }
@@ -495,7 +506,7 @@ void LedgerWindow::showMonthlyTotals()
             m_ui->MSFlexGrid1->setFocus();
         });
     }
-    m_monthly->showWindow();
+    m_monthly->showWindow(openWindowFrames());
 }
 
 MonthlyTotalsWindow *LedgerWindow::monthlyTotalsWindow() const { return m_monthly.data(); }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QScopedPointer>
 #include <QString>
 
@@ -133,6 +134,8 @@ private:
     void showMonthlyTotals();
     FindBox &ensureFindBox();
     void showFindBox();
+    // The frames of the find box and the monthly totals, where they are open.
+    QList<QRect> openWindowFrames() const;
     void findAgain(bool forward);
     void closeFindBoxQuietly();
 

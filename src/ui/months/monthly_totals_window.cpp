@@ -102,7 +102,7 @@ void MonthlyTotalsWindow::setDateStyleSource(std::function<DateStyle()> source)
     refreshDateStyle();
 }
 
-void MonthlyTotalsWindow::showWindow()
+void MonthlyTotalsWindow::showWindow(const QList<QRect> &taken)
 {
     refreshDateStyle();
     if (isVisible()) {
@@ -112,9 +112,9 @@ void MonthlyTotalsWindow::showWindow()
     // The first time beside the ledger window; a remembered place brought back
     // onto the screen if it has become smaller since. Again once shown, when
     // the window manager's frame is known.
-    placeOnScreen(!m_placed);
+    placeOnScreen(!m_placed, taken);
     show();
-    placeOnScreen(!m_placed);
+    placeOnScreen(!m_placed, taken);
     m_placed = true;
     raise();
     if (!placementLeftToCompositor())
@@ -125,7 +125,7 @@ void MonthlyTotalsWindow::showWindow()
     writeTestDump();
 }
 
-void MonthlyTotalsWindow::placeOnScreen(bool besideLedger)
+void MonthlyTotalsWindow::placeOnScreen(bool besideLedger, const QList<QRect> &taken)
 {
     if (placementLeftToCompositor())
         return;
@@ -139,10 +139,11 @@ void MonthlyTotalsWindow::placeOnScreen(bool besideLedger)
     const QMargins margins = windowFrameMargins(this);
     // move() places the frame; resize() sizes the client area within it.
     const QRect frame(pos(), size().grownBy(margins));
-    const QRect placed = besideLedger && ledger
-                             ? placedBeside(ledger->frameGeometry(), frame.size(), area,
-                                            MinimumBesideWidth + margins.left() + margins.right())
-                             : keptWithin(frame, area);
+    const QRect placed =
+        besideLedger && ledger
+            ? placedBeside(ledger->frameGeometry(), frame.size(), area,
+                           MinimumBesideWidth + margins.left() + margins.right(), taken)
+            : keptWithin(frame, area);
     if (placed.size() != frame.size())
         resize(placed.size().shrunkBy(margins).expandedTo(minimumSize()));
     if (placed.topLeft() != frame.topLeft())

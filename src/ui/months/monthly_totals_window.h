@@ -2,6 +2,8 @@
 
 #include "ledger/japanese_dates.h"
 
+#include <QList>
+#include <QRect>
 #include <QScopedPointer>
 #include <QStringList>
 #include <QWidget>
@@ -32,9 +34,10 @@ public:
     ~MonthlyTotalsWindow() override;
 
     // Shows the window where it was last left, or beside the ledger the first
-    // time, always wholly on the screen's available area; an open window is
-    // brought forward. Escape closes it.
-    void showWindow();
+    // time (clear of the frames in `taken`, the ledger's other open windows,
+    // where the screen has room), always wholly on the screen's available
+    // area; an open window is brought forward. Escape closes it.
+    void showWindow(const QList<QRect> &taken = {});
 
     MonthlyTotalsModel *model() const { return m_model; }
     QTableView *monthTable() const;
@@ -63,7 +66,7 @@ private:
     void refreshDateStyle();
     void monthsUpdated();
     void saveGeometryNow() const;
-    void placeOnScreen(bool besideLedger);
+    void placeOnScreen(bool besideLedger, const QList<QRect> &taken);
     void writeTestDump() const;
 
     QScopedPointer<Ui::MonthlyTotalsWindow> m_ui;

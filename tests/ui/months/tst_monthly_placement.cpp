@@ -1,9 +1,11 @@
-// Where the monthly totals window opens, on the screen the test is given: a
-// 2560x1600 offscreen screen (tests/ui/months/wide_screen.json), at the scale
-// factor of the test's environment (1, or 2 as on a HiDPI laptop).
+// Where the monthly totals window (and the find box beside it) opens, on the
+// screen the test is given: a 2560x1600 offscreen screen
+// (tests/ui/months/wide_screen.json), at the scale factor of the test's
+// environment (1, or 2 as on a HiDPI laptop).
 
 #include "ui/common/window_placement.h"
 #include "ui/desktop/application_setup.h"
+#include "ui/find/find_box.h"
 #include "ui/ledger/ledger_window.h"
 #include "ui/months/monthly_totals_window.h"
 
@@ -33,6 +35,14 @@ class TestMonthlyPlacement : public QObject {
             return nullptr;
         return monthly;
     }
+    FindBox *openFind()
+    {
+        window->findChild<QAction *>(u"mnuFind"_s)->trigger();
+        FindBox *box = window->findBox();
+        if (box && !QTest::qWaitForWindowExposed(box))
+            return nullptr;
+        return box;
+    }
     QRect area() const { return window->screen()->availableGeometry(); }
     // The whole window, its frame included.
     static QRect frameOf(const QWidget *w)
@@ -53,9 +63,13 @@ private Q_SLOTS:
 
     void placedBesideRules_data();
     void placedBesideRules();
+    void placedClearOfOthers_data();
+    void placedClearOfOthers();
     void keptWithinRules_data();
     void keptWithinRules();
     void opensBesideTheLedger();
+    void findBoxAndMonthsApart_data();
+    void findBoxAndMonthsApart();
     void rememberedPlaceBroughtBackOnScreen();
     void escapeCloses();
 };
@@ -94,6 +108,51 @@ void TestMonthlyPlacement::placedBesideRules()
     QVERIFY(area.contains(placed));
 }
 
+// A second window beside the ledger takes the next free side: right, left,
+// (narrowed where it may be), below, above, else over the ledger.
+void TestMonthlyPlacement::placedClearOfOthers_data()
+{
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QList<QRect>>("taken");
+    QTest::addColumn<bool>("fixedSize");
+    QTest::addColumn<QRect>("expected");
+    const QRect centred(453, 137, 374, 526);
+    const QRect right(835, 137, 300, 200);
+    QTest::newRow("right taken: left")
+        << centred << QSize(300, 200) << QList<QRect>{right} << true << QRect(145, 137, 300, 200);
+    QTest::newRow("right taken: narrowed to the left")
+        << centred << QSize(904, 704) << QList<QRect>{right} << false << QRect(0, 96, 445, 704);
+    QTest::newRow("both sides taken: below")
+        << QRect(453, 100, 374, 400) << QSize(300, 200)
+        << QList<QRect>{QRect(835, 100, 300, 200), QRect(145, 100, 300, 200)} << true
+        << QRect(453, 508, 300, 200);
+    QTest::newRow("both sides taken, no room below: above")
+        << QRect(453, 350, 374, 400) << QSize(300, 200)
+        << QList<QRect>{QRect(835, 350, 300, 200), QRect(145, 350, 300, 200)} << true
+        << QRect(453, 142, 300, 200);
+    QTest::newRow("another window out of the way")
+        << centred << QSize(300, 200) << QList<QRect>{QRect(0, 0, 100, 100)} << true
+        << QRect(835, 137, 300, 200);
+    QTest::newRow("no room: over the ledger's lower right corner")
+        << QRect(300, 100, 680, 600) << QSize(300, 200) << QList<QRect>{} << true
+        << QRect(680, 500, 300, 200);
+}
+
+void TestMonthlyPlacement::placedClearOfOthers()
+{
+    QFETCH(QRect, owner);
+    QFETCH(QSize, frame);
+    QFETCH(QList<QRect>, taken);
+    QFETCH(bool, fixedSize);
+    QFETCH(QRect, expected);
+    const QRect area(0, 0, 1280, 800);
+    const QRect placed = fixedSize ? placedOverCorner(owner, frame, area, taken)
+                                   : placedBeside(owner, frame, area, 400, taken);
+    QCOMPARE(placed, expected);
+    QVERIFY(area.contains(placed));
+}
+
 void TestMonthlyPlacement::keptWithinRules_data()
 {
     QTest::addColumn<QRect>("frame");
@@ -127,6 +186,42 @@ void TestMonthlyPlacement::opensBesideTheLedger()
                                                     .arg(area().width())
                                                     .arg(area().height())));
     QVERIFY(!frame.intersects(window->frameGeometry()));
+    QVERIFY(monthly->width() >= 400);
+}
+
+// The find box and the monthly totals both open beside the ledger, whichever
+// comes first: the second keeps clear of the first, of the ledger, and of
+// the screen's edges.
+void TestMonthlyPlacement::findBoxAndMonthsApart_data()
+{
+    QTest::addColumn<bool>("findFirst");
+    QTest::newRow("months first") << false;
+    QTest::newRow("find first") << true;
+}
+
+void TestMonthlyPlacement::findBoxAndMonthsApart()
+{
+    QFETCH(bool, findFirst);
+    FindBox *box = findFirst ? openFind() : nullptr;
+    MonthlyTotalsWindow *monthly = openMonthly();
+    if (!findFirst)
+        box = openFind();
+    QVERIFY(box);
+    QVERIFY(monthly);
+    QVERIFY(box->isVisible());
+    QVERIFY(monthly->isVisible());
+    const QRect find = frameOf(box);
+    const QRect months = frameOf(monthly);
+    const auto shown = [](const QRect &r) {
+        return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    const QString where = u"find %1, months %2, ledger %3 on %4"_s.arg(
+        shown(find), shown(months), shown(window->frameGeometry()), shown(area()));
+    QVERIFY2(!find.intersects(months), qPrintable(where));
+    QVERIFY2(area().contains(find), qPrintable(where));
+    QVERIFY2(area().contains(months), qPrintable(where));
+    QVERIFY2(!find.intersects(window->frameGeometry()), qPrintable(where));
+    QVERIFY2(!months.intersects(window->frameGeometry()), qPrintable(where));
     QVERIFY(monthly->width() >= 400);
 }
 
