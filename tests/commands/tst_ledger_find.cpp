@@ -14,17 +14,17 @@ Q_DECLARE_METATYPE(pokori::FindField)
 
 namespace {
 
-// Eight rows written as the user or an old file may have them.
-const QList<QStringList> Rows = {
-    {u"2026/01/05"_s, u"120"_s, u""_s, u"ジュース"_s, u"-120"_s},
-    {u"2026/01/06"_s, u""_s, u"5,000"_s, u"おこづかい"_s, u"4880"_s},
-    {u"2026/01/10"_s, u"1,500"_s, u""_s, u"自販機のジュース"_s, u"3380"_s},
-    {u"2026/02/01"_s, u"１２０"_s, u""_s, u"ｼﾞｭｰｽ"_s, u"3260"_s},
-    {u"2026/02/03"_s, u"15,000"_s, u""_s, u"Book Off"_s, u"-11740"_s},
-    {u"2026/02/14"_s, u"300"_s, u""_s, u"ＢＯＯＫ　ＯＦＦ"_s, u"-12040"_s},
-    {u"2026/12/20"_s, u"-500"_s, u""_s, u"返金"_s, u"-11540"_s},
-    {u"2026/12/21"_s, u"abc"_s, u""_s, u"金額が文字"_s, u"-11540"_s},
-};
+// Eight rows written as the user or an old file may have them: the last two
+// with amounts that are negative or no number at all.
+QList<QStringList> eightRows()
+{
+    QList<QStringList> rows = samples::spelledRows();
+    rows.append(QStringList{u"2026/12/20"_s, u"-500"_s, u""_s, u"返金"_s, u"-11540"_s});
+    rows.append(QStringList{u"2026/12/21"_s, u"abc"_s, u""_s, u"金額が文字"_s, u"-11540"_s});
+    return rows;
+}
+
+const QList<QStringList> Rows = eightRows();
 
 } // namespace
 

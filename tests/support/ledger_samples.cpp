@@ -56,4 +56,24 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+QStringList details(const pokori::LedgerTable &table)
+{
+    QStringList out;
+    for (int r = 1; r < table.Rows(); ++r)
+        out.append(table.TextMatrix(r, pokori::ColDetail));
+    return out;
+}
+
+QList<QStringList> spelledRows()
+{
+    return {
+        {u"2026/01/05"_s, u"120"_s, u""_s, u"ジュース"_s, u"-120"_s},
+        {u"2026/01/06"_s, u""_s, u"5,000"_s, u"おこづかい"_s, u"4880"_s},
+        {u"2026/01/10"_s, u"1,500"_s, u""_s, u"自販機のジュース"_s, u"3380"_s},
+        {u"2026/02/01"_s, u"１２０"_s, u""_s, u"ｼﾞｭｰｽ"_s, u"3260"_s},
+        {u"2026/02/03"_s, u"15,000"_s, u""_s, u"Book Off"_s, u"-11740"_s},
+        {u"2026/02/14"_s, u"300"_s, u""_s, u"ＢＯＯＫ　ＯＦＦ"_s, u"-12040"_s},
+    };
+}
+
 } // namespace samples

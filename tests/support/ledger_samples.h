@@ -31,6 +31,15 @@ void appendRows(pokori::LedgerTable &table, const QList<QStringList> &rows);
 // The table's data rows, cell by cell.
 QList<QStringList> dataRows(const pokori::LedgerTable &table);
 
+// The details of the table's data rows, top to bottom.
+QStringList details(const pokori::LedgerTable &table);
+
+// Six rows as the user or an old file may have written them, for find: one
+// word in full-width and half-width katakana, another in ASCII and in
+// full-width capitals, amounts with and without digit groups and in
+// full-width digits.
+QList<QStringList> spelledRows();
+
 // A table set up as the ledger window's load does, for tests of the rules.
 class SetUpTable {
 public:

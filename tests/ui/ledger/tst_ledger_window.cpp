@@ -8,6 +8,7 @@
 #include "ui/ledger/ledger_window.h"
 #include "ui/months/monthly_totals_window.h"
 
+#include "ledger_samples.h"
 #include "modal_answer.h"
 
 #include <QAbstractFileIconProvider>
@@ -69,13 +70,7 @@ class TestLedgerWindow : public QObject {
                  {QDate(2003, 8, 3), false, u"200"_s, u"c"_s},
                  {QDate(2003, 8, 4), false, u"100"_s, u"d"_s}});
     }
-    QStringList details() const
-    {
-        QStringList out;
-        for (int r = 1; r < window->table().Rows(); ++r)
-            out.append(window->table().TextMatrix(r, ColDetail));
-        return out;
-    }
+    QStringList details() const { return samples::details(window->table()); }
     void clickCell(int modelRow, int col, Qt::KeyboardModifiers modifiers = {})
     {
         const QModelIndex index = grid()->model()->index(modelRow, col);

@@ -27,17 +27,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Eight rows as the user or an old file may have written them.
-const QList<QStringList> Rows = {
-    {u"2026/01/05"_s, u"120"_s, u""_s, u"ジュース"_s, u"-120"_s},
-    {u"2026/01/06"_s, u""_s, u"5,000"_s, u"おこづかい"_s, u"4880"_s},
-    {u"2026/01/10"_s, u"1,500"_s, u""_s, u"自販機のジュース"_s, u"3380"_s},
-    {u"2026/02/01"_s, u"１２０"_s, u""_s, u"ｼﾞｭｰｽ"_s, u"3260"_s},
-    {u"2026/02/03"_s, u"15,000"_s, u""_s, u"Book Off"_s, u"-11740"_s},
-    {u"2026/02/14"_s, u"300"_s, u""_s, u"ＢＯＯＫ　ＯＦＦ"_s, u"-12040"_s},
-    {u"2026/12/20"_s, u"500"_s, u""_s, u"本"_s, u"-12540"_s},
-    {u"2026/12/21"_s, u"980"_s, u""_s, u"本"_s, u"-13520"_s},
-};
+// Eight rows as the user or an old file may have written them: the last two
+// with the same detail.
+QList<QStringList> eightRows()
+{
+    QList<QStringList> rows = samples::spelledRows();
+    rows.append(QStringList{u"2026/12/20"_s, u"500"_s, u""_s, u"本"_s, u"-12540"_s});
+    rows.append(QStringList{u"2026/12/21"_s, u"980"_s, u""_s, u"本"_s, u"-13520"_s});
+    return rows;
+}
+
+const QList<QStringList> Rows = eightRows();
 
 } // namespace
 
@@ -83,13 +83,7 @@ class TestWindowFind : public QObject {
         QVERIFY(inBox<QRadioButton>(field)->isChecked());
     }
     QString status() const { return inBox<QLabel>(u"findStatus"_s)->text(); }
-    QStringList details() const
-    {
-        QStringList out;
-        for (int r = 1; r < table().Rows(); ++r)
-            out.append(table().TextMatrix(r, ColDetail));
-        return out;
-    }
+    QStringList details() const { return samples::details(table()); }
     // The row is chosen as a click on it would choose it: the table's cursor on
     // it, the grid showing it selected, current and in sight.
     void verifyChosen(int row)

@@ -33,13 +33,7 @@ class TestWindowUndo : public QObject {
 
     LedgerGridView *grid() const { return window->findChild<LedgerGridView *>(u"MSFlexGrid1"_s); }
     QAction *action(const QString &name) const { return window->findChild<QAction *>(name); }
-    QStringList details() const
-    {
-        QStringList out;
-        for (int r = 1; r < window->table().Rows(); ++r)
-            out.append(window->table().TextMatrix(r, ColDetail));
-        return out;
-    }
+    QStringList details() const { return samples::details(window->table()); }
     void addRows(int count)
     {
         QList<LedgerRow> rows;
