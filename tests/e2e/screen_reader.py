@@ -12,18 +12,9 @@ import sys
 import time
 import traceback
 
-try:
-    import gi  # noqa: F401
-except ImportError:
-    # python3-gi is Debian's, for Debian's interpreter: where another python3
-    # comes first on the PATH, run under that one.
-    if os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3") and \
-            os.access("/usr/bin/python3", os.X_OK):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3", *sys.argv])
-    raise
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import E2EError, XSession, wait_until  # noqa: E402
+from debian_gi import gi  # noqa: E402
+from xsession import E2EError, XSession, stop_process, wait_until  # noqa: E402
 
 TITLE = "ホロミ式のポコリ帳"
 ENTRY = "この行の情報を入力"
@@ -50,13 +41,7 @@ class Bus:
 
     def close(self):
         for proc in (self.launcher, self.daemon):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=3)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait(timeout=3)
+            stop_process(proc, grace=3)
 
 
 def launcher_path():

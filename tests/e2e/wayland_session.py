@@ -18,30 +18,10 @@ import tempfile
 import time
 import traceback
 
-try:
-    import gi  # noqa: F401
-except ImportError:
-    if os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3") and \
-            os.access("/usr/bin/python3", os.X_OK):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3", *sys.argv])
-    raise
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from screen_reader import Bus, find, walk  # noqa: E402
-from xsession import E2EError, XSession, wait_until  # noqa: E402
-
-TITLE = "ホロミ式のポコリ帳"
-ENTRY = "この行の情報を入力"
-
-
-def stop(proc):
-    if proc is not None and proc.poll() is None:
-        proc.terminate()
-        try:
-            proc.wait(timeout=3)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait(timeout=3)
+from debian_gi import gi  # noqa: E402
+from screen_reader import ENTRY, TITLE, Bus, find, walk  # noqa: E402
+from xsession import E2EError, XSession, stop_process, wait_until  # noqa: E402
 
 
 def run(program, shots):
@@ -202,8 +182,8 @@ def run(program, shots):
                 pass
         raise
     finally:
-        stop(proc)
-        stop(weston)
+        stop_process(proc, grace=3)
+        stop_process(weston, grace=3)
         if bus:
             bus.close()
         x.close()

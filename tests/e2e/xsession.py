@@ -15,7 +15,8 @@ class E2EError(AssertionError):
     pass
 
 
-def _kill(proc, grace=2.0):
+def stop_process(proc, grace=2.0):
+    """Ends proc (a Popen or None): asked first, killed after grace seconds."""
     if proc is None or proc.poll() is not None:
         return
     try:
@@ -108,10 +109,10 @@ class XSession:
 
     def close(self):
         for app in self.apps:
-            _kill(app)
+            stop_process(app)
         self.apps = []
-        _kill(self.wm)
-        _kill(self.xvfb)
+        stop_process(self.wm)
+        stop_process(self.xvfb)
         self.tmp.cleanup()
 
     def __enter__(self):
