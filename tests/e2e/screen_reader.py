@@ -79,6 +79,16 @@ def find(Atspi, root, role, name=None):
     return None
 
 
+def application(Atspi, pid):
+    """The program of process pid on the AT-SPI desktop, or None."""
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
 def has_state(Atspi, node, state):
     return node.get_state_set().contains(state)
 
@@ -104,16 +114,8 @@ def run(program, lang, shots):
         main = x.wait_window(proc.pid, TITLE)
         x.wait_active(TITLE)
 
-        desktop = Atspi.get_desktop(0)
-
-        def application():
-            for i in range(desktop.get_child_count()):
-                app = desktop.get_child_at_index(i)
-                if app is not None and app.get_process_id() == proc.pid:
-                    return app
-            return None
-
-        app = wait_until("the program on the AT-SPI bus", application, timeout=20)
+        app = wait_until("the program on the AT-SPI bus",
+                         lambda: application(Atspi, proc.pid), timeout=20)
         frame = wait_until("the ledger window in the tree",
                            lambda: find(Atspi, app, Atspi.Role.FRAME, TITLE), timeout=10)
 

@@ -20,7 +20,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from debian_gi import gi  # noqa: E402
-from screen_reader import ENTRY, TITLE, Bus, find, walk  # noqa: E402
+from screen_reader import ENTRY, TITLE, Bus, application, find, walk  # noqa: E402
 from xsession import E2EError, XSession, stop_process, wait_until  # noqa: E402
 
 
@@ -69,17 +69,11 @@ def run(program, shots):
             "DBUS_SESSION_BUS_ADDRESS": bus.address,
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
         })
-        desktop = Atspi.get_desktop(0)
-
-        def application():
-            for i in range(desktop.get_child_count()):
-                app = desktop.get_child_at_index(i)
-                if app is not None and app.get_process_id() == proc.pid:
-                    return app
-            return None
+        def the_app():
+            return application(Atspi, proc.pid)
 
         def window(role, name):
-            app = application()
+            app = the_app()
             node = app and find(Atspi, app, role, name)
             if node and node.get_state_set().contains(Atspi.StateType.SHOWING):
                 return node
@@ -91,7 +85,7 @@ def run(program, shots):
                 else None
 
         def focused(name):
-            app = application()
+            app = the_app()
             for node in (find(Atspi, app, role, name) for role in (
                     Atspi.Role.SPIN_BUTTON, Atspi.Role.TEXT, Atspi.Role.PUSH_BUTTON)):
                 if node and node.get_state_set().contains(Atspi.StateType.FOCUSED):
@@ -125,7 +119,7 @@ def run(program, shots):
                    lambda: active(Atspi.Role.FRAME, TITLE), timeout=10)
         x.key("F4")
         def help_viewer():
-            app = application()
+            app = the_app()
             for node in walk(app):
                 try:
                     if node.get_role() in (Atspi.Role.FRAME, Atspi.Role.WINDOW,
@@ -140,7 +134,7 @@ def run(program, shots):
         try:
             wait_until("the help viewer", help_viewer, timeout=10)
         except E2EError:
-            app = application()
+            app = the_app()
             raise E2EError("no help viewer among %r" % [
                 (app.get_child_at_index(i).get_role_name(), app.get_child_at_index(i).get_name())
                 for i in range(app.get_child_count())])
