@@ -135,6 +135,17 @@ QList<WindowUnderTest> windows()
              window->mnuFind_Click();
              inspect(window->findBox());
          }},
+        {"backups",
+         [](const Inspect &inspect) {
+             QTemporaryDir folder;
+             QFile backup(folder.filePath(u"pocket_2026-12-20_06-32-05_1a2b3c4d.m&m"_s));
+             if (backup.open(QIODevice::WriteOnly))
+                 backup.write("1\r\n\"2026/12/20\",\"\",\"3000\",\"gift\",\"3000\"\r\n");
+             backup.close();
+             BackupsDialog dialog(folder.path(), QString());
+             dialog.show();
+             inspect(&dialog);
+         }},
         {"CSV import preview",
          [](const Inspect &inspect) {
              const QByteArray bytes =
@@ -150,6 +161,17 @@ QList<WindowUnderTest> windows()
              const auto window = shownLedgerWindow();
              window->mnuFind_Click();
              inspect(window->findBox());
+         }},
+        {"backups",
+         [](const Inspect &inspect) {
+             QTemporaryDir folder;
+             QFile backup(folder.filePath(u"pocket_2026-12-20_06-32-05_1a2b3c4d.m&m"_s));
+             if (backup.open(QIODevice::WriteOnly))
+                 backup.write("1\r\n\"2026/12/20\",\"\",\"3000\",\"gift\",\"3000\"\r\n");
+             backup.close();
+             BackupsDialog dialog(folder.path(), QString());
+             dialog.show();
+             inspect(&dialog);
          }},
         {"CSV import preview",
          [](const Inspect &inspect) {

@@ -1,5 +1,6 @@
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
+#include "ui/backups/backups_dialog.h"
 #include "ui/csv/csv_import_dialog.h"
 #include "ui/entry/entry_dialog.h"
 #include "ui/find/find_box.h"
@@ -15,6 +16,7 @@
 #include <QDate>
 #include <QRadioButton>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
