@@ -88,7 +88,7 @@ int main(int argc, char *argv[])
         }};
     std::printf("open a %d-row file (medians; ratio: median of paired rounds)\n", MaxDataRows);
     bench::reportTarget("Open into the ledger window, shown", "the same read into a bare table",
-                        bench::interleave(windowed, bare, 11), 0);
+                        bench::interleave(windowed, bare, 11), 1.3);
     std::printf("  model resets: %d\n", resets);
     return resets == 0 ? 0 : 1;
 }

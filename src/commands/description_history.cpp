@@ -14,7 +14,7 @@ QString usageKey(bool income, const QString &amountText)
     return (income ? QLatin1Char('+') : QLatin1Char('-')) + amountText;
 }
 
-bool isBlank(const QString &text) { return text.trimmed().isEmpty(); }
+bool isBlank(const QString &text) { return QStringView(text).trimmed().isEmpty(); }
 
 } // namespace
 
@@ -29,6 +29,8 @@ DescriptionHistory::DescriptionHistory(const LedgerTable &table, QObject *parent
     connect(&table, &LedgerTable::rowsInserted, this, [this](int first, int last) {
         QList<RowUse> uses;
         uses.reserve(last - first + 1);
+        if (last > first)
+            m_uses.reserve(m_uses.size() + (last - first + 1));
         for (int r = first; r <= last; ++r) {
             uses.append(useOf(r));
             add(uses.constLast());
@@ -59,7 +61,7 @@ DescriptionHistory::RowUse DescriptionHistory::useOf(int row) const
     const QString &deposit = m_table.TextMatrix(row, ColDeposit);
     const bool income = IsNumericText(deposit);
     return {m_table.TextMatrix(row, ColDetail),
-            usageKey(income, income ? deposit : m_table.TextMatrix(row, ColPayment))};
+            income ? deposit : m_table.TextMatrix(row, ColPayment), income};
 }
 
 void DescriptionHistory::add(const RowUse &use)
@@ -67,8 +69,17 @@ void DescriptionHistory::add(const RowUse &use)
     if (isBlank(use.description))
         return;
     Uses &uses = m_uses[use.description];
+    if (uses.rows == 0) {
+        uses.onlyAmount = use.amountText;
+        uses.onlyIncome = use.income;
+    } else if (uses.usages.isEmpty() &&
+               (use.income != uses.onlyIncome || use.amountText != uses.onlyAmount)) {
+        uses.usages.insert(usageKey(uses.onlyIncome, uses.onlyAmount), uses.rows);
+        uses.onlyAmount.clear();
+    }
+    if (!uses.usages.isEmpty())
+        ++uses.usages[usageKey(use.income, use.amountText)];
     ++uses.rows;
-    ++uses.usages[use.usage];
     m_sortedKnown = false;
 }
 
@@ -81,10 +92,16 @@ void DescriptionHistory::take(const RowUse &use)
         return;
     if (--it->rows == 0) {
         m_uses.erase(it);
-    } else {
-        const auto usage = it->usages.find(use.usage);
+    } else if (!it->usages.isEmpty()) {
+        const auto usage = it->usages.find(usageKey(use.income, use.amountText));
         if (usage != it->usages.end() && --*usage == 0)
             it->usages.erase(usage);
+        if (it->usages.size() == 1) {
+            const QString &key = it->usages.cbegin().key();
+            it->onlyIncome = key.startsWith(QLatin1Char('+'));
+            it->onlyAmount = key.mid(1);
+            it->usages.clear();
+        }
     }
     m_sortedKnown = false;
 }
@@ -112,10 +129,9 @@ std::optional<DescriptionHistory::UsualEntry>
 DescriptionHistory::usualEntry(const QString &description) const
 {
     const auto it = m_uses.constFind(description);
-    if (it == m_uses.cend() || it->rows < 2 || it->usages.size() != 1)
+    if (it == m_uses.cend() || it->rows < 2 || !it->usages.isEmpty())
         return std::nullopt;
-    const QString &usage = it->usages.cbegin().key();
-    return UsualEntry{usage.mid(1), usage.startsWith(QLatin1Char('+'))};
+    return UsualEntry{it->onlyAmount, it->onlyIncome};
 }
 
 int DescriptionHistory::count(const QString &description) const

@@ -41,10 +41,16 @@ public:
 private:
     struct RowUse {
         QString description;
-        QString usage; // the side and the amount text, as one key
+        QString amountText; // shares the cell's text
+        bool income = false;
     };
     struct Uses {
         int rows = 0;
+        // Most descriptions only ever have one amount and side: that one is
+        // kept here, and the table below is only made for a second one.
+        QString onlyAmount;
+        bool onlyIncome = false;
+        // Rows per side and amount text as one key, once there are two or more.
         QHash<QString, int> usages;
     };
     RowUse useOf(int row) const;

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void randomEditsMatchThePlainRules_data();
     void randomEditsMatchThePlainRules();
     void recomputeAfterDirectWritesRewritesEveryRow();
+    void learnBalancesStopsAtTheFirstOtherBalance_data();
     void learnBalancesStopsAtTheFirstOtherBalance();
     void balanceText_data();
     void balanceText();
@@ -264,30 +265,61 @@ void TestIncrementalBalances::recomputeAfterDirectWritesRewritesEveryRow()
 // Learning takes the rows whose balances read as a pass gives them, stops at
 // the first that does not, and changes no text; the next change then gives
 // what a pass from the top gives.
+void TestIncrementalBalances::learnBalancesStopsAtTheFirstOtherBalance_data()
+{
+    QTest::addColumn<QStringList>("payments");
+    QTest::addColumn<QStringList>("deposits");
+    QTest::addColumn<QStringList>("balances");
+    QTest::addColumn<int>("knownThrough");
+    // Row 5 (deposit 100) follows each; its balance shows the sums learnt.
+    QTest::newRow("whole amounts") << QStringList{QString(), QString(), u"50"_s, QString()}
+                                   << QStringList{u"100"_s, u"100"_s, QString(), u"100"_s}
+                                   << QStringList{u"100"_s, u"200"_s, u"150"_s, u"9999"_s} << 3;
+    // Commas, blanks, signs, fractions and text take the general reading.
+    QTest::newRow("amounts in other forms")
+        << QStringList{QString(), u" 50 "_s, QString(), u"0.5"_s, u"abc"_s, QString()}
+        << QStringList{u"1,000"_s, QString(), u"+100"_s, QString(), QString(), u"-30"_s}
+        << QStringList{u"1000"_s, u"950"_s, u"1050"_s, u"1050"_s, u"1050"_s, u"9999"_s} << 5;
+    QTest::newRow("a whole payment beside a deposit in another form")
+        << QStringList{u"100"_s, u"100"_s, u"1,000,000"_s}
+        << QStringList{u"1,000"_s, u"x"_s, u"2.5"_s} << QStringList{u"1000"_s, u"900"_s, u"902"_s}
+        << 3;
+}
+
+// Learning takes the rows whose balances read as a pass gives them, stops at
+// the first that does not, and changes no text; the next change then gives
+// what a pass from the top gives.
 void TestIncrementalBalances::learnBalancesStopsAtTheFirstOtherBalance()
 {
+    QFETCH(QStringList, payments);
+    QFETCH(QStringList, deposits);
+    QFETCH(QStringList, balances);
+    QFETCH(int, knownThrough);
     LedgerTable table;
     setUpLedgerTable(table);
     QList<Row> rows;
-    const QStringList balances{u"100"_s, u"200"_s, u"150"_s, u"9999"_s, u"250"_s};
-    const QStringList payments{QString(), QString(), u"50"_s, QString(), QString()};
-    for (int i = 0; i < 5; ++i)
-        rows.append({u"2004/01/0%1"_s.arg(i + 1), payments.at(i),
-                     payments.at(i).isEmpty() ? u"100"_s : QString(), u"a"_s, balances.at(i)});
+    const int n = int(balances.size());
+    for (int i = 0; i < n; ++i)
+        rows.append(
+            {u"2004/01/0%1"_s.arg(i + 1), payments.at(i), deposits.at(i), u"a"_s, balances.at(i)});
     table.appendRows(rows);
     QCOMPARE(table.balancesKnownThrough(), 0);
     learnBalances(table);
-    QCOMPARE(table.balancesKnownThrough(), 3);
-    for (int r = 1; r <= 5; ++r)
+    QCOMPARE(table.balancesKnownThrough(), knownThrough);
+    for (int r = 1; r <= n; ++r)
         QCOMPARE(table.TextMatrix(r, ColBalance), balances.at(r - 1));
     learnBalances(table);
-    QCOMPARE(table.balancesKnownThrough(), 3);
+    QCOMPARE(table.balancesKnownThrough(), knownThrough);
 
-    QCOMPARE(PostEntry(table, {QDate(2004, 2, 1), false, u"50"_s, u"b"_s}), EditResult::Done);
-    QCOMPARE(table.TextMatrix(4, ColBalance), u"250"_s);
-    QCOMPARE(table.TextMatrix(5, ColBalance), u"350"_s);
-    QCOMPARE(table.TextMatrix(6, ColBalance), u"300"_s);
-    QCOMPARE(table.balancesKnownThrough(), 6);
+    PlainLedger plain;
+    for (const Row &row : rows)
+        plain.rows.push_back(row);
+    const EntryValues entry{QDate(2004, 2, 1), true, u"100"_s, u"b"_s};
+    QCOMPARE(PostEntry(table, entry), EditResult::Done);
+    QCOMPARE(plain.apply(1, 0, &entry), EditResult::Done);
+    QCOMPARE(table.balancesKnownThrough(), n + 1);
+    for (int r = 1; r <= n + 1; ++r)
+        QCOMPARE(table.TextMatrix(r, ColBalance), plain.rows[std::size_t(r - 1)][ColBalance]);
 }
 
 void TestIncrementalBalances::balanceText_data()
