@@ -27,10 +27,18 @@ DescriptionHistory::DescriptionHistory(const LedgerTable &table, QObject *parent
         add(m_rowUses.constLast());
     }
     connect(&table, &LedgerTable::rowsInserted, this, [this](int first, int last) {
-        QList<RowUse> uses;
-        uses.reserve(last - first + 1);
         if (last > first)
             m_uses.reserve(m_uses.size() + (last - first + 1));
+        if (first - 1 == m_rowUses.size()) { // rows added at the end, as a read adds them
+            m_rowUses.reserve(last);
+            for (int r = first; r <= last; ++r) {
+                m_rowUses.append(useOf(r));
+                add(m_rowUses.constLast());
+            }
+            return;
+        }
+        QList<RowUse> uses;
+        uses.reserve(last - first + 1);
         for (int r = first; r <= last; ++r) {
             uses.append(useOf(r));
             add(uses.constLast());
