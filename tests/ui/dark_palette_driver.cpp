@@ -10,6 +10,7 @@
 
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
+#include "ui/backups/backups_dialog.h"
 #include "ui/csv/csv_import_dialog.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/entry/entry_dialog.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QPalette>
 #include <QPixmap>
 #include <QStyleFactory>
@@ -165,6 +167,19 @@ int main(int argc, char *argv[])
                                        pokori::guessCsvImport(bytes).settings, &window);
         import.show();
         save(&import, QStringLiteral("csv_import"));
+    }
+    {
+        QDir backups(folder);
+        backups.mkpath(QStringLiteral("backups"));
+        QFile copy(
+            backups.filePath(QStringLiteral("backups/pocket_2026-12-20_06-32-05_1a2b3c4d.m&m")));
+        if (copy.open(QIODevice::WriteOnly))
+            copy.write("1\r\n\"2026/12/20\",\"\",\"3000\",\"gift\",\"3000\"\r\n");
+        copy.close();
+        pokori::BackupsDialog dialog(backups.filePath(QStringLiteral("backups")), QString(),
+                                     &window);
+        dialog.show();
+        save(&dialog, QStringLiteral("backups"));
     }
     return failures ? 1 : 0;
 }
