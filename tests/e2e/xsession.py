@@ -104,6 +104,11 @@ class XSession:
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "WAYLAND", "XDG_SESSION"))}
         env["DISPLAY"] = self.display
+        # Without a session bus, Qt's D-Bus would have dbus-launch start one
+        # for this display at every start (three seconds each): point it at a
+        # bus that isn't there, unless a test runs its own.
+        env.setdefault("DBUS_SESSION_BUS_ADDRESS",
+                       "unix:path=" + os.path.join(self.tmp.name, "no-session-bus"))
         env.update(extra)
         return env
 
