@@ -461,15 +461,20 @@ void TestPassbookPdf::keptTextsDrawAsFreshOnes()
         writer.setResolution(dpi);
         return paintPassbook(writer, *source, {}, {}) == PaintOutcome::Done ? path : QString();
     };
+    // The words and where they stand; the head's creation time is left out.
     const auto boxes = [&](const QString &path) {
-        return run(u"pdftotext"_s, {u"-bbox"_s, path, u"-"_s});
+        QStringList words;
+        for (const QString &line : run(u"pdftotext"_s, {u"-bbox"_s, path, u"-"_s}).split(u'\n'))
+            if (line.contains(u"<word"_s) || line.contains(u"<page"_s))
+                words.append(line.trimmed());
+        return words;
     };
     forgetShapedTexts();
     const QString fresh = write(u"fresh.pdf"_s, 1200);
     const QString kept = write(u"kept.pdf"_s, 1200);
     const QString coarse = write(u"coarse.pdf"_s, 300);
     QVERIFY(!fresh.isEmpty() && !kept.isEmpty() && !coarse.isEmpty());
-    QVERIFY(boxes(fresh).contains(u"ジュース"_s));
+    QVERIFY(boxes(fresh).join(u'\n').contains(u"ジュース"_s));
     QCOMPARE(boxes(kept), boxes(fresh));
     QCOMPARE(pdfLines(coarse), pdfLines(fresh));
     forgetShapedTexts();
