@@ -52,36 +52,35 @@ bool IsNumericText(QStringView text) { return !numericCore(text).isEmpty(); }
 
 double ParseAmount(QStringView text) { return readAmount(text).value_or(0.0); }
 
+std::optional<double> readPlainWholeAmount(QStringView text)
+{
+    if (text.isEmpty() || !isDigit(text.front()))
+        return std::nullopt;
+    qint64 whole = 0;
+    int digits = 0;
+    for (QChar c : text) {
+        if (isDigit(c)) {
+            whole = whole * 10 + (c.unicode() - u'0');
+            // Up to 15 digits every such number is exactly a double.
+            if (++digits > 15)
+                return std::nullopt;
+        } else if (c != u',') {
+            return std::nullopt;
+        }
+    }
+    return static_cast<double>(whole);
+}
+
 std::optional<double> readAmount(QStringView text)
 {
     const QStringView core = numericCore(text);
     if (core.isEmpty())
         return std::nullopt;
-    // Most amounts are whole numbers of a few digits: read those directly. Up
-    // to 15 digits every such number is exactly a double, as from_chars gives it.
+    // Most amounts are whole numbers of a few digits: read those directly.
     {
-        qint64 whole = 0;
-        int digits = 0;
-        bool negative = false;
-        bool plainWhole = true;
-        for (QChar c : core) {
-            if (isDigit(c)) {
-                whole = whole * 10 + (c.unicode() - u'0');
-                if (++digits > 15) {
-                    plainWhole = false;
-                    break;
-                }
-            } else if (c == u'-') {
-                negative = true;
-            } else if (c != u'+' && c != u',') {
-                plainWhole = false; // a decimal point
-                break;
-            }
-        }
-        if (plainWhole) {
-            const double value = static_cast<double>(whole);
-            return negative ? -value : value;
-        }
+        const bool signed_ = core.front() == u'-' || core.front() == u'+';
+        if (const auto whole = readPlainWholeAmount(signed_ ? core.sliced(1) : core))
+            return core.front() == u'-' ? -*whole : *whole;
     }
     std::string plain;
     plain.reserve(static_cast<std::size_t>(core.size()) + 1);

@@ -20,4 +20,9 @@ double ParseAmount(QStringView text);
 // numeric, nothing otherwise.
 std::optional<double> readAmount(QStringView text);
 
+// The value of a text of digits and commas only, starting with a digit, of at
+// most 15 digits (so exactly a double), read in one scan: what readAmount
+// gives for it. Nothing for any other text.
+std::optional<double> readPlainWholeAmount(QStringView text);
+
 } // namespace pokori

@@ -86,37 +86,15 @@ QString balanceText(qint32 balance)
 
 namespace {
 
-// A text of digits and commas only, starting with a digit, of at most 15
-// digits: what readAmount gives for it, without its general checks.
-bool plainWhole(QStringView text, double &value)
-{
-    if (text.isEmpty() || text.front() < u'0' || text.front() > u'9')
-        return false;
-    qint64 whole = 0;
-    int digits = 0;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9') {
-            whole = whole * 10 + (u - u'0');
-            if (++digits > 15)
-                return false;
-        } else if (u != u',') {
-            return false;
-        }
-    }
-    value = static_cast<double>(whole);
-    return true;
-}
-
 // readRowAmount, with the usual rows (a plain whole deposit, or no deposit and
 // a plain whole payment) read in one scan: learning reads every row of a file.
 RowAmount learnRowAmount(const QString &payment, const QString &deposit)
 {
-    double value = 0;
-    if (plainWhole(deposit, value))
-        return {true, value};
-    if (deposit.isEmpty() && plainWhole(payment, value))
-        return {false, value};
+    if (const auto value = readPlainWholeAmount(deposit))
+        return {true, *value};
+    if (deposit.isEmpty())
+        if (const auto value = readPlainWholeAmount(payment))
+            return {false, *value};
     return readRowAmount(payment, deposit);
 }
 

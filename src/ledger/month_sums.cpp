@@ -43,6 +43,40 @@ RowSums rowSums(const QString &payment, const QString &deposit)
     return sums;
 }
 
+namespace {
+
+// The months of rows from .. Rows() - 1 appended to `months`, `before` the
+// balance above row `from`, balanceAt(r) the running balance after row r.
+template <typename BalanceAt>
+void appendMonths(const LedgerTable &table, QList<MonthSum> &months, int from, qint32 before,
+                  const BalanceAt &balanceAt)
+{
+    const int n = table.Rows() - 1;
+    for (int r = from; r <= n; ++r) {
+        const YearMonth key = yearMonthOf(table.TextMatrix(r, ColDate)).value_or(YearMonth{});
+        if (months.isEmpty() || months.last().year != key.year ||
+            months.last().month != key.month) {
+            MonthSum month;
+            month.year = key.year;
+            month.month = key.month;
+            month.firstRow = r;
+            month.broughtIn = before;
+            months.append(month);
+        }
+        MonthSum &month = months.last();
+        const qint32 after = balanceAt(r);
+        const RowSums row =
+            rowSums(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
+        month.deposits += row.deposits;
+        month.payments += row.payments;
+        month.lastRow = r;
+        month.carriedOut = after;
+        before = after;
+    }
+}
+
+} // namespace
+
 std::optional<LedgerSums> computeMonthSums(const LedgerTable &table)
 {
     const int n = table.Rows() - 1;
@@ -59,28 +93,7 @@ std::optional<LedgerSums> computeMonthSums(const LedgerTable &table)
         return std::nullopt;
     sums.balances = std::move(*balances);
 
-    qint32 before = 0;
-    for (int r = 1; r <= n; ++r) {
-        const YearMonth key = yearMonthOf(table.TextMatrix(r, ColDate)).value_or(YearMonth{});
-        if (sums.months.isEmpty() || sums.months.last().year != key.year ||
-            sums.months.last().month != key.month) {
-            MonthSum month;
-            month.year = key.year;
-            month.month = key.month;
-            month.firstRow = r;
-            month.broughtIn = before;
-            sums.months.append(month);
-        }
-        MonthSum &month = sums.months.last();
-        const qint32 after = sums.balances[r - 1];
-        const RowSums row =
-            rowSums(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
-        month.deposits += row.deposits;
-        month.payments += row.payments;
-        month.lastRow = r;
-        month.carriedOut = after;
-        before = after;
-    }
+    appendMonths(table, sums.months, 1, 0, [&](int r) { return sums.balances[r - 1]; });
     return sums;
 }
 
@@ -123,30 +136,11 @@ std::optional<QList<MonthSum>> updateMonthSums(const LedgerTable &table,
             break;
         months.append(m);
     }
-    int r = months.isEmpty() ? 1 : months.constLast().lastRow + 1;
-    qint32 before = months.isEmpty() ? 0 : months.constLast().carriedOut;
-    for (; r <= n; ++r) {
-        const YearMonth key = yearMonthOf(table.TextMatrix(r, ColDate)).value_or(YearMonth{});
-        if (months.isEmpty() || months.last().year != key.year ||
-            months.last().month != key.month) {
-            MonthSum month;
-            month.year = key.year;
-            month.month = key.month;
-            month.firstRow = r;
-            month.broughtIn = before;
-            months.append(month);
-        }
-        MonthSum &month = months.last();
-        const RunningSums kept = table.runningSums(r);
-        const auto after = static_cast<qint32>(qint64{kept.deposits} - kept.payments);
-        const RowSums row =
-            rowSums(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
-        month.deposits += row.deposits;
-        month.payments += row.payments;
-        month.lastRow = r;
-        month.carriedOut = after;
-        before = after;
-    }
+    appendMonths(table, months, months.isEmpty() ? 1 : months.constLast().lastRow + 1,
+                 months.isEmpty() ? 0 : months.constLast().carriedOut, [&](int r) {
+                     const RunningSums kept = table.runningSums(r);
+                     return static_cast<qint32>(qint64{kept.deposits} - kept.payments);
+                 });
     return months;
 }
 
