@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -135,17 +136,6 @@ QList<WindowUnderTest> windows()
              window->mnuFind_Click();
              inspect(window->findBox());
          }},
-        {"backups",
-         [](const Inspect &inspect) {
-             QTemporaryDir folder;
-             QFile backup(folder.filePath(u"pocket_2026-12-20_06-32-05_1a2b3c4d.m&m"_s));
-             if (backup.open(QIODevice::WriteOnly))
-                 backup.write("1\r\n\"2026/12/20\",\"\",\"3000\",\"gift\",\"3000\"\r\n");
-             backup.close();
-             BackupsDialog dialog(folder.path(), QString());
-             dialog.show();
-             inspect(&dialog);
-         }},
         {"CSV import preview",
          [](const Inspect &inspect) {
              const QByteArray bytes =
@@ -155,33 +145,6 @@ QList<WindowUnderTest> windows()
                      runCsvImportDialog(nullptr, u"a.csv"_s, bytes, guessCsvImport(bytes).settings);
                  },
                  inspect);
-         }},
-        {"find box",
-         [](const Inspect &inspect) {
-             const auto window = shownLedgerWindow();
-             window->mnuFind_Click();
-             inspect(window->findBox());
-         }},
-        {"backups",
-         [](const Inspect &inspect) {
-             QTemporaryDir folder;
-             QFile backup(folder.filePath(u"pocket_2026-12-20_06-32-05_1a2b3c4d.m&m"_s));
-             if (backup.open(QIODevice::WriteOnly))
-                 backup.write("1\r\n\"2026/12/20\",\"\",\"3000\",\"gift\",\"3000\"\r\n");
-             backup.close();
-             BackupsDialog dialog(folder.path(), QString());
-             dialog.show();
-             inspect(&dialog);
-         }},
-        {"CSV import preview",
-         [](const Inspect &inspect) {
-             const QByteArray bytes = QStringLiteral("日付,内訳,支払金額,入金金額\r\n"
-                                                     "2024/04/01,おこづかい,,3000\r\n"
-                                                     "2024/04/03,ジュース,120,\r\n")
-                                          .toUtf8();
-             CsvImportDialog dialog(u"/tmp/明細.csv"_s, bytes, guessCsvImport(bytes).settings);
-             dialog.show();
-             inspect(&dialog);
          }},
         {"backups",
          [](const Inspect &inspect) {
@@ -263,6 +226,11 @@ void collectFaults(QAccessibleInterface *iface, QStringList &faults, QSet<QObjec
         if (iface->role() == QAccessible::Client || iface->role() == QAccessible::NoRole)
             faults << u"no role: "_s + describe(iface);
     }
+    // A file dialog's lists hold the files of a folder, listed by Qt while the
+    // test runs: the lists themselves are checked, not what they hold.
+    if (const auto *view = qobject_cast<QAbstractItemView *>(object);
+        view && qobject_cast<QFileDialog *>(view->window()))
+        return;
     // A long table is one kind of cell many times over: the first rows tell.
     const int count = std::min(iface->childCount(), 200);
     for (int i = 0; i < count; ++i)
