@@ -138,6 +138,12 @@ std::optional<FileDialogAnswer> runFileDialog(QWidget *parent, const FileDialogR
 {
     if (!queuedAnswers().empty())
         return answerFromQueue(request);
+    // A window test that gets here would wait on a dialog nobody answers, and
+    // Qt's dialog lists its folder behind the test's back: stop it loudly.
+    if (qEnvironmentVariableIsSet("POKORI_WINDOW_TEST"))
+        qFatal("A window test opened Qt's own file dialog \"%s\": queue its answer with "
+               "FileDialogSeam first.",
+               qUtf8Printable(request.title.isEmpty() ? request.objectName : request.title));
     CheckedFileDialog dialog(parent, request.refusal);
     setUpFileDialog(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -159,8 +165,6 @@ void FileDialogSeam::setNextAcceptOffered()
 void FileDialogSeam::setNextCancel() { queuedAnswers().push_back({QueuedAnswer::Cancel, {}, {}}); }
 
 const QList<FileDialogSeam::Shown> &FileDialogSeam::shown() { return recordedDialogs(); }
-
-int FileDialogSeam::pendingAnswers() { return int(queuedAnswers().size()); }
 
 void FileDialogSeam::reset()
 {

@@ -2,6 +2,7 @@
 #include "ledger/ledger_table.h"
 #include "ui/backups/backups_dialog.h"
 #include "ui/common/accessibility.h"
+#include "ui/common/file_dialog.h"
 #include "ui/common/message_box.h"
 #include "ui/csv/csv_import_dialog.h"
 #include "ui/desktop/recent_files.h"
@@ -81,6 +82,40 @@ void inspectModal(const std::function<void()> &trigger, const Inspect &inspect)
     QVERIFY2(seen, "the window did not open");
 }
 
+// What a dialog answered through the seam was asked to look like.
+FileDialogRequest requestOf(const FileDialogSeam::Shown &shown)
+{
+    FileDialogRequest request;
+    request.title = shown.title;
+    request.objectName = shown.objectName;
+    request.acceptMode = shown.acceptMode;
+    request.fileMode = shown.fileMode;
+    request.nameFilters = shown.nameFilters;
+    request.selectedNameFilter = shown.selectedNameFilter;
+    request.defaultSuffix = shown.defaultSuffix;
+    request.confirmOverwrite = shown.confirmsOverwrite;
+    request.startFile = shown.file;
+    request.startFolder = shown.folder;
+    return request;
+}
+
+// The file dialog `trigger` asks for, built as runFileDialog builds it and
+// shown without its event loop: a window test never runs Qt's own dialog.
+void inspectFileDialog(const std::function<void()> &trigger, QWidget *parent,
+                       const Inspect &inspect)
+{
+    FileDialogSeam::setNextCancel();
+    trigger();
+    const QList<FileDialogSeam::Shown> asked = FileDialogSeam::shown();
+    FileDialogSeam::reset();
+    QCOMPARE(asked.size(), 1);
+    QFileDialog dialog(parent);
+    setUpFileDialog(dialog, requestOf(asked.constFirst()));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    inspect(&dialog);
+}
+
 QString helpFile() { return QStringLiteral(POKORI_BIN_DIR "/ADD.HLP"); }
 
 // Every window of the program. A new window gets a row here.
@@ -128,7 +163,7 @@ QList<WindowUnderTest> windows()
         {"CSV export",
          [](const Inspect &inspect) {
              const auto window = shownLedgerWindow();
-             inspectModal([&] { window->mnuExportCsv_Click(); }, inspect);
+             inspectFileDialog([&] { window->mnuExportCsv_Click(); }, window.get(), inspect);
          }},
         {"find box",
          [](const Inspect &inspect) {
