@@ -189,12 +189,6 @@ QByteArray encode(QStringView text, char32_t *unencodable)
 
 Decoder::Decoder() : m_pairs(tables().decode.data()) {}
 
-void decodeInto(QByteArrayView bytes, QString &out, bool *invalid)
-{
-    out.resize(bytes.size());
-    out.resize(Decoder().decodeTo(bytes, reinterpret_cast<char16_t *>(out.data()), invalid));
-}
-
 QString decode(QByteArrayView bytes, bool *invalid) { return Decoder().decode(bytes, invalid); }
 
 } // namespace pokori::cp932

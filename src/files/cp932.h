@@ -71,9 +71,6 @@ QByteArray encode(QStringView text, char32_t *unencodable = nullptr);
 // only ever set to true, so one flag can gather a whole run of calls.
 QString decode(QByteArrayView bytes, bool *invalid = nullptr);
 
-// Decodes bytes into out, replacing its content; reuses out's storage.
-void decodeInto(QByteArrayView bytes, QString &out, bool *invalid = nullptr);
-
 // Decodes many short byte runs one after another (the fields of a ledger
 // file), as decode does: the table is looked up once and the loop is inline.
 class Decoder {
@@ -93,6 +90,7 @@ public:
         return out;
     }
 
+private:
     // Decodes bytes to d, which has room for bytes.size() code units; returns
     // how many it wrote.
     qsizetype decodeTo(QByteArrayView bytes, char16_t *d, bool *invalid) const
@@ -128,7 +126,6 @@ public:
         return d - begin;
     }
 
-private:
     static constexpr char16_t Replacement = u'\uFFFD';
     static constexpr bool isLead(unsigned char b)
     {

@@ -26,13 +26,6 @@ QString grouped(QString digits)
 
 } // namespace
 
-DecimalSum DecimalSum::fromInteger(qint64 value)
-{
-    DecimalSum sum;
-    sum.m_units = value;
-    return sum;
-}
-
 std::optional<DecimalSum> DecimalSum::fromAmountText(QStringView text)
 {
     if (!IsNumericText(text))

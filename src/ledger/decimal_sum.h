@@ -19,8 +19,6 @@ public:
     static constexpr int MaxDecimals = 18;
 
     DecimalSum() = default;
-    // A whole number, with no decimal places.
-    static DecimalSum fromInteger(qint64 value);
     // The value of a text that passes IsNumericText; nothing for any other.
     static std::optional<DecimalSum> fromAmountText(QStringView text);
 

@@ -74,8 +74,6 @@ public:
     static void setNextCancel();
     // The dialogs answered through the seam since the last reset().
     static const QList<Shown> &shown();
-    // How many queued answers are still unused.
-    static int pendingAnswers();
     // Forgets queued answers and recorded dialogs: dialogs are shown for real again.
     static void reset();
 };

@@ -17,8 +17,6 @@ QIcon iconOfTwoSizes(const QString &name)
 
 QIcon programIcon() { return iconOfTwoSizes(QStringLiteral("program")); }
 
-QPixmap programImage() { return QPixmap(QStringLiteral(":/icons/program_32.xpm")); }
-
 QIcon entryDialogIcon() { return iconOfTwoSizes(QStringLiteral("entry")); }
 
 } // namespace pokori

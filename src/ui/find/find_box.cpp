@@ -129,8 +129,6 @@ bool FindBox::step(bool forward)
     return true;
 }
 
-QString FindBox::statusText() const { return m_ui->findStatus->text(); }
-
 void FindBox::showStatus(const QString &note)
 {
     QString text;

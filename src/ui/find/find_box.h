@@ -37,9 +37,6 @@ public:
     bool findNext();
     bool findPrevious();
 
-    // What the box says: 「3 / 17 件」, 「17 件」, 「見つかりません」 or nothing.
-    QString statusText() const;
-
 Q_SIGNALS:
     // A row was found: select it and scroll it into view.
     void rowFound(int row);
