@@ -97,20 +97,35 @@ const Rows Hostile{
     {u"2004/04/07"_s, u"=2*3"_s, QString(), u"'=既に引用符"_s, u"-540"_s},
 };
 
+// LibreOffice's soffice, or nothing where it is not installed.
+QString soffice() { return QStandardPaths::findExecutable(u"soffice"_s); }
+
+// The files LibreOffice is asked to read, each with the number its CSV filter
+// options give the character set by.
+void libreOfficeCharsets()
+{
+    QTest::addColumn<CsvEncoding>("encoding");
+    QTest::addColumn<QString>("charset");
+    QTest::newRow("UTF-8 with BOM") << CsvEncoding::Utf8WithBom << u"76"_s;
+    QTest::newRow("CP932") << CsvEncoding::Cp932 << u"60"_s;
+}
+
 // Runs LibreOffice Calc on the CSV file `in`, read with the character set
 // given and written out again as UTF-8 with every text cell in quotes, so that
 // what it took as a number (or computed) stands bare.
-QByteArray throughLibreOffice(const QString &soffice, const QTemporaryDir &dir, const QString &in,
-                              const QString &charset, QByteArray *log)
+QByteArray throughLibreOffice(const QTemporaryDir &dir, const QString &in, const QString &charset,
+                              QByteArray *log)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(soffice, {u"-env:UserInstallation=file://"_s + dir.filePath(u"profile"_s),
-                      u"--headless"_s, u"--infilter=CSV:44,34,"_s + charset + u",1"_s,
-                      u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true"_s,
-                      u"--outdir"_s, dir.filePath(u"out"_s), in});
-    if (!p.waitForFinished(120000))
+    p.start(soffice(), {u"-env:UserInstallation=file://"_s + dir.filePath(u"profile"_s),
+                        u"--headless"_s, u"--infilter=CSV:44,34,"_s + charset + u",1"_s,
+                        u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true"_s,
+                        u"--outdir"_s, dir.filePath(u"out"_s), in});
+    if (!p.waitForFinished(120000)) {
+        *log = "soffice did not finish in two minutes: " + p.readAll();
         return QByteArray();
+    }
     *log = p.readAll();
     return readBytes(dir.filePath(u"out/"_s + QFileInfo(in).fileName()));
 }
@@ -294,21 +309,13 @@ void TestLedgerCsv::writeFailureLeavesFile()
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 
-void TestLedgerCsv::libreOfficeKeepsJapanese_data()
-{
-    QTest::addColumn<CsvEncoding>("encoding");
-    // The character set numbers of LibreOffice's CSV filter options.
-    QTest::addColumn<QString>("charset");
-    QTest::newRow("UTF-8 with BOM") << CsvEncoding::Utf8WithBom << u"76"_s;
-    QTest::newRow("CP932") << CsvEncoding::Cp932 << u"60"_s;
-}
+void TestLedgerCsv::libreOfficeKeepsJapanese_data() { libreOfficeCharsets(); }
 
 void TestLedgerCsv::libreOfficeKeepsJapanese()
 {
     QFETCH(CsvEncoding, encoding);
     QFETCH(QString, charset);
-    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
-    if (soffice.isEmpty())
+    if (soffice().isEmpty())
         QSKIP("LibreOffice (soffice) is not installed");
 
     LedgerTable t;
@@ -318,17 +325,10 @@ void TestLedgerCsv::libreOfficeKeepsJapanese()
     QVERIFY(writeLedgerCsv(t, in, encoding).ok());
 
     // LibreOffice reads the file with the character set its import dialog
-    // offers for it and writes it out again as UTF-8, every text cell in
-    // quotes, so that the numbers it recognised stand bare.
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(soffice, {u"-env:UserInstallation=file://"_s + dir.filePath(u"profile"_s),
-                      u"--headless"_s, u"--infilter=CSV:44,34,"_s + charset + u",1"_s,
-                      u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true"_s,
-                      u"--outdir"_s, dir.filePath(u"out"_s), in});
-    QVERIFY(p.waitForFinished(120000));
-    const QByteArray out = readBytes(dir.filePath(u"out/ledger.csv"_s));
-    QVERIFY2(!out.isEmpty(), p.readAll().constData());
+    // offers for it.
+    QByteArray log;
+    const QByteArray out = throughLibreOffice(dir, in, charset, &log);
+    QVERIFY2(!out.isEmpty(), log.constData());
 
     QString expected = u"\"日付\",\"支払金額\",\"入金金額\",\"内訳\",\"差引残高\"\n"_s;
     for (int r = 1; r < t.Rows(); ++r) {
@@ -380,13 +380,7 @@ void TestLedgerCsv::neutralised()
     QCOMPARE(csvWithoutNeutralising(written), text);
 }
 
-void TestLedgerCsv::libreOfficeRunsNoFormula_data()
-{
-    QTest::addColumn<CsvEncoding>("encoding");
-    QTest::addColumn<QString>("charset");
-    QTest::newRow("UTF-8 with BOM") << CsvEncoding::Utf8WithBom << u"76"_s;
-    QTest::newRow("CP932") << CsvEncoding::Cp932 << u"60"_s;
-}
+void TestLedgerCsv::libreOfficeRunsNoFormula_data() { libreOfficeCharsets(); }
 
 // Calc, which runs a bare =1+1 (it writes 2), shows every such cell as the
 // text it was, with the "'" before it; the negative balances stay numbers.
@@ -394,8 +388,7 @@ void TestLedgerCsv::libreOfficeRunsNoFormula()
 {
     QFETCH(CsvEncoding, encoding);
     QFETCH(QString, charset);
-    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
-    if (soffice.isEmpty())
+    if (soffice().isEmpty())
         QSKIP("LibreOffice (soffice) is not installed");
     LedgerTable t;
     fill(t, Hostile);
@@ -403,7 +396,7 @@ void TestLedgerCsv::libreOfficeRunsNoFormula()
     const QString in = dir.filePath(u"hostile.csv"_s);
     QVERIFY(writeLedgerCsv(t, in, encoding).ok());
     QByteArray log;
-    const QByteArray out = throughLibreOffice(soffice, dir, in, charset, &log);
+    const QByteArray out = throughLibreOffice(dir, in, charset, &log);
     QVERIFY2(!out.isEmpty(), log.constData());
     const QStringList lines = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1 + Hostile.size());

@@ -267,14 +267,25 @@ PaintOutcome writePassbookPdf(const QString &path, const PassbookSource &source,
     return outcome;
 }
 
+namespace {
+
+// Print and preview alike: the default page, and the name the print queue
+// and a PDF printed to a file show.
+void setUpPrinter(QPrinter &printer, const PassbookSource &source)
+{
+    printer.setPageLayout(defaultPageLayout());
+    printer.setDocName(source.title);
+}
+
+} // namespace
+
 void printPassbook(QWidget *parent, const LedgerTable &table, const QString &caption)
 {
     const auto source = askForPassbook(parent, table, caption);
     if (!source)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(defaultPageLayout());
-    printer.setDocName(source->title);
+    setUpPrinter(printer, *source);
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(PrintTitle);
     preparePrintToFile(dialog, suggestedPdfPath(ledgerPathOf(caption), source->title));
@@ -301,8 +312,7 @@ void previewPassbook(QWidget *parent, const LedgerTable &table, const QString &c
     if (!source)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(defaultPageLayout());
-    printer.setDocName(source->title);
+    setUpPrinter(printer, *source);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("PrintPreview"));
     setPlainWindowTitle(&preview, PreviewTitle + QStringLiteral(" - ") + source->title);

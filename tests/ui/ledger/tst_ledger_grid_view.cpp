@@ -6,6 +6,7 @@
 #include "ui/ledger/ledger_window.h"
 
 #include "ledger_samples.h"
+#include "ledger_window_fixture.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -21,12 +22,8 @@ using namespace pokori;
 using namespace Qt::StringLiterals;
 
 // The grid as the ledger window shows it, run under the locale its users have.
-class TestLedgerGridView : public QObject {
+class TestLedgerGridView : public QObject, LedgerWindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<LedgerWindow> window;
-
-    LedgerGridView *grid() const { return window->findChild<LedgerGridView *>(u"MSFlexGrid1"_s); }
 
     // What the cell shows, drawn as the grid draws it.
     QString shown(int modelRow, int col) const
@@ -113,7 +110,7 @@ class TestLedgerGridView : public QObject {
     QList<int> deleteAndRemaining()
     {
         MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
-        window->findChild<QAction *>(u"mnuDelete"_s)->trigger();
+        action(u"mnuDelete"_s)->trigger();
         MessageBoxSeam::reset();
         QList<int> left;
         for (int r = 1; r < window->table().Rows(); ++r)
@@ -133,12 +130,7 @@ class TestLedgerGridView : public QObject {
 private Q_SLOTS:
     void initTestCase() { prepareApplication(*qApp); }
 
-    void init()
-    {
-        window = std::make_unique<LedgerWindow>();
-        window->showCentred();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
+    void init() { showWindow(); }
     void cleanup()
     {
         QToolTip::hideText();

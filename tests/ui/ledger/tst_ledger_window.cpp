@@ -9,6 +9,7 @@
 #include "ui/months/monthly_totals_window.h"
 
 #include "ledger_samples.h"
+#include "ledger_window_fixture.h"
 #include "modal_answer.h"
 
 #include <QAbstractFileIconProvider>
@@ -44,19 +45,11 @@ QString focusName()
 
 } // namespace
 
-class TestLedgerWindow : public QObject {
+class TestLedgerWindow : public QObject, LedgerWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<LedgerWindow> window;
     // The monthly totals remember their window in a folder of this test's own.
     QTemporaryDir config;
-
-    LedgerGridView *grid() const { return window->findChild<LedgerGridView *>(u"MSFlexGrid1"_s); }
-    QAction *action(const QString &name) const { return window->findChild<QAction *>(name); }
-    QPushButton *button(const QString &name) const
-    {
-        return window->findChild<QPushButton *>(name);
-    }
 
     void addRows(const QList<EntryValues> &entries)
     {
@@ -70,7 +63,6 @@ class TestLedgerWindow : public QObject {
                  {QDate(2003, 8, 3), false, u"200"_s, u"c"_s},
                  {QDate(2003, 8, 4), false, u"100"_s, u"d"_s}});
     }
-    QStringList details() const { return samples::details(window->table()); }
     void clickCell(int modelRow, int col, Qt::KeyboardModifiers modifiers = {})
     {
         const QModelIndex index = grid()->model()->index(modelRow, col);
@@ -86,13 +78,7 @@ private Q_SLOTS:
         prepareApplication(*qApp);
     }
 
-    void init()
-    {
-        window = std::make_unique<LedgerWindow>();
-        window->showCentred();
-        QApplication::setActiveWindow(window.get());
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
+    void init() { showWindow(); }
     void cleanup()
     {
         window.reset();

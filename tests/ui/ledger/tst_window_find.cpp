@@ -7,6 +7,7 @@
 #include "ui/ledger/ledger_window.h"
 
 #include "ledger_samples.h"
+#include "ledger_window_fixture.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -41,21 +42,17 @@ const QList<QStringList> Rows = eightRows();
 
 } // namespace
 
-class TestWindowFind : public QObject {
+class TestWindowFind : public QObject, LedgerWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<LedgerWindow> window;
     QTemporaryDir config;
 
-    LedgerGridView *grid() const { return window->findChild<LedgerGridView *>(u"MSFlexGrid1"_s); }
-    QAction *action(const QString &name) const { return window->findChild<QAction *>(name); }
     FindBox *box() const { return window->findBox(); }
     template <typename T> T *inBox(const QString &name) const
     {
         return box() ? box()->findChild<T *>(name) : nullptr;
     }
     QLineEdit *findText() const { return inBox<QLineEdit>(u"findText"_s); }
-    LedgerTable &table() const { return window->table(); }
 
     void openBox()
     {
@@ -83,7 +80,6 @@ class TestWindowFind : public QObject {
         QVERIFY(inBox<QRadioButton>(field)->isChecked());
     }
     QString status() const { return inBox<QLabel>(u"findStatus"_s)->text(); }
-    QStringList details() const { return samples::details(table()); }
     // The row is chosen as a click on it would choose it: the table's cursor on
     // it, the grid showing it selected, current and in sight.
     void verifyChosen(int row)
@@ -110,14 +106,7 @@ private Q_SLOTS:
         prepareApplication(*qApp);
     }
 
-    void init()
-    {
-        window = std::make_unique<LedgerWindow>();
-        samples::appendRows(table(), Rows);
-        window->showCentred();
-        QApplication::setActiveWindow(window.get());
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
+    void init() { showWindow(Rows); }
     void cleanup()
     {
         MessageBoxSeam::reset();

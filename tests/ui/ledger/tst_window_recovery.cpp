@@ -8,6 +8,7 @@
 #include "ui/ledger/ledger_window.h"
 
 #include "ledger_samples.h"
+#include "ledger_window_fixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -25,14 +26,12 @@ using samples::readAll;
 // The real window's wiring of the recovery copy: a change reaches the copy a
 // moment later, off the edit's own path; what keeps or removes it is tested
 // with the fake window.
-class TestWindowRecovery : public QObject {
+class TestWindowRecovery : public QObject, LedgerWindowFixture {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<LedgerWindow> window;
 
     QString folder() const { return m_dir.filePath(u"recovery"_s); }
-    QAction *action(const QString &name) const { return window->findChild<QAction *>(name); }
     QString copy() const { return window->recoveryCopy()->dataPath(); }
     QByteArray tableBytes() const
     {

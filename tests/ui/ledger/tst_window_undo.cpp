@@ -8,6 +8,7 @@
 #include "ui/ledger/ledger_window.h"
 
 #include "ledger_samples.h"
+#include "ledger_window_fixture.h"
 #include "modal_answer.h"
 
 #include <QAction>
@@ -26,14 +27,9 @@ using namespace Qt::StringLiterals;
 
 // The real window's wiring of undo, redo and the close box question; what the
 // commands do is tested with the fake window.
-class TestWindowUndo : public QObject {
+class TestWindowUndo : public QObject, LedgerWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<LedgerWindow> window;
-
-    LedgerGridView *grid() const { return window->findChild<LedgerGridView *>(u"MSFlexGrid1"_s); }
-    QAction *action(const QString &name) const { return window->findChild<QAction *>(name); }
-    QStringList details() const { return samples::details(window->table()); }
     void addRows(int count)
     {
         QList<LedgerRow> rows;
@@ -53,13 +49,7 @@ class TestWindowUndo : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { prepareApplication(*qApp); }
-    void init()
-    {
-        window = std::make_unique<LedgerWindow>();
-        window->showCentred();
-        QApplication::setActiveWindow(window.get());
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
+    void init() { showWindow(); }
     void cleanup()
     {
         MessageBoxSeam::reset();
