@@ -6,8 +6,10 @@
 #include "ui/ledger/ledger_window.h"
 
 #include <QApplication>
+#include <QByteArray>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -38,9 +40,17 @@ int main(int argc, char *argv[])
         break;
     }
 
-    // Qt's own options are not part of the program's command line.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    // QApplication gets Qt's own options and nothing else: a FILE called
+    // "-reverse" after "--" stays a file. Its argv has to outlive it.
+    std::vector<QByteArray> qtArguments{QByteArray(argv[0])};
+    for (const QString &argument : commandLine.qtArguments)
+        qtArguments.push_back(argument.toLocal8Bit());
+    std::vector<char *> qtArgv;
+    for (QByteArray &argument : qtArguments)
+        qtArgv.push_back(argument.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = int(qtArguments.size());
+    QApplication app(qtArgc, qtArgv.data());
     pokori::prepareApplication(app);
     pokori::LedgerWindow window;
     window.enableRecovery(pokori::defaultRecoveryFolder());
