@@ -24,6 +24,12 @@ inline const QString BadDateInRow =
     QStringLiteral("この行の日付「%1」は正しい日付ではありません。\n"
                    "今日の日付で開きますので、正しい日付を選んでください。");
 
+// %1: what was typed in the entry dialog's date box.
+inline const QString BadTypedDate =
+    QStringLiteral("日付「%1」は読み取れません。\n"
+                   "5（表示している月の5日）、12/5、1205、2026/12/5、R8.12.5、"
+                   "令和8年12月5日 のように入力してください。");
+
 // What the undo history names each change by.
 inline const QString ChangeAdd = QStringLiteral("追加");
 // %1: the number of rows.

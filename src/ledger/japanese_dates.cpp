@@ -151,4 +151,33 @@ std::optional<QDate> readWrittenDate(QStringView text)
     return date;
 }
 
+std::optional<QDate> readTypedDate(QStringView text, QDate shown)
+{
+    // An input method in kana mode types ・ for the slash key, ー for the
+    // minus key and 。 for the full stop.
+    QString s = text.toString();
+    s.replace(u'・', u'/').replace(u'ー', u'-').replace(u'。', u'.');
+    if (const auto written = readWrittenDate(s))
+        return written;
+    if (!shown.isValid())
+        return std::nullopt;
+    s = s.normalized(QString::NormalizationForm_KC).trimmed();
+    // The day alone (5, 05, 5日), in the month shown.
+    static const QRegularExpression day(QStringLiteral("^(\\d{1,2})\\s*日?$"));
+    if (const QRegularExpressionMatch m = day.match(s); m.hasMatch())
+        return checkedDate(shown.year(), shown.month(), m.capturedView(1).toInt());
+    // Month and day (12/5, 12-5, 12.5, 12月5日), or four digits (1205), in
+    // the year shown.
+    static const QRegularExpression monthDay(
+        QStringLiteral("^(\\d{1,2})\\s*([/.-]|月)\\s*(\\d{1,2})\\s*(日)?$|^(\\d{2})(\\d{2})$"));
+    const QRegularExpressionMatch m = monthDay.match(s);
+    if (!m.hasMatch())
+        return std::nullopt;
+    if (m.capturedLength(5) > 0)
+        return checkedDate(shown.year(), m.capturedView(5).toInt(), m.capturedView(6).toInt());
+    if (m.capturedLength(4) > 0 && m.capturedView(2) != u"月")
+        return std::nullopt;
+    return checkedDate(shown.year(), m.capturedView(1).toInt(), m.capturedView(3).toInt());
+}
+
 } // namespace pokori

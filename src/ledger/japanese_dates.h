@@ -43,4 +43,12 @@ QString formatYearMonth(int year, int month, DateStyle style);
 // 1601/01/01 .. 9999/12/31, or an era's year that lies outside that era.
 std::optional<QDate> readWrittenDate(QStringView text);
 
+// A date as people type it into a date box that shows `shown`: 5 (that day
+// of the month shown), 12/5, 12-5, 12.5, 12月5日 and 1205 (that day in the
+// year shown), and everything readWrittenDate reads (2026/12/5, 20261205,
+// R8.12.5, 令和8年12月5日); full-width digits too. Nothing for anything else,
+// and nothing for digits that could be read two ways (125, 261205): a date
+// is never guessed.
+std::optional<QDate> readTypedDate(QStringView text, QDate shown);
+
 } // namespace pokori

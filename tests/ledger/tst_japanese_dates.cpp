@@ -15,6 +15,8 @@ private Q_SLOTS:
     void yearMonth();
     void writtenDate_data();
     void writtenDate();
+    void typedDate_data();
+    void typedDate();
 };
 
 void TestJapaneseDates::entryDate_data()
@@ -128,6 +130,69 @@ void TestJapaneseDates::writtenDate()
     QFETCH(QString, text);
     QFETCH(QDate, date);
     const std::optional<QDate> read = readWrittenDate(text);
+    QCOMPARE(read.has_value(), date.isValid());
+    if (read)
+        QCOMPARE(*read, date);
+}
+
+void TestJapaneseDates::typedDate_data()
+{
+    QTest::addColumn<QDate>("shown");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date"); // invalid: refused
+    const QDate shown(2026, 12, 20);
+    const QDate d(2026, 12, 5);
+    QTest::newRow("day") << shown << u"5"_s << d;
+    QTest::newRow("day with a zero") << shown << u"05"_s << d;
+    QTest::newRow("day, two digits") << shown << u"31"_s << QDate(2026, 12, 31);
+    QTest::newRow("day, full-width") << shown << u"５"_s << d;
+    QTest::newRow("day with 日") << shown << u"5日"_s << d;
+    QTest::newRow("day in the month shown, not today's")
+        << QDate(2003, 8, 15) << u"5"_s << QDate(2003, 8, 5);
+    QTest::newRow("day the month shown does not have") << QDate(2026, 2, 1) << u"30"_s << QDate();
+    QTest::newRow("day 0") << shown << u"0"_s << QDate();
+    QTest::newRow("day 32") << shown << u"32"_s << QDate();
+    QTest::newRow("month/day") << shown << u"12/5"_s << d;
+    QTest::newRow("month-day") << shown << u"12-5"_s << d;
+    QTest::newRow("month.day") << shown << u"12.5"_s << d;
+    QTest::newRow("month/day in the year shown")
+        << QDate(2003, 8, 15) << u"1/5"_s << QDate(2003, 1, 5);
+    QTest::newRow("month/day, full-width") << shown << u"１２／５"_s << d;
+    QTest::newRow("month/day, kana mode marks") << shown << u"１２・５"_s << d;
+    QTest::newRow("month-day, kana mode minus") << shown << u"１２ー５"_s << d;
+    QTest::newRow("月日") << shown << u"12月5日"_s << d;
+    QTest::newRow("月日 without 日") << shown << u"12月5"_s << d;
+    QTest::newRow("four digits") << shown << u"1205"_s << d;
+    QTest::newRow("four digits, full-width") << shown << u"１２０５"_s << d;
+    QTest::newRow("four digits, January") << shown << u"0105"_s << QDate(2026, 1, 5);
+    QTest::newRow("year/month/day") << shown << u"2026/12/5"_s << d;
+    QTest::newRow("another year") << shown << u"2025/12/5"_s << QDate(2025, 12, 5);
+    QTest::newRow("eight digits") << shown << u"20261205"_s << d;
+    QTest::newRow("eight digits, full-width") << shown << u"２０２６１２０５"_s << d;
+    QTest::newRow("era initial") << shown << u"R8.12.5"_s << d;
+    QTest::newRow("era name") << shown << u"令和8年12月5日"_s << d;
+    QTest::newRow("era name, full-width") << shown << u"令和８年１２月５日"_s << d;
+    QTest::newRow("blanks around") << shown << u" 12/5 "_s << d;
+    QTest::newRow("three digits could be 1/25 or 12/5") << shown << u"125"_s << QDate();
+    QTest::newRow("six digits could be two ways") << shown << u"261205"_s << QDate();
+    QTest::newRow("month 13") << shown << u"13/5"_s << QDate();
+    QTest::newRow("four digits, month 13") << shown << u"1305"_s << QDate();
+    QTest::newRow("no such day") << shown << u"2/30"_s << QDate();
+    QTest::newRow("mixed marks") << shown << u"12/5日"_s << QDate();
+    QTest::newRow("the old //5") << shown << u"//5"_s << QDate();
+    QTest::newRow("words") << shown << u"きのう"_s << QDate();
+    QTest::newRow("letters") << shown << u"abc"_s << QDate();
+    QTest::newRow("empty") << shown << u""_s << QDate();
+    QTest::newRow("blank") << shown << u"  "_s << QDate();
+    QTest::newRow("negative") << shown << u"-5"_s << QDate();
+}
+
+void TestJapaneseDates::typedDate()
+{
+    QFETCH(QDate, shown);
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    const std::optional<QDate> read = readTypedDate(text, shown);
     QCOMPARE(read.has_value(), date.isValid());
     if (read)
         QCOMPARE(*read, date);

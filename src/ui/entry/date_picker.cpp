@@ -1,9 +1,13 @@
 #include "ui/entry/date_picker.h"
 
+#include "ledger/japanese_dates.h"
+
 #include <QApplication>
 #include <QBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -116,10 +120,78 @@ DatePicker::DatePicker(QWidget *parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
     setCalendarWidget(new JapaneseCalendar);
+    // 令和8年12月5日 comes through the input method.
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+    // A date chosen in the calendar or set from outside replaces what was typed.
+    connect(this, &QDateTimeEdit::dateChanged, this, [this] { m_typing = false; });
+}
+
+std::optional<QDate> DatePicker::enteredDate() const
+{
+    if (!m_typing)
+        return date();
+    const std::optional<QDate> read = readTypedDate(lineEdit()->text(), date());
+    if (!read || *read < minimumDate() || *read > maximumDate())
+        return std::nullopt;
+    return read;
+}
+
+bool DatePicker::commitTyping()
+{
+    if (!m_typing)
+        return true;
+    const std::optional<QDate> read = enteredDate();
+    if (!read)
+        return false;
+    m_typing = false;
+    if (*read == date())
+        showDate();
+    else
+        setDate(*read);
+    return true;
+}
+
+void DatePicker::showDate()
+{
+    // The date is the same, so Qt would not write its text afresh.
+    lineEdit()->setText(textFromDateTime(dateTime()));
+}
+
+void DatePicker::startTyping()
+{
+    if (m_typing)
+        return;
+    m_typing = true;
+    lineEdit()->selectAll();
+}
+
+void DatePicker::endTyping()
+{
+    if (!m_typing)
+        return;
+    if (!commitTyping()) {
+        m_typing = false;
+        showDate();
+    }
+}
+
+QValidator::State DatePicker::validate(QString &input, int &pos) const
+{
+    // A typed text is read only when the user is done with it.
+    if (m_typing)
+        return QValidator::Intermediate;
+    return QDateEdit::validate(input, pos);
+}
+
+void DatePicker::fixup(QString &input) const
+{
+    if (!m_typing)
+        QDateEdit::fixup(input);
 }
 
 void DatePicker::showCalendar()
 {
+    endTyping();
     // The calendar drops down from a press on the picker's arrow; a press
     // made there from here takes the same way, sizing and placing included.
     QStyleOptionComboBox option;
@@ -139,23 +211,112 @@ void DatePicker::showCalendar()
 void DatePicker::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if ((event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
-        (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier)) {
-        m_movedOnByTyping = false;
+    const int key = event->key();
+    if ((key == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
+        (key == Qt::Key_Down && modifiers == Qt::AltModifier)) {
         showCalendar();
         event->accept();
         return;
     }
-    const QString text = event->text();
-    if (text == QLatin1String("/") && m_movedOnByTyping) {
-        m_movedOnByTyping = false;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        if (m_typing) {
+            // The dialog's buttons decide: accept reads the text, cancel drops it.
+            event->ignore();
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (m_typing && !commitTyping()) {
+            event->accept();
+            return;
+        }
+        break;
+    default: {
+        const QString text = event->text();
+        const bool printable =
+            !text.isEmpty() && text.at(0).isPrint() &&
+            !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const bool erase = key == Qt::Key_Backspace || key == Qt::Key_Delete;
+        if (!m_typing && printable)
+            startTyping();
+        else if (!m_typing && erase && modifiers == Qt::NoModifier)
+            m_typing = true;
+        if (m_typing && !m_forwarding) {
+            // The text is edited as any line of text is, not part by part. A
+            // key the line does not take comes back here and goes on as usual.
+            m_forwarding = true;
+            QCoreApplication::sendEvent(lineEdit(), event);
+            m_forwarding = false;
+            return;
+        }
+        if (m_forwarding) {
+            event->ignore();
+            return;
+        }
+    }
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+void DatePicker::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty() || !event->preeditString().isEmpty())
+        startTyping();
+    if (!m_typing) {
+        QDateEdit::inputMethodEvent(event);
+        return;
+    }
+    // The spin box passes no input method text to its line by itself.
+    QCoreApplication::sendEvent(lineEdit(), event);
+}
+
+bool DatePicker::event(QEvent *event)
+{
+    // Qt's spin box takes input method events before they reach inputMethodEvent.
+    if (event->type() == QEvent::InputMethod) {
+        inputMethodEvent(static_cast<QInputMethodEvent *>(event));
+        return true;
+    }
+    return QDateEdit::event(event);
+}
+
+void DatePicker::focusInEvent(QFocusEvent *event)
+{
+    QDateEdit::focusInEvent(event);
+    if (m_typing)
+        lineEdit()->selectAll();
+}
+
+void DatePicker::focusOutEvent(QFocusEvent *event)
+{
+    // A text that is no date stays as typed, for the dialog to refuse; Qt's
+    // own handling would put the old date back without a word.
+    const bool keep = m_typing && !commitTyping();
+    const QString typed = lineEdit()->text();
+    QDateEdit::focusOutEvent(event);
+    if (keep && lineEdit()->text() != typed)
+        lineEdit()->setText(typed);
+}
+
+void DatePicker::mousePressEvent(QMouseEvent *event)
+{
+    endTyping();
+    QDateEdit::mousePressEvent(event);
+}
+
+void DatePicker::wheelEvent(QWheelEvent *event)
+{
+    if (m_typing && !commitTyping()) {
         event->accept();
         return;
     }
-    const bool digit = text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9';
-    const Section before = currentSection();
-    QDateEdit::keyPressEvent(event);
-    m_movedOnByTyping = digit && currentSection() != before;
+    QDateEdit::wheelEvent(event);
 }
 
 } // namespace pokori

@@ -3,6 +3,8 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 
+#include <optional>
+
 class QLabel;
 
 namespace pokori {
@@ -29,9 +31,13 @@ private:
     QLabel *m_title = nullptr;
 };
 
-// The date picker DTPicker1: a date typed as its label asks (yyyy/mm/dd,
-// yyyy/m/d, or the digits alone) gives that date, and F4 or Alt+Down opens the
-// calendar as on the desktops the program comes from.
+// The date picker DTPicker1. A date is typed as people type it (5, 12/5,
+// 1205, 2026/12/5, R8.12.5, 令和8年12月5日; readTypedDate): the first key
+// typed starts a text of its own, which is read when the user leaves the box
+// or accepts the dialog. A text that is no date stays in the box as typed
+// until it is corrected; the picker never guesses. F4 or Alt+Down opens the
+// calendar as on the desktops the program comes from, and the arrow keys step
+// the part of the date they are on.
 class DatePicker : public QDateEdit {
     Q_OBJECT
 
@@ -41,13 +47,37 @@ public:
     // Drops the calendar down below the picker.
     void showCalendar();
 
+    // Whether the box holds a text typed since the date was last read.
+    bool isTyping() const { return m_typing; }
+    // The date the box reads: the typed text read against the date shown,
+    // or the date itself when nothing is typed. Nothing for a text that is
+    // no date.
+    std::optional<QDate> enteredDate() const;
+    // Takes the typed text as the date. False, with the text kept as typed,
+    // when it is no date.
+    bool commitTyping();
+
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
-    // Set when the last digit typed filled a part and the picker moved on to
-    // the next part by itself; the "/" the user types next only confirms it.
-    bool m_movedOnByTyping = false;
+    void startTyping();
+    // Leaves the typed text for the date, read when it is one and dropped
+    // when it is not (the calendar or a step takes the date shown).
+    void endTyping();
+    void showDate();
+
+    bool m_typing = false;
+    bool m_forwarding = false;
 };
 
 } // namespace pokori

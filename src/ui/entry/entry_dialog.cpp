@@ -165,6 +165,8 @@ bool EntryDialog::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool plain = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
         if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            if (watched == m_ui->DTPicker1 && !readTypedDate())
+                return true;
             moveFocus(static_cast<QWidget *>(watched),
                       key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
             return true;
@@ -197,7 +199,7 @@ void EntryDialog::fill(const EntryDialogFill &fill)
 EntryValues EntryDialog::values() const
 {
     EntryValues values;
-    values.date = m_ui->DTPicker1->date();
+    values.date = m_ui->DTPicker1->enteredDate().value_or(m_ui->DTPicker1->date());
     values.income = m_ui->In->isChecked();
     values.amountText = m_ui->txtMoney->text();
     values.description = m_ui->txtExpression->text();
@@ -216,6 +218,8 @@ void EntryDialog::Kinyu_Click()
         m_ui->txtMoney->setFocus();
         return;
     }
+    if (!readTypedDate())
+        return;
     if (m_check) {
         if (const auto refusal = m_check(values())) {
             showMessageBox(this, refusal->text, msg::ErrorTitle, MessageIcon::Warning);
@@ -225,6 +229,17 @@ void EntryDialog::Kinyu_Click()
     }
     m_tag = AcceptedTag;
     accept();
+}
+
+bool EntryDialog::readTypedDate()
+{
+    DatePicker *picker = m_ui->DTPicker1;
+    if (picker->commitTyping())
+        return true;
+    const QString typed = picker->text();
+    showMessageBox(this, msg::BadTypedDate.arg(typed), msg::ErrorTitle, MessageIcon::Error);
+    picker->setFocus();
+    return false;
 }
 
 QWidget *EntryDialog::fieldWidget(EntryField field) const

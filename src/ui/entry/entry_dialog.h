@@ -52,6 +52,9 @@ private:
     QWidget *fieldWidget(EntryField field) const;
     void amountTyped(const QString &text);
     void descriptionChosen(const QString &description);
+    // Reads a date typed into the date box; a text that is no date is
+    // refused with a message and kept, with the focus back on the box.
+    bool readTypedDate();
 
     QScopedPointer<Ui::EntryDialog> m_ui;
     QString m_tag;

@@ -3,6 +3,7 @@
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ui/desktop/application_setup.h"
+#include "ui/entry/date_picker.h"
 #include "ui/entry/entry_dialog.h"
 
 #include "modal_answer.h"
@@ -215,48 +216,190 @@ private Q_SLOTS:
     {
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("leave"); // the key that leaves the box
         QTest::addColumn<QDate>("expected");
         const QDate dec20(2026, 12, 20), dec31(2026, 12, 31);
-        QTest::newRow("yyyy/mm/dd") << dec20 << u"2026/11/30"_s << QDate(2026, 11, 30);
+        const int tab = Qt::Key_Tab;
+        QTest::newRow("yyyy/mm/dd") << dec20 << u"2026/11/30"_s << tab << QDate(2026, 11, 30);
         QTest::newRow("yyyy/mm/dd with leading zeros")
-            << dec20 << u"2026/01/05"_s << QDate(2026, 1, 5);
+            << dec20 << u"2026/01/05"_s << tab << QDate(2026, 1, 5);
         QTest::newRow("yyyy/mm/dd from the 31st")
-            << dec31 << u"2026/11/30"_s << QDate(2026, 11, 30);
-        QTest::newRow("yyyy/m/d") << dec20 << u"2026/1/5"_s << QDate(2026, 1, 5);
-        QTest::newRow("yyyy/m/dd") << dec20 << u"2003/8/15"_s << QDate(2003, 8, 15);
-        QTest::newRow("yyyy/mm/d") << dec20 << u"2003/10/5"_s << QDate(2003, 10, 5);
-        QTest::newRow("digits alone") << dec20 << u"20261130"_s << QDate(2026, 11, 30);
-        QTest::newRow("digits alone with zeros") << dec20 << u"20260105"_s << QDate(2026, 1, 5);
+            << dec31 << u"2026/11/30"_s << tab << QDate(2026, 11, 30);
+        QTest::newRow("yyyy/m/d") << dec20 << u"2026/1/5"_s << tab << QDate(2026, 1, 5);
+        QTest::newRow("yyyy/m/dd") << dec20 << u"2003/8/15"_s << tab << QDate(2003, 8, 15);
+        QTest::newRow("yyyy/mm/d") << dec20 << u"2003/10/5"_s << tab << QDate(2003, 10, 5);
+        QTest::newRow("digits alone") << dec20 << u"20261130"_s << tab << QDate(2026, 11, 30);
+        QTest::newRow("digits alone with zeros")
+            << dec20 << u"20260105"_s << tab << QDate(2026, 1, 5);
+        QTest::newRow("day of the month shown") << dec20 << u"5"_s << tab << QDate(2026, 12, 5);
+        QTest::newRow("day of a corrected entry's month")
+            << QDate(2003, 8, 15) << u"5"_s << tab << QDate(2003, 8, 5);
+        QTest::newRow("month/day") << dec20 << u"12/5"_s << tab << QDate(2026, 12, 5);
+        QTest::newRow("month-day") << dec20 << u"12-5"_s << tab << QDate(2026, 12, 5);
+        QTest::newRow("four digits") << dec20 << u"1205"_s << tab << QDate(2026, 12, 5);
+        QTest::newRow("four digits, another month")
+            << dec20 << u"0305"_s << tab << QDate(2026, 3, 5);
+        QTest::newRow("era initial") << dec20 << u"R8.12.5"_s << tab << QDate(2026, 12, 5);
+        QTest::newRow("Shift+Tab leaves too")
+            << dec20 << u"7"_s << int(Qt::Key_Backtab) << QDate(2026, 12, 7);
+        QTest::newRow("Alt+O leaves too")
+            << dec20 << u"8"_s << int(Qt::Key_O) << QDate(2026, 12, 8);
+        QTest::newRow("the same date again") << dec20 << u"20"_s << tab << dec20;
     }
     void typedDateGivesThatDate()
     {
         QFETCH(QDate, start);
         QFETCH(QString, typed);
+        QFETCH(int, leave);
         QFETCH(QDate, expected);
         EntryDialog dialog;
         EntryDialogFill fill;
         fill.date = start;
         dialog.fill(fill);
         showActive(dialog);
-        auto *picker = child<QDateEdit>(&dialog, "DTPicker1");
+        auto *picker = child<DatePicker>(&dialog, "DTPicker1");
         QCOMPARE(QApplication::focusWidget(), picker);
         QTest::keyClicks(picker, typed);
+        // What is typed stays as typed until the box is left.
+        QCOMPARE(picker->text(), typed);
+        QCOMPARE(dialog.values().date, expected);
+        QTest::keyClick(picker, Qt::Key(leave),
+                        leave == Qt::Key_O         ? Qt::AltModifier
+                        : leave == Qt::Key_Backtab ? Qt::ShiftModifier
+                                                   : Qt::NoModifier);
+        QVERIFY(QApplication::focusWidget() != picker);
         QCOMPARE(picker->date(), expected);
+        QCOMPARE(picker->text(), expected.toString(u"yyyy/MM/dd"));
         QCOMPARE(dialog.values().date, expected);
     }
 
-    void dateThatDoesNotExistIsRefused()
+    // The text an input method commits (full-width, era names) is read too.
+    void dateTypedThroughTheInputMethod_data()
+    {
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("era name") << u"令和8年12月5日"_s << QDate(2026, 12, 5);
+        QTest::newRow("era name, full-width") << u"令和８年１２月５日"_s << QDate(2026, 12, 5);
+        QTest::newRow("full-width month/day") << u"１２／５"_s << QDate(2026, 12, 5);
+        QTest::newRow("full-width day") << u"５"_s << QDate(2026, 12, 5);
+    }
+    void dateTypedThroughTheInputMethod()
+    {
+        QFETCH(QString, committed);
+        QFETCH(QDate, expected);
+        EntryDialog dialog;
+        EntryDialogFill fill;
+        fill.date = QDate(2026, 12, 20);
+        dialog.fill(fill);
+        showActive(dialog);
+        auto *picker = child<DatePicker>(&dialog, "DTPicker1");
+        QVERIFY(picker->testAttribute(Qt::WA_InputMethodEnabled));
+        QInputMethodEvent preedit(committed, {});
+        QApplication::sendEvent(picker, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(committed);
+        QApplication::sendEvent(picker, &commit);
+        QCOMPARE(picker->text(), committed);
+        QTest::keyClick(picker, Qt::Key_Tab);
+        QCOMPARE(picker->date(), expected);
+    }
+
+    // A text that is no date is refused with a message, never guessed: the
+    // box keeps it as typed, and the date stays what it was.
+    void typedTextThatIsNoDateIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key"); // Tab, or Enter to accept
+        const int tab = Qt::Key_Tab, enter = Qt::Key_Return;
+        QTest::newRow("no such day, Tab") << u"2026/02/30"_s << tab;
+        QTest::newRow("no such day, Enter") << u"2026/02/30"_s << enter;
+        QTest::newRow("three digits, Tab") << u"125"_s << tab;
+        QTest::newRow("three digits, Enter") << u"125"_s << enter;
+        QTest::newRow("month 13") << u"13/5"_s << tab;
+        QTest::newRow("the old //5") << u"//5"_s << tab;
+        QTest::newRow("words") << u"abc"_s << enter;
+        QTest::newRow("everything erased") << QString() << tab;
+    }
+    void typedTextThatIsNoDateIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        EntryDialog dialog;
+        EntryDialogFill fill;
+        fill.date = QDate(2026, 12, 20);
+        fill.amountText = u"100"_s;
+        fill.description = u"x"_s;
+        dialog.fill(fill);
+        showActive(dialog);
+        auto *picker = child<DatePicker>(&dialog, "DTPicker1");
+        if (typed.isEmpty()) {
+            QTest::keyClick(picker, Qt::Key_End);
+            for (int i = 0; i < 10; ++i)
+                QTest::keyClick(picker, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(picker, typed);
+        QCOMPARE(picker->text(), typed);
+        SeenBox box;
+        const auto answer = answerNextMessageBox(box, QMessageBox::Ok, &dialog);
+        QTest::keyClick(picker, Qt::Key(key));
+        QVERIFY(box.seen);
+        QCOMPARE(box.title, u"エラー"_s);
+        QVERIFY2(box.text.startsWith(u"日付「"_s + typed + u"」は読み取れません。"_s),
+                 qPrintable(box.text));
+        QVERIFY(box.text.contains(u"12/5"_s));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.Tag().isEmpty());
+        QCOMPARE(dialog.focusWidget(), picker);
+        QCOMPARE(picker->text(), typed);
+        QCOMPARE(picker->date(), QDate(2026, 12, 20));
+        // Corrected, it is read and the entry goes through.
+        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(picker, u"12/5"_s);
+        QTest::keyClick(picker, Qt::Key_Return);
+        QCOMPARE(dialog.Tag(), u"Kinyu"_s);
+        QCOMPARE(dialog.values().date, QDate(2026, 12, 5));
+    }
+
+    // Leaving the box by the mouse keeps a text that is no date for the
+    // accept to refuse; Escape drops it with the dialog.
+    void textThatIsNoDateSurvivesAClickElsewhere()
     {
         EntryDialog dialog;
         EntryDialogFill fill;
         fill.date = QDate(2026, 12, 20);
         dialog.fill(fill);
         showActive(dialog);
-        auto *picker = child<QDateEdit>(&dialog, "DTPicker1");
-        QTest::keyClicks(picker, u"2026/02/30"_s);
-        QVERIFY(picker->date().isValid());
-        QVERIFY(picker->date() != QDate(2026, 3, 2));
-        QVERIFY(!(picker->date().month() == 2 && picker->date().day() > 28));
+        auto *picker = child<DatePicker>(&dialog, "DTPicker1");
+        QTest::keyClicks(picker, u"125"_s);
+        auto *amount = child<QLineEdit>(&dialog, "txtMoney");
+        QTest::mouseClick(amount, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), amount);
+        QCOMPARE(picker->text(), u"125"_s);
+        QVERIFY(picker->isTyping());
+        QCOMPARE(picker->date(), QDate(2026, 12, 20));
+        QTest::keyClick(amount, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(dialog.Tag().isEmpty());
+    }
+
+    // The arrow keys still step the part of the date they are on.
+    void arrowKeysStepTheDate()
+    {
+        EntryDialog dialog;
+        EntryDialogFill fill;
+        fill.date = QDate(2026, 12, 20);
+        dialog.fill(fill);
+        showActive(dialog);
+        auto *picker = child<DatePicker>(&dialog, "DTPicker1");
+        picker->setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(picker, Qt::Key_Up);
+        QCOMPARE(picker->date(), QDate(2026, 12, 21));
+        // A typed date is read first, then stepped.
+        QTest::keyClicks(picker, u"5"_s);
+        QTest::keyClick(picker, Qt::Key_Up);
+        QVERIFY(!picker->isTyping());
+        QVERIFY(picker->date() == QDate(2026, 12, 5) || picker->date() == QDate(2026, 12, 6) ||
+                picker->date() == QDate(2027, 12, 5));
     }
 
     void calendarOpensFromTheKeyboard_data()

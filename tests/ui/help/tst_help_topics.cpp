@@ -130,6 +130,9 @@ void TestHelpTopics::namesWhatTheUserSees_data()
     QTest::newRow("ADD.HLP: the entry dialog by its title")
         << AddHelpFile << QStringLiteral("「この行の情報を入力」の画面")
         << QStringLiteral("「編集」の画面");
+    QTest::newRow("ADD.HLP: how a short date is typed")
+        << AddHelpFile << QStringLiteral("<td>12/5、12-5、1205、12月5日</td>")
+        << QStringLiteral("//5");
     QTest::newRow("REED.HLP: the entry dialog by its title")
         << CorrectHelpFile << QStringLiteral("「この行の情報を入力」の画面")
         << QStringLiteral("「編集」の画面");
