@@ -5,11 +5,11 @@
 #include "commands/csv_import.h"
 #include "ledger/posting.h"
 #include "ui/common/file_dialog.h"
+#include "ui/common/settings.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSettings>
 
 #include <array>
 #include <utility>
@@ -21,8 +21,6 @@ namespace {
 const QString FileTitle = QStringLiteral("CSVから読み込む");
 const QString CsvFilter = QStringLiteral("CSVファイル (*.csv *.CSV *.txt *.TXT)");
 const QString AllFilter = QStringLiteral("すべてのファイル (*)");
-const QString ImportFolderKey = QStringLiteral("csvImportFolder");
-const QString ExportFolderKey = QStringLiteral("csvFolder");
 
 const QString FileText = QStringLiteral("ファイル: %1");
 // %1: the dialog's title, %2: the file's name.
@@ -45,12 +43,6 @@ const QString AccessibleCell = QStringLiteral("%1：%2");
 const QString EmptyCell = QStringLiteral("空欄");
 const QString AcceptText = QStringLiteral("読み込む");
 const QString CancelText = QStringLiteral("キャンセル");
-
-QSettings settingsStore()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("pokori"),
-                     QStringLiteral("pokori"));
-}
 
 QString shortened(const QString &text)
 {
@@ -257,19 +249,19 @@ void CsvImportDialog::showRows()
 
 std::optional<QString> runCsvImportFileDialog(QWidget *parent)
 {
-    QSettings store = settingsStore();
+    Settings &settings = Settings::instance();
     FileDialogRequest request;
     request.title = FileTitle;
     request.objectName = QStringLiteral("CsvImportFileDialog");
     request.acceptMode = QFileDialog::AcceptOpen;
     request.fileMode = QFileDialog::ExistingFile;
     request.nameFilters = {CsvFilter, AllFilter};
-    const QString folder = store.value(ImportFolderKey).toString();
-    request.startFolder = folder.isEmpty() ? store.value(ExportFolderKey).toString() : folder;
+    const QString folder = settings.csvImportFolder();
+    request.startFolder = folder.isEmpty() ? settings.csvFolder() : folder;
     const auto answer = runFileDialog(parent, request);
     if (!answer)
         return std::nullopt;
-    store.setValue(ImportFolderKey, QFileInfo(answer->path).absolutePath());
+    settings.setCsvImportFolder(QFileInfo(answer->path).absolutePath());
     return answer->path;
 }
 

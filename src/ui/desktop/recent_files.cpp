@@ -2,6 +2,7 @@
 
 #include "ui/common/accessibility.h"
 #include "ui/common/plain_text.h"
+#include "ui/common/settings.h"
 
 #include <QAction>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QMenu>
 #include <QProxyStyle>
 #include <QSet>
-#include <QSettings>
 #include <QStyleOptionMenuItem>
 
 namespace pokori {
@@ -24,13 +24,6 @@ const QString MissingToolTip = QStringLiteral("%1\nこのファイルは見つ�
 // read, %2 the full path.
 const QString MissingName = QStringLiteral("%1（見つかりません）");
 const QString MissingDescription = QStringLiteral("%1 このファイルは見つかりません。");
-const QString SettingsKey = QStringLiteral("recentFiles");
-
-QSettings settings()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("pokori"),
-                     QStringLiteral("pokori"));
-}
 
 // Menu texts take "&" as the mark of an access key; a file name's own "&"
 // (every .m&m file has one) is doubled to stay a character.
@@ -81,14 +74,7 @@ RecentFiles::RecentFiles(QMenu *fileMenu, QAction *before, QObject *parent)
 
 RecentFiles::~RecentFiles() = default;
 
-QStringList RecentFiles::files()
-{
-    QStringList list = settings().value(SettingsKey).toStringList();
-    list.removeAll(QString());
-    if (list.size() > MaxFiles)
-        list.resize(MaxFiles);
-    return list;
-}
+QStringList RecentFiles::files() { return Settings::instance().recentFiles(); }
 
 void RecentFiles::add(const QString &path)
 {
@@ -101,12 +87,10 @@ void RecentFiles::add(const QString &path)
         return;
     list.removeAll(path);
     list.prepend(path);
-    if (list.size() > MaxFiles)
-        list.resize(MaxFiles);
-    settings().setValue(SettingsKey, list);
+    Settings::instance().setRecentFiles(list);
 }
 
-void RecentFiles::clear() { settings().remove(SettingsKey); }
+void RecentFiles::clear() { Settings::instance().setRecentFiles({}); }
 
 void RecentFiles::refresh()
 {

@@ -21,8 +21,6 @@ class RecentFiles : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int MaxFiles = 8;
-
     // Puts the submenu into fileMenu in front of `before` (at the end when null).
     RecentFiles(QMenu *fileMenu, QAction *before, QObject *parent = nullptr);
     ~RecentFiles() override;
@@ -31,7 +29,8 @@ public:
 
     // The list as stored, newest first.
     static QStringList files();
-    // Puts path at the top of the list (once), keeping at most MaxFiles.
+    // Puts path at the top of the list (once), keeping as many as the
+    // settings say (eight unless the user chose another number).
     static void add(const QString &path);
     static void clear();
 

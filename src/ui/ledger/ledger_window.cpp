@@ -27,7 +27,6 @@
 #include "ui/help/help_topics.h"
 #include "ui/months/monthly_totals_window.h"
 #include "ui/printing/passbook_printing.h"
-#include "ui/printing/print_options.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -498,8 +497,6 @@ void LedgerWindow::showMonthlyTotals()
 {
     if (!m_monthly) {
         m_monthly = new MonthlyTotalsWindow(m_table, this);
-        // Dates as the print options have them: 西暦 or 和暦.
-        m_monthly->setDateStyleSource(loadDateStyle);
         connect(m_monthly, &MonthlyTotalsWindow::monthChosen, this, &LedgerWindow::selectRows);
         connect(m_monthly, &MonthlyTotalsWindow::ledgerWanted, this, [this] {
             bringForward(this);

@@ -4,6 +4,7 @@
 
 #include "ledger/ledger_table.h"
 #include "ui/common/icons.h"
+#include "ui/common/settings.h"
 #include "ui/common/window_placement.h"
 #include "ui/months/monthly_chart.h"
 #include "ui/months/monthly_totals_model.h"
@@ -12,17 +13,12 @@
 #include <QHeaderView>
 #include <QSaveFile>
 #include <QScreen>
-#include <QSettings>
 #include <QShortcut>
 
 namespace pokori {
 
 namespace {
 
-const QString Organization = QStringLiteral("pokori");
-const QString Application = QStringLiteral("pokori");
-const QString GeometryKey = QStringLiteral("monthlyTotals/geometry");
-const QString SplitterKey = QStringLiteral("monthlyTotals/splitter");
 // Narrower than this, the table's five columns no longer show their figures:
 // the window then rather covers part of the ledger.
 constexpr int MinimumBesideWidth = 400;
@@ -78,11 +74,20 @@ MonthlyTotalsWindow::MonthlyTotalsWindow(LedgerTable &table, QWidget *owner)
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
-    const QSettings settings(Organization, Application);
-    if (!restoreGeometry(settings.value(GeometryKey).toByteArray()))
+    Settings &settings = Settings::instance();
+    const QByteArray geometry = settings.monthlyTotalsGeometry();
+    if (!restoreGeometry(geometry))
         resize(900, 700);
-    m_ui->splitter->restoreState(settings.value(SplitterKey).toByteArray());
-    m_placed = settings.contains(GeometryKey);
+    m_ui->splitter->restoreState(settings.monthlyTotalsSplitter());
+    m_placed = !geometry.isEmpty();
+
+    // 西暦 or 和暦 as the settings say, and at once when they change (in 設定
+    // or the print options) while the window is open.
+    m_model->setDateStyle(settings.dateStyle());
+    connect(&settings, &Settings::changed, this, [this](const QString &key) {
+        if (key == Settings::DateStyleKey)
+            m_model->setDateStyle(Settings::instance().dateStyle());
+    });
 }
 
 MonthlyTotalsWindow::~MonthlyTotalsWindow()
@@ -96,15 +101,8 @@ QTableView *MonthlyTotalsWindow::monthTable() const { return m_ui->monthTable; }
 
 MonthlyChart *MonthlyTotalsWindow::chart() const { return m_ui->monthChart; }
 
-void MonthlyTotalsWindow::setDateStyleSource(std::function<DateStyle()> source)
-{
-    m_dateStyleSource = std::move(source);
-    refreshDateStyle();
-}
-
 void MonthlyTotalsWindow::showWindow(const QList<QRect> &taken)
 {
-    refreshDateStyle();
     if (isVisible()) {
         bringForward(this);
         return;
@@ -150,13 +148,6 @@ void MonthlyTotalsWindow::placeOnScreen(bool besideLedger, const QList<QRect> &t
         move(placed.topLeft());
 }
 
-bool MonthlyTotalsWindow::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        refreshDateStyle();
-    return QWidget::event(event);
-}
-
 void MonthlyTotalsWindow::hideEvent(QHideEvent *event)
 {
     saveGeometryNow();
@@ -165,15 +156,7 @@ void MonthlyTotalsWindow::hideEvent(QHideEvent *event)
 
 void MonthlyTotalsWindow::saveGeometryNow() const
 {
-    QSettings settings(Organization, Application);
-    settings.setValue(GeometryKey, saveGeometry());
-    settings.setValue(SplitterKey, m_ui->splitter->saveState());
-}
-
-void MonthlyTotalsWindow::refreshDateStyle()
-{
-    if (m_dateStyleSource)
-        m_model->setDateStyle(m_dateStyleSource());
+    Settings::instance().setMonthlyTotalsPlace(saveGeometry(), m_ui->splitter->saveState());
 }
 
 void MonthlyTotalsWindow::chooseMonth(int modelRow)

@@ -1,14 +1,10 @@
 #pragma once
 
-#include "ledger/japanese_dates.h"
-
 #include <QList>
 #include <QRect>
 #include <QScopedPointer>
 #include <QStringList>
 #include <QWidget>
-
-#include <functional>
 
 namespace Ui {
 class MonthlyTotalsWindow;
@@ -43,10 +39,6 @@ public:
     QTableView *monthTable() const;
     MonthlyChart *chart() const;
 
-    // Where the 西暦/和暦 choice comes from (read whenever the window is shown
-    // or activated, since the print options may change it meanwhile).
-    void setDateStyleSource(std::function<DateStyle()> source);
-
     // The table as the window shows it, one line a row, the cells separated by
     // tabs, the header first.
     QStringList shownTexts() const;
@@ -58,12 +50,10 @@ Q_SIGNALS:
     void ledgerWanted();
 
 protected:
-    bool event(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void chooseMonth(int modelRow);
-    void refreshDateStyle();
     void monthsUpdated();
     void saveGeometryNow() const;
     void placeOnScreen(bool besideLedger, const QList<QRect> &taken);
@@ -71,7 +61,6 @@ private:
 
     QScopedPointer<Ui::MonthlyTotalsWindow> m_ui;
     MonthlyTotalsModel *m_model;
-    std::function<DateStyle()> m_dateStyleSource;
     QString m_testDumpPath;
     bool m_placed = false;
 };

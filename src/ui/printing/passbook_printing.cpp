@@ -6,6 +6,7 @@
 #include "ui/common/file_dialog.h"
 #include "ui/common/message_box.h"
 #include "ui/common/plain_text.h"
+#include "ui/common/settings.h"
 #include "ui/printing/print_options_dialog.h"
 
 #include <QAbstractButton>
@@ -23,7 +24,6 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScreen>
-#include <QSettings>
 
 #include <algorithm>
 
@@ -50,7 +50,6 @@ const QString PrintFailed = QStringLiteral("印刷できませんでした。");
 const QString PdfFailed = QStringLiteral("PDFファイルを書き出せませんでした。\n%1");
 // %1: the full path, %2: the number of pages.
 const QString PdfWritten = QStringLiteral("PDFファイルを書き出しました（%2ページ）。\n%1");
-const QString PdfFolderKey = QStringLiteral("print/pdfFolder");
 
 // A4 portrait unless the printer dialog chooses otherwise.
 QPageLayout defaultPageLayout()
@@ -65,12 +64,6 @@ QString ledgerPathOf(const QString &caption)
     return caption == programTitle() ? QString() : caption;
 }
 
-QSettings settings()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("pokori"),
-                     QStringLiteral("pokori"));
-}
-
 // A PDF of the ledger starts beside it, named after it; a ledger with no file
 // names it after its title, in the folder the last PDF went to.
 QString suggestedPdfPath(const QString &ledgerPath, const QString &title)
@@ -79,7 +72,7 @@ QString suggestedPdfPath(const QString &ledgerPath, const QString &title)
                          QStringLiteral(".pdf");
     if (!ledgerPath.isEmpty())
         return QFileInfo(ledgerPath).dir().filePath(name);
-    const QString folder = settings().value(PdfFolderKey).toString();
+    const QString folder = Settings::instance().pdfFolder();
     return QDir(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath())
         .filePath(name);
 }
@@ -151,7 +144,7 @@ void showError(QWidget *parent, const QString &text)
 
 void tellPdfWritten(QWidget *parent, const QString &path, int pages)
 {
-    settings().setValue(PdfFolderKey, QFileInfo(path).absolutePath());
+    Settings::instance().setPdfFolder(QFileInfo(path).absolutePath());
     showMessageBox(parent, PdfWritten.arg(QDir::toNativeSeparators(path)).arg(pages), PdfTitle,
                    MessageIcon::Information);
 }

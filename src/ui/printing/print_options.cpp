@@ -1,79 +1,37 @@
 #include "ui/printing/print_options.h"
 
+#include "ui/common/settings.h"
+
 #include <QFileInfo>
-#include <QSettings>
-#include <QVariantMap>
 
 namespace pokori {
 
 namespace {
 
-// Named explicitly, so the file is the same whatever the application object says.
-const QString Organization = QStringLiteral("pokori");
-const QString Application = QStringLiteral("pokori");
-
-const QString DateStyleKey = QStringLiteral("print/dateStyle");
-const QString RangeKey = QStringLiteral("print/range");
-const QString FromKey = QStringLiteral("print/from");
-const QString ToKey = QStringLiteral("print/to");
-// One map from a ledger's full path to its title: a path's "/" would make
-// groups of a settings key.
-const QString TitlesKey = QStringLiteral("print/titles");
 const QString NoFileTitle = QStringLiteral("おこづかい帳");
 const QString LedgerSuffix = QStringLiteral(".m&m");
 
 QString titleKeyOf(const QString &ledgerPath) { return QFileInfo(ledgerPath).absoluteFilePath(); }
 
-QString monthText(YearMonth m)
-{
-    return QStringLiteral("%1/%2")
-        .arg(m.year, 4, 10, QLatin1Char('0'))
-        .arg(m.month, 2, 10, QLatin1Char('0'));
-}
-
-// "2026/04" as saved; anything else reads as no month.
-YearMonth monthFromText(const QString &text)
-{
-    return yearMonthOf(text + QStringLiteral("/01")).value_or(YearMonth{});
-}
-
 } // namespace
-
-DateStyle loadDateStyle()
-{
-    const QSettings s(Organization, Application);
-    return s.value(DateStyleKey).toString() == u"japaneseEra" ? DateStyle::JapaneseEra
-                                                              : DateStyle::Gregorian;
-}
-
-void saveDateStyle(DateStyle style)
-{
-    QSettings s(Organization, Application);
-    s.setValue(DateStyleKey, style == DateStyle::JapaneseEra ? QStringLiteral("japaneseEra")
-                                                             : QStringLiteral("gregorian"));
-}
 
 PrintOptions loadPrintOptions()
 {
+    const Settings &settings = Settings::instance();
+    const PrintRange range = settings.printRange();
     PrintOptions options;
-    const QSettings s(Organization, Application);
-    options.wholeLedger = s.value(RangeKey).toString() != u"months";
-    options.from = monthFromText(s.value(FromKey).toString());
-    options.to = monthFromText(s.value(ToKey).toString());
-    options.dateStyle = loadDateStyle();
+    options.wholeLedger = range.wholeLedger;
+    options.from = range.from;
+    options.to = range.to;
+    options.dateStyle = settings.dateStyle();
     return options;
 }
 
 void savePrintOptions(const PrintOptions &options)
 {
-    {
-        QSettings s(Organization, Application);
-        s.setValue(RangeKey,
-                   options.wholeLedger ? QStringLiteral("all") : QStringLiteral("months"));
-        s.setValue(FromKey, monthText(options.from));
-        s.setValue(ToKey, monthText(options.to));
-    }
-    saveDateStyle(options.dateStyle);
+    Settings &settings = Settings::instance();
+    settings.setPrintRange({options.wholeLedger, options.from, options.to});
+    settings.setDateStyle(options.dateStyle);
 }
 
 QString defaultPageTitle(const QString &ledgerPath)
@@ -89,9 +47,8 @@ QString defaultPageTitle(const QString &ledgerPath)
 QString loadPageTitle(const QString &ledgerPath)
 {
     if (!ledgerPath.isEmpty()) {
-        const QSettings s(Organization, Application);
         const QString title =
-            s.value(TitlesKey).toMap().value(titleKeyOf(ledgerPath)).toString().trimmed();
+            Settings::instance().pageTitles().value(titleKeyOf(ledgerPath)).trimmed();
         if (!title.isEmpty())
             return title;
     }
@@ -102,17 +59,14 @@ void savePageTitle(const QString &ledgerPath, const QString &title)
 {
     if (ledgerPath.isEmpty())
         return;
-    QSettings s(Organization, Application);
-    QVariantMap titles = s.value(TitlesKey).toMap();
+    Settings &settings = Settings::instance();
+    QMap<QString, QString> titles = settings.pageTitles();
     const QString chosen = title.trimmed();
     if (chosen.isEmpty() || chosen == defaultPageTitle(ledgerPath))
         titles.remove(titleKeyOf(ledgerPath));
     else
         titles.insert(titleKeyOf(ledgerPath), chosen);
-    if (titles.isEmpty())
-        s.remove(TitlesKey);
-    else
-        s.setValue(TitlesKey, titles);
+    settings.setPageTitles(titles);
 }
 
 } // namespace pokori

@@ -5,7 +5,8 @@
 
 namespace pokori {
 
-// What the print options dialog asks, remembered between runs.
+// What the print options dialog asks, remembered between runs. The date style
+// is the program's one 日付の表示 setting, which the monthly totals show too.
 struct PrintOptions {
     bool wholeLedger = true; // false: only the months from `from` to `to`
     YearMonth from;
@@ -13,11 +14,6 @@ struct PrintOptions {
     DateStyle dateStyle = DateStyle::Gregorian;
     QString title; // the page's title; empty stands for the ledger's default
 };
-
-// The remembered choice of 西暦 or 和暦, shared by the printed page and the
-// monthly totals.
-DateStyle loadDateStyle();
-void saveDateStyle(DateStyle style);
 
 PrintOptions loadPrintOptions();
 void savePrintOptions(const PrintOptions &options);

@@ -1,5 +1,6 @@
 // The submenu 最近使ったファイル(&R) on its own: the stored list, the entries
 // as the user sees them, and what choosing one hands on.
+#include "ui/common/settings.h"
 #include "ui/desktop/recent_files.h"
 
 #include <QAction>
@@ -75,7 +76,7 @@ void TestRecentFiles::newestFirstOnceAndAtMostEight()
     for (int i : {10, 9, 8, 7, 6, 4, 3})
         expected << m_dir.filePath(u"%1.m&m"_s.arg(i));
     QCOMPARE(RecentFiles::files(), expected);
-    QCOMPARE(RecentFiles::MaxFiles, 8);
+    QCOMPARE(Settings::instance().recentFileCount(), 8);
 }
 
 void TestRecentFiles::entriesShowNamesWithAccessKeys()

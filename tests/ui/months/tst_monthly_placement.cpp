@@ -3,6 +3,7 @@
 // (tests/ui/months/wide_screen.json), at the scale factor of the test's
 // environment (1, or 2 as on a HiDPI laptop).
 
+#include "ui/common/settings.h"
 #include "ui/common/window_placement.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/find/find_box.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QSettings>
 #include <QTableView>
 #include <QtTest>
 
@@ -54,7 +54,7 @@ private Q_SLOTS:
     void initTestCase() { prepareApplication(*qApp); }
     void init()
     {
-        QSettings(u"pokori"_s, u"pokori"_s).remove(u"monthlyTotals"_s);
+        Settings::instance().setMonthlyTotalsPlace({}, {});
         window = std::make_unique<LedgerWindow>();
         window->showCentred();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -3,13 +3,13 @@
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ui/common/message_box.h"
+#include "ui/common/settings.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_grid_view.h"
 #include "ui/ledger/ledger_window.h"
 #include "ui/months/monthly_chart.h"
 #include "ui/months/monthly_totals_model.h"
 #include "ui/months/monthly_totals_window.h"
-#include "ui/printing/print_options.h"
 
 #include "ledger_samples.h"
 
@@ -118,7 +118,7 @@ private Q_SLOTS:
     void followsEveryStepOfACommand();
 
     void windowFromTheDataMenu();
-    void datesFollowThePrintOptions();
+    void datesFollowTheSetting();
     void opensOnTheLatestMonthsAndTheTotal();
     void selectingAMonthSelectsExactlyItsRows_data();
     void selectingAMonthSelectsExactlyItsRows();
@@ -440,24 +440,23 @@ void TestMonthlyTotals::opensOnTheLatestMonthsAndTheTotal()
     QCOMPARE(monthly->chart()->firstShownMonth() + monthly->chart()->shownMonthCount(), 48);
 }
 
-void TestMonthlyTotals::datesFollowThePrintOptions()
+void TestMonthlyTotals::datesFollowTheSetting()
 {
     WindowFixture f;
     f.post(u"2019/05/01"_s, true, u"1000"_s);
-    saveDateStyle(DateStyle::JapaneseEra);
+    Settings &settings = Settings::instance();
+    settings.setDateStyle(DateStyle::JapaneseEra);
     MonthlyTotalsWindow *monthly = f.openMonthly();
     QVERIFY(QTest::qWaitForWindowExposed(monthly));
     QCOMPARE(monthly->model()->index(0, 0).data().toString(), u"令和元年5月"_s);
-    // Changed while the window is open (the print dialog is modal on the
-    // ledger): the window takes it up when it comes forward again.
-    saveDateStyle(DateStyle::Gregorian);
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(monthly, &activate);
+    // Changed while the window is open (in 設定 or the print options): the
+    // window follows at once, without coming forward first.
+    settings.setDateStyle(DateStyle::Gregorian);
     QCOMPARE(monthly->model()->index(0, 0).data().toString(), u"2019年5月"_s);
-    saveDateStyle(DateStyle::JapaneseEra);
-    QCOMPARE(f.openMonthly(), monthly);
+    settings.setDateStyle(DateStyle::JapaneseEra);
     QCOMPARE(monthly->model()->index(0, 0).data().toString(), u"令和元年5月"_s);
-    saveDateStyle(DateStyle::Gregorian);
+    QCOMPARE(f.openMonthly(), monthly);
+    settings.setDateStyle(DateStyle::Gregorian);
 }
 
 void TestMonthlyTotals::selectingAMonthSelectsExactlyItsRows_data()

@@ -3,6 +3,7 @@
 #include "ledger/posting.h"
 #include "ui/common/file_dialog.h"
 #include "ui/common/message_box.h"
+#include "ui/common/settings.h"
 #include "ui/ledger/ledger_window.h"
 
 #include "modal_answer.h"
@@ -17,7 +18,6 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QProgressDialog>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -214,7 +214,7 @@ void TestPrintMenu::cancelledPdfLeavesNoFile()
 // folders in Japanese.
 void TestPrintMenu::pdfWithoutFileStartsWhereTheLastWent()
 {
-    QSettings(u"pokori"_s, u"pokori"_s).remove(u"print/pdfFolder"_s); // no PDF written yet
+    Settings::instance().setPdfFolder({}); // no PDF written yet
     addTwoMonths();
     const QString folder = dir.filePath(u"書き出し"_s);
     QVERIFY(QDir().mkpath(folder));

@@ -1,3 +1,4 @@
+#include "ui/common/settings.h"
 #include "ui/printing/print_options.h"
 #include "ui/printing/print_options_dialog.h"
 
@@ -55,7 +56,7 @@ void TestPrintOptionsDialog::choiceIsRemembered()
 
     // Remembered: the monthly totals read the same date style, and the next
     // dialog opens as this one was left.
-    QCOMPARE(loadDateStyle(), DateStyle::JapaneseEra);
+    QCOMPARE(Settings::instance().dateStyle(), DateStyle::JapaneseEra);
     PrintOptionsDialog again(Months, loadPrintOptions());
     QVERIFY(again.findChild<QRadioButton *>(u"someMonths"_s)->isChecked());
     QVERIFY(again.findChild<QRadioButton *>(u"japaneseEra"_s)->isChecked());
@@ -70,7 +71,7 @@ void TestPrintOptionsDialog::cancelRemembersNothing()
         modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
     });
     QVERIFY(!runPrintOptionsDialog(nullptr, Months));
-    QCOMPARE(loadDateStyle(), DateStyle::Gregorian);
+    QCOMPARE(Settings::instance().dateStyle(), DateStyle::Gregorian);
 }
 
 void TestPrintOptionsDialog::monthsFollowTheDateStyle()
