@@ -201,13 +201,6 @@ BackupResult PendingBackup::keep(const QDateTime &when)
     return m_result;
 }
 
-BackupResult keepBackup(const QString &folder, const QString &path, const QByteArray &newBytes,
-                        const QDateTime &when)
-{
-    PendingBackup pending = prepareBackup(folder, path, newBytes);
-    return pending.keep(when);
-}
-
 namespace {
 
 // "<stem>_<yyyy-MM-dd_HH-mm-ss>[-<n>]_<tag>.m&m", as backupName writes it.

@@ -74,12 +74,6 @@ private:
 // more), synced and closed, under a temporary name until keep().
 PendingBackup prepareBackup(const QString &folder, const QString &path, const QByteArray &newBytes);
 
-// Both steps at once, for a caller that has already made sure the file will
-// be replaced: keeps what the file at `path` holds now in `folder`, then
-// removes that file's oldest backups beyond KeptBackups.
-BackupResult keepBackup(const QString &folder, const QString &path, const QByteArray &newBytes,
-                        const QDateTime &when = QDateTime::currentDateTime());
-
 // The backup name for the file at `path` kept at `when`, without a folder.
 QString backupName(const QString &path, const QDateTime &when, int sameSecond = 1);
 

@@ -163,14 +163,6 @@ std::optional<QList<qint32>> computeBalances(int n, const std::function<RowAmoun
     return balances;
 }
 
-std::optional<QStringList> computeBalanceTexts(int n, const std::function<RowAmount(int)> &rowAt)
-{
-    auto run = computeBalanceRun({}, 1, n, rowAt);
-    if (!run)
-        return std::nullopt;
-    return std::move(run->texts);
-}
-
 bool RecomputeBalances(LedgerTable &table, int n)
 {
     if (n <= 0)

@@ -24,8 +24,6 @@ RowAmount readRowAmount(const QString &payment, const QString &deposit);
 // sums are rounded half to even after every addition and, like the balance, must
 // stay within 32-bit signed range; otherwise nothing is returned.
 std::optional<QList<qint32>> computeBalances(int n, const std::function<RowAmount(int)> &rowAt);
-// The same balances as the table writes them (decimal texts).
-std::optional<QStringList> computeBalanceTexts(int n, const std::function<RowAmount(int)> &rowAt);
 
 // The balance pass over rows first .. last, each read through rowAt(r), from
 // the running sums `before` of the row above `first`. Stops early, after

@@ -44,7 +44,7 @@ private Q_SLOTS:
     void keep(const QString &path, int rows, const QDateTime &when)
     {
         QVERIFY(writeFile(path, ledgerOf(rows)));
-        QCOMPARE(keepBackup(m_backups, path, ledgerOf(rows + 1), when).status,
+        QCOMPARE(prepareBackup(m_backups, path, ledgerOf(rows + 1)).keep(when).status,
                  BackupResult::Status::Kept);
     }
 
@@ -102,7 +102,8 @@ private Q_SLOTS:
         QFETCH(int, entries);
         const QString pocket = m_dir->filePath(u"a/pocket.m&m"_s);
         QVERIFY(writeFile(pocket, bytes));
-        QCOMPARE(keepBackup(m_backups, pocket, "other").status, BackupResult::Status::Kept);
+        QCOMPARE(prepareBackup(m_backups, pocket, "other").keep().status,
+                 BackupResult::Status::Kept);
         const QList<BackupEntry> list = listBackups(m_backups, pocket);
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.at(0).entries, entries);

@@ -96,7 +96,7 @@ private Q_SLOTS:
     {
         const QString file = path(u"pocket.m&m"_s);
         QVERIFY(writeFile(file, "old"));
-        const BackupResult r = keepBackup(folder(), file, "new");
+        const BackupResult r = prepareBackup(folder(), file, "new").keep();
         QCOMPARE(r.status, BackupResult::Status::Kept);
         QCOMPARE(readAll(r.path), QByteArray("old"));
         QCOMPARE(QFileInfo(r.path).absolutePath(), QFileInfo(folder()).absoluteFilePath());
@@ -116,7 +116,8 @@ private Q_SLOTS:
         QFile::remove(file);
         if (exists)
             QVERIFY(writeFile(file, "same"));
-        QCOMPARE(keepBackup(folder(), file, "same").status, BackupResult::Status::NotNeeded);
+        QCOMPARE(prepareBackup(folder(), file, "same").keep().status,
+                 BackupResult::Status::NotNeeded);
         QVERIFY(kept().isEmpty());
     }
 
@@ -125,14 +126,17 @@ private Q_SLOTS:
     {
         const QString file = path(u"pocket.m&m"_s), other = path(u"other.m&m"_s);
         QVERIFY(writeFile(other, "other"));
-        QCOMPARE(keepBackup(folder(), other, "x", QDateTime(QDate(2026, 1, 1), QTime(0, 0))).status,
+        QCOMPARE(prepareBackup(folder(), other, "x")
+                     .keep(QDateTime(QDate(2026, 1, 1), QTime(0, 0)))
+                     .status,
                  BackupResult::Status::Kept);
         const QDateTime start(QDate(2026, 12, 20), QTime(23, 59, 50));
         for (int i = 0; i < 13; ++i) {
             QVERIFY(writeFile(file, QByteArray::number(i)));
             // Two saves within one second, and across midnight.
             const QDateTime when = start.addSecs(i / 2 * 3);
-            QCOMPARE(keepBackup(folder(), file, "next", when).status, BackupResult::Status::Kept);
+            QCOMPARE(prepareBackup(folder(), file, "next").keep(when).status,
+                     BackupResult::Status::Kept);
         }
         QStringList mine;
         QByteArrayList contents;
@@ -173,7 +177,7 @@ private Q_SLOTS:
                 QSKIP("root reads every file");
             QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
         }
-        const BackupResult r = keepBackup(into, file, "new");
+        const BackupResult r = prepareBackup(into, file, "new").keep();
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(int(r.status), status);
         QVERIFY(r.failed());
@@ -199,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(file, "old"));
         QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(ledgerMode)) == 0);
         const mode_t before = ::umask(0);
-        const BackupResult r = keepBackup(folder(), file, "new");
+        const BackupResult r = prepareBackup(folder(), file, "new").keep();
         ::umask(before);
         ::chmod(QFile::encodeName(file).constData(), 0600);
         QCOMPARE(r.status, BackupResult::Status::Kept);
@@ -250,7 +254,7 @@ private Q_SLOTS:
                 QVERIFY(writeFile(target, "planted"));
             QVERIFY(QFile::link(target, next));
         }
-        const BackupResult r = keepBackup(folder(), file, "new", when);
+        const BackupResult r = prepareBackup(folder(), file, "new").keep(when);
         QCOMPARE(r.status, BackupResult::Status::Kept);
         QCOMPARE(r.path, QDir(folder()).filePath(backupName(file, when, 2)));
         QCOMPARE(readAll(r.path), QByteArray("old"));
@@ -283,7 +287,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(folder()));
             QVERIFY(::chown(QFile::encodeName(folder()).constData(), 65534, 65534) == 0);
         }
-        const BackupResult r = keepBackup(folder(), file, "new");
+        const BackupResult r = prepareBackup(folder(), file, "new").keep();
         QCOMPARE(r.status, BackupResult::Status::UnsafeFolder);
         QVERIFY(r.failed());
         QVERIFY(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -301,7 +305,7 @@ private Q_SLOTS:
         const QDateTime start(QDate(2026, 12, 1), QTime(8, 0));
         for (int i = 0; i < KeptBackups; ++i) {
             QVERIFY(writeFile(file, "v" + QByteArray::number(i)));
-            QCOMPARE(keepBackup(folder(), file, "next", start.addSecs(i)).status,
+            QCOMPARE(prepareBackup(folder(), file, "next").keep(start.addSecs(i)).status,
                      BackupResult::Status::Kept);
         }
         const QStringList before = everything();
@@ -355,9 +359,10 @@ private Q_SLOTS:
         const QString file = path(u"pocket.m&m"_s);
         const QByteArray old(8840, 'x'); // larger than the room on the disk
         QVERIFY(writeFile(file, old));
-        QCOMPARE(
-            keepBackup(folder(), file, "first", QDateTime(QDate(2026, 1, 1), QTime(0, 0))).status,
-            BackupResult::Status::Kept);
+        QCOMPARE(prepareBackup(folder(), file, "first")
+                     .keep(QDateTime(QDate(2026, 1, 1), QTime(0, 0)))
+                     .status,
+                 BackupResult::Status::Kept);
         const QStringList before = everything();
         const ChildSave out = saveInChild(folder(), file, faults);
         QVERIFY(out.ran);

@@ -48,13 +48,13 @@ struct PlainLedger {
                 return EditResult::LedgerFull;
             next.insert(next.begin() + (insertAt - 1), block.cbegin(), block.cend());
         }
-        const auto texts = computeBalanceTexts(int(next.size()), [&](int r) {
+        const auto run = computeBalanceRun({}, 1, int(next.size()), [&](int r) {
             return readRowAmount(next[r - 1][ColPayment], next[r - 1][ColDeposit]);
         });
-        if (!texts)
+        if (!run)
             return EditResult::AmountsTooLarge;
         for (std::size_t r = 0; r < next.size(); ++r)
-            next[r][ColBalance] = texts->at(qsizetype(r));
+            next[r][ColBalance] = run->texts.at(qsizetype(r));
         rows = std::move(next);
         return EditResult::Done;
     }
@@ -127,11 +127,11 @@ void TestIncrementalBalances::randomEditsMatchThePlainRules()
         }
         if (learn) {
             // The first rows as a pass writes them, so there is something to learn.
-            const auto right = computeBalanceTexts(6, [&](int r) {
+            const auto right = computeBalanceRun({}, 1, 6, [&](int r) {
                 return readRowAmount(loaded[r - 1][ColPayment], loaded[r - 1][ColDeposit]);
             });
             for (int r = 0; r < 6; ++r)
-                loaded[r][ColBalance] = right->at(r);
+                loaded[r][ColBalance] = right->texts.at(r);
         }
         table.appendRows(loaded);
         plain.rows.assign(loaded.cbegin(), loaded.cend());
@@ -217,14 +217,14 @@ void TestIncrementalBalances::randomEditsMatchThePlainRules()
             plain.rows[std::size_t(row - 1)][std::size_t(col)] = text;
         } else {
             what = u"recompute"_s;
-            const auto texts = computeBalanceTexts(n, [&](int r) {
+            const auto run = computeBalanceRun({}, 1, n, [&](int r) {
                 return readRowAmount(plain.rows[std::size_t(r - 1)][ColPayment],
                                      plain.rows[std::size_t(r - 1)][ColDeposit]);
             });
-            QCOMPARE(RecomputeBalances(table, n), texts.has_value());
-            if (texts)
+            QCOMPARE(RecomputeBalances(table, n), run.has_value());
+            if (run)
                 for (int r = 1; r <= n; ++r)
-                    plain.rows[std::size_t(r - 1)][ColBalance] = texts->at(r - 1);
+                    plain.rows[std::size_t(r - 1)][ColBalance] = run->texts.at(r - 1);
         }
 
         if (learn && random.bounded(3) == 0) {

@@ -22,6 +22,8 @@
 #include "ui/printing/print_options.h"
 #include "ui/printing/print_options_dialog.h"
 
+#include "top_level_window.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -135,12 +137,12 @@ int main(int argc, char *argv[])
     }
 
     pokori::showAboutBox();
-    save(pokori::currentAboutBox(), QStringLiteral("about_box"));
+    save(topLevelWindow<pokori::AboutBox>(), QStringLiteral("about_box"));
     pokori::closeAboutBox();
 
     pokori::openHelpViewer(QStringLiteral(POKORI_BIN_DIR "/ADD.HLP"));
-    save(pokori::currentHelpViewer(), QStringLiteral("help_viewer"));
-    delete pokori::currentHelpViewer();
+    save(topLevelWindow<pokori::HelpViewer>(), QStringLiteral("help_viewer"));
+    delete topLevelWindow<pokori::HelpViewer>();
 
     window.mnuMonthly_Click();
     if (auto *monthly = window.monthlyTotalsWindow())

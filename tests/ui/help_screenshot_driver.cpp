@@ -6,6 +6,8 @@
 #include "ui/help/help_topics.h"
 #include "ui/help/help_viewer.h"
 
+#include "top_level_window.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QTextStream>
@@ -33,13 +35,13 @@ int main(int argc, char *argv[])
     QWidget *window = nullptr;
     if (scene == QStringLiteral("about_box")) {
         showAboutBox();
-        window = currentAboutBox();
+        window = topLevelWindow<AboutBox>();
     } else if (scene == QStringLiteral("help_add")) {
         showHelpFile(nullptr, helpFilePath(QStringLiteral(POKORI_BIN_DIR), AddHelpFile));
-        window = currentHelpViewer();
+        window = topLevelWindow<HelpViewer>();
     } else if (scene == QStringLiteral("help_more")) {
         showHelpFile(nullptr, helpFilePath(QStringLiteral(POKORI_BIN_DIR), MoreHelpFile));
-        window = currentHelpViewer();
+        window = topLevelWindow<HelpViewer>();
     }
     if (!window) {
         err << "help_screenshot_driver: unknown scene or nothing shown: " << scene << "\n";

@@ -64,6 +64,4 @@ void closeAboutBox()
     }
 }
 
-AboutBox *currentAboutBox() { return theBox().data(); }
-
 } // namespace pokori

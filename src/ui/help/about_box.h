@@ -29,7 +29,5 @@ private:
 void showAboutBox();
 // Closes the about box if it is open (Exit ends the program with it).
 void closeAboutBox();
-// The open about box, or nullptr.
-AboutBox *currentAboutBox();
 
 } // namespace pokori

@@ -121,6 +121,4 @@ void openHelpViewer(const QString &path)
     showFirstTimeCentred(viewer);
 }
 
-HelpViewer *currentHelpViewer() { return theViewer().data(); }
-
 } // namespace pokori

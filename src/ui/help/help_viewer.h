@@ -19,8 +19,6 @@ public:
     // Shows the file from its top; the caption names its topic.
     void showFile(const QString &path);
 
-    QTextBrowser *browser() const { return m_browser; }
-
 protected:
     void changeEvent(QEvent *event) override;
 
@@ -37,7 +35,5 @@ inline const QString HelpViewerTitle = QStringLiteral("ポコリ帳 ヘルプ");
 // Opens the help file in the viewer window and brings that window forward.
 // One viewer serves every topic, as the Windows Help viewer did.
 void openHelpViewer(const QString &path);
-// The viewer window, or nullptr when none is open.
-HelpViewer *currentHelpViewer();
 
 } // namespace pokori

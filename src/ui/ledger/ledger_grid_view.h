@@ -21,7 +21,6 @@ public:
     explicit LedgerGridView(QWidget *parent = nullptr);
 
     void setLedgerTable(LedgerTable &table);
-    LedgerGridModel *ledgerModel() const { return m_model; }
 
     // Scrolls the table's cursor cell into sight.
     void scrollToCursor();

@@ -38,6 +38,7 @@
 
 #include "ledger_samples.h"
 #include "modal_answer.h"
+#include "top_level_window.h"
 
 #include <functional>
 
@@ -141,14 +142,14 @@ QList<WindowUnderTest> windows()
         {"about box",
          [](const Inspect &inspect) {
              showAboutBox();
-             inspect(currentAboutBox());
+             inspect(topLevelWindow<AboutBox>());
              closeAboutBox();
          }},
         {"help viewer",
          [](const Inspect &inspect) {
              openHelpViewer(helpFile());
-             inspect(currentHelpViewer());
-             delete currentHelpViewer();
+             inspect(topLevelWindow<HelpViewer>());
+             delete topLevelWindow<HelpViewer>();
          }},
         {"monthly totals",
          [](const Inspect &inspect) {
@@ -187,7 +188,8 @@ QList<WindowUnderTest> windows()
              const QString file = dir.filePath(u"pocket.m&m"_s);
              const QString folder = dir.filePath(u"backups"_s);
              QVERIFY(samples::writeFile(file, "1\r\n\"2026/04/01\",\"\",\"1\",\"x\",\"1\"\r\n"));
-             QVERIFY(keepBackup(folder, file, "0\r\n").status == BackupResult::Status::Kept);
+             QVERIFY(prepareBackup(folder, file, "0\r\n").keep().status ==
+                     BackupResult::Status::Kept);
              inspectModal([&] { runBackupsDialog(nullptr, folder, file); }, inspect);
          }},
         {"message box",
@@ -324,7 +326,7 @@ void TestAccessibility::init()
 void TestAccessibility::cleanup()
 {
     closeAboutBox();
-    delete currentHelpViewer();
+    delete topLevelWindow<HelpViewer>();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -545,7 +547,7 @@ void TestAccessibility::messageBoxReadsItsText()
 void TestAccessibility::helpTextIsNamed()
 {
     openHelpViewer(helpFile());
-    HelpViewer *viewer = currentHelpViewer();
+    HelpViewer *viewer = topLevelWindow<HelpViewer>();
     QVERIFY(viewer);
     QAccessibleInterface *text = accessibleChild(viewer, u"HelpBrowser"_s);
     QVERIFY(text);

@@ -46,7 +46,8 @@ class TestBackupsDialog : public QObject {
     void keep(const QString &path, const QByteArray &old, const QDateTime &when)
     {
         QVERIFY(writeFile(path, old));
-        QCOMPARE(keepBackup(m_backups, path, "0\r\n", when).status, BackupResult::Status::Kept);
+        QCOMPARE(prepareBackup(m_backups, path, "0\r\n").keep(when).status,
+                 BackupResult::Status::Kept);
     }
 
 private Q_SLOTS:

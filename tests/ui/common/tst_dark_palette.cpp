@@ -11,6 +11,8 @@
 #include "ui/printing/print_options.h"
 #include "ui/printing/print_options_dialog.h"
 
+#include "top_level_window.h"
+
 #include <QApplication>
 #include <QChart>
 #include <QDate>
@@ -90,7 +92,8 @@ void TestDarkPalette::addedWindowsTakeTheSystemColours()
     ledger.mnuFind_Click();
     PrintOptionsDialog options({{2024, 4}}, PrintOptions{});
     openHelpViewer(QStringLiteral(POKORI_BIN_DIR "/ADD.HLP"));
-    const QList<QWidget *> windows = {ledger.monthlyTotalsWindow(), &options, currentHelpViewer()};
+    const QList<QWidget *> windows = {ledger.monthlyTotalsWindow(), &options,
+                                      topLevelWindow<HelpViewer>()};
     for (QWidget *window : windows) {
         QVERIFY(window);
         QList<QWidget *> widgets = window->findChildren<QWidget *>();
@@ -107,7 +110,7 @@ void TestDarkPalette::addedWindowsTakeTheSystemColours()
             }
         }
     }
-    delete currentHelpViewer();
+    delete topLevelWindow<HelpViewer>();
 }
 
 void TestDarkPalette::chartFollowsThePalette()
@@ -132,7 +135,7 @@ void TestDarkPalette::chartFollowsThePalette()
 void TestDarkPalette::helpHeadingsStayReadable()
 {
     openHelpViewer(QStringLiteral(POKORI_BIN_DIR "/ADD.HLP"));
-    HelpViewer *viewer = currentHelpViewer();
+    HelpViewer *viewer = topLevelWindow<HelpViewer>();
     QVERIFY(viewer);
     auto *browser = viewer->findChild<QTextBrowser *>(u"HelpBrowser"_s);
     QVERIFY(browser);

@@ -1,6 +1,8 @@
 #include "ui/help/about_box.h"
 #include "ui/help/help_viewer.h"
 
+#include "top_level_window.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
@@ -60,7 +62,7 @@ void TestAboutBox::init()
 void TestAboutBox::cleanup()
 {
     closeAboutBox();
-    delete currentHelpViewer();
+    delete topLevelWindow<HelpViewer>();
     FlushDeletes();
     QCOMPARE(CountAboutBoxes(), 0);
 }
@@ -68,17 +70,17 @@ void TestAboutBox::cleanup()
 void TestAboutBox::showsOneBoxAtMost()
 {
     showAboutBox();
-    AboutBox *first = currentAboutBox();
+    AboutBox *first = topLevelWindow<AboutBox>();
     QVERIFY(first);
     QVERIFY(first->isVisible());
     showAboutBox();
-    QCOMPARE(currentAboutBox(), first);
+    QCOMPARE(topLevelWindow<AboutBox>(), first);
     QCOMPARE(CountAboutBoxes(), 1);
 
     // Hidden behind other windows or minimized, it is brought back, not duplicated.
     first->showMinimized();
     showAboutBox();
-    QCOMPARE(currentAboutBox(), first);
+    QCOMPARE(topLevelWindow<AboutBox>(), first);
     QVERIFY(first->isVisible());
     QVERIFY(!first->isMinimized());
 }
@@ -88,7 +90,7 @@ void TestAboutBox::isModelessWithoutOwner()
     QWidget ledger;
     ledger.show();
     showAboutBox();
-    AboutBox *box = currentAboutBox();
+    AboutBox *box = topLevelWindow<AboutBox>();
     QVERIFY(box->isWindow());
     QCOMPARE(box->parentWidget(), nullptr);
     QCOMPARE(box->windowModality(), Qt::NonModal);
@@ -105,7 +107,7 @@ void TestAboutBox::isModelessWithoutOwner()
 void TestAboutBox::opensWithFocusOnCommand1()
 {
     showAboutBox();
-    AboutBox *box = currentAboutBox();
+    AboutBox *box = topLevelWindow<AboutBox>();
     QVERIFY(QTest::qWaitForWindowActive(box));
     auto *command1 = box->findChild<QPushButton *>(QStringLiteral("Command1"));
     QVERIFY(command1);
@@ -118,27 +120,27 @@ void TestAboutBox::opensWithFocusOnCommand1()
 void TestAboutBox::escapeLeavesItOpen()
 {
     showAboutBox();
-    AboutBox *box = currentAboutBox();
+    AboutBox *box = topLevelWindow<AboutBox>();
     QVERIFY(QTest::qWaitForWindowActive(box));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::keyClick(box, Qt::Key_Escape);
     FlushDeletes();
-    QCOMPARE(currentAboutBox(), box);
+    QCOMPARE(topLevelWindow<AboutBox>(), box);
     QVERIFY(box->isVisible());
 }
 
 void TestAboutBox::command1ClosesAndNextShowLoadsAfresh()
 {
     showAboutBox();
-    QPointer<AboutBox> box = currentAboutBox();
+    QPointer<AboutBox> box = topLevelWindow<AboutBox>();
     QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
     FlushDeletes();
     QVERIFY(box.isNull());
-    QCOMPARE(currentAboutBox(), nullptr);
+    QCOMPARE(topLevelWindow<AboutBox>(), nullptr);
 
     showAboutBox();
-    QVERIFY(currentAboutBox());
-    QVERIFY(currentAboutBox()->isVisible());
+    QVERIFY(topLevelWindow<AboutBox>());
+    QVERIFY(topLevelWindow<AboutBox>()->isVisible());
     QCOMPARE(CountAboutBoxes(), 1);
 }
 
@@ -146,14 +148,14 @@ void TestAboutBox::closeAboutBoxClosesIt()
 {
     closeAboutBox(); // nothing open: nothing happens
     showAboutBox();
-    QPointer<AboutBox> box = currentAboutBox();
+    QPointer<AboutBox> box = topLevelWindow<AboutBox>();
     closeAboutBox();
     QVERIFY(box.isNull());
     QCOMPARE(CountAboutBoxes(), 0);
 
     // The close box unloads it as Command1 does.
     showAboutBox();
-    box = currentAboutBox();
+    box = topLevelWindow<AboutBox>();
     box->close();
     FlushDeletes();
     QVERIFY(box.isNull());
@@ -162,7 +164,7 @@ void TestAboutBox::closeAboutBoxClosesIt()
 void TestAboutBox::texts()
 {
     showAboutBox();
-    AboutBox *box = currentAboutBox();
+    AboutBox *box = topLevelWindow<AboutBox>();
     QCOMPARE(box->objectName(), QStringLiteral("Ver"));
     QCOMPARE(box->windowTitle(), QStringLiteral("ヴァージョン情報"));
     QCOMPARE(box->findChild<QLabel *>(QStringLiteral("Label1"))->text(),
@@ -189,7 +191,7 @@ void TestAboutBox::controlGeometry()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     showAboutBox();
-    auto *control = currentAboutBox()->findChild<QWidget *>(name);
+    auto *control = topLevelWindow<AboutBox>()->findChild<QWidget *>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
     QVERIFY(control->isVisible());
@@ -198,7 +200,7 @@ void TestAboutBox::controlGeometry()
 void TestAboutBox::fixedSizeCentredWithoutMinMaxBoxes()
 {
     showAboutBox();
-    AboutBox *box = currentAboutBox();
+    AboutBox *box = topLevelWindow<AboutBox>();
     QVERIFY(QTest::qWaitForWindowExposed(box));
     QCOMPARE(box->size(), QSize(345, 127));
     QCOMPARE(box->minimumSize(), QSize(345, 127));
@@ -218,7 +220,7 @@ void TestAboutBox::fixedSizeCentredWithoutMinMaxBoxes()
 void TestAboutBox::coloursAndFont()
 {
     showAboutBox();
-    AboutBox *box = currentAboutBox();
+    AboutBox *box = topLevelWindow<AboutBox>();
     QVERIFY(QTest::qWaitForWindowExposed(box));
     auto *label1 = box->findChild<QLabel *>(QStringLiteral("Label1"));
     auto *label2 = box->findChild<QLabel *>(QStringLiteral("Label2"));
@@ -277,9 +279,9 @@ void TestAboutBox::keepsProgramRunningAfterMainWindowCloses()
             &guard,
             [&] {
                 runningAfterLedgerClosed = true;
-                QTest::mouseClick(
-                    currentAboutBox()->findChild<QPushButton *>(QStringLiteral("Command1")),
-                    Qt::LeftButton);
+                QTest::mouseClick(topLevelWindow<AboutBox>()->findChild<QPushButton *>(
+                                      QStringLiteral("Command1")),
+                                  Qt::LeftButton);
             },
             Qt::QueuedConnection);
     });
@@ -297,7 +299,7 @@ void TestAboutBox::helpViewerDoesNotKeepProgramRunning()
     ledger->setAttribute(Qt::WA_DeleteOnClose);
     ledger->show();
     openHelpViewer(QStringLiteral(POKORI_BIN_DIR "/ADD.HLP"));
-    QVERIFY(currentHelpViewer());
+    QVERIFY(topLevelWindow<HelpViewer>());
     QTimer::singleShot(0, ledger, &QWidget::close);
     QTimer watchdog;
     watchdog.setSingleShot(true);

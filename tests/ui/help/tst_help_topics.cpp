@@ -1,6 +1,8 @@
 #include "ui/help/help_topics.h"
 #include "ui/help/help_viewer.h"
 
+#include "top_level_window.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -72,7 +74,7 @@ private Q_SLOTS:
     void missingFileGivesMessage();
 };
 
-void TestHelpTopics::cleanup() { delete currentHelpViewer(); }
+void TestHelpTopics::cleanup() { delete topLevelWindow<HelpViewer>(); }
 
 void TestHelpTopics::helpFilePath_data()
 {
@@ -162,14 +164,14 @@ void TestHelpTopics::showsTopicAtItsTop()
     QWidget ledger;
     ledger.show();
     showHelpFile(&ledger, pokori::helpFilePath(BinDir, file));
-    HelpViewer *viewer = currentHelpViewer();
+    HelpViewer *viewer = topLevelWindow<HelpViewer>();
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     QVERIFY(viewer->isWindow());
     QCOMPARE(viewer->parentWidget(), nullptr);
     QCOMPARE(viewer->windowModality(), Qt::NonModal);
     QCOMPARE(viewer->windowTitle(), QStringLiteral("ポコリ帳 ヘルプ - ") + topic);
-    QTextBrowser *browser = viewer->browser();
+    QTextBrowser *browser = viewer->findChild<QTextBrowser *>(u"HelpBrowser"_s);
     // Decoded as UTF-8 and read as HTML: the heading is text, not markup.
     QVERIFY(browser->toPlainText().startsWith(topic));
     QVERIFY(!browser->toPlainText().contains(QStringLiteral("<h2>")));
@@ -180,15 +182,15 @@ void TestHelpTopics::showsTopicAtItsTop()
 void TestHelpTopics::reopeningReturnsToTop()
 {
     showHelpFile(nullptr, pokori::helpFilePath(BinDir, AddHelpFile));
-    HelpViewer *viewer = currentHelpViewer();
+    HelpViewer *viewer = topLevelWindow<HelpViewer>();
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     viewer->resize(300, 200); // small enough to scroll
-    QScrollBar *bar = viewer->browser()->verticalScrollBar();
+    QScrollBar *bar = viewer->findChild<QTextBrowser *>(u"HelpBrowser"_s)->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
     bar->setValue(bar->maximum());
 
     showHelpFile(nullptr, pokori::helpFilePath(BinDir, AddHelpFile));
-    QCOMPARE(currentHelpViewer(), viewer); // one viewer serves every topic
+    QCOMPARE(topLevelWindow<HelpViewer>(), viewer); // one viewer serves every topic
     QCOMPARE(bar->value(), 0);
 
     bar->setValue(bar->maximum());
@@ -200,9 +202,9 @@ void TestHelpTopics::reopeningReturnsToTop()
 void TestHelpTopics::linksLeadToOtherTopics()
 {
     showHelpFile(nullptr, pokori::helpFilePath(BinDir, AddHelpFile));
-    HelpViewer *viewer = currentHelpViewer();
+    HelpViewer *viewer = topLevelWindow<HelpViewer>();
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
-    QTextBrowser *browser = viewer->browser();
+    QTextBrowser *browser = viewer->findChild<QTextBrowser *>(u"HelpBrowser"_s);
     // Follow the first link from the keyboard, the way a user reaches it.
     browser->setFocus();
     QTest::keyClick(browser, Qt::Key_Tab);
@@ -210,7 +212,7 @@ void TestHelpTopics::linksLeadToOtherTopics()
     QTest::keyClick(browser, Qt::Key_Return);
     QCOMPARE(browser->source(), QUrl::fromLocalFile(pokori::helpFilePath(BinDir, DeleteHelpFile)));
     QVERIFY(browser->toPlainText().startsWith(QStringLiteral("削除の仕方と注意点")));
-    QCOMPARE(currentHelpViewer()->windowTitle(),
+    QCOMPARE(topLevelWindow<HelpViewer>()->windowTitle(),
              QStringLiteral("ポコリ帳 ヘルプ - 削除の仕方と注意点"));
 }
 
@@ -220,10 +222,10 @@ void TestHelpTopics::linksLeadToOtherTopics()
 void TestHelpTopics::moreTopicLeadsToEachSection()
 {
     showHelpFile(nullptr, pokori::helpFilePath(BinDir, MoreHelpFile));
-    HelpViewer *viewer = currentHelpViewer();
+    HelpViewer *viewer = topLevelWindow<HelpViewer>();
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     viewer->resize(400, 300);
-    QTextBrowser *browser = viewer->browser();
+    QTextBrowser *browser = viewer->findChild<QTextBrowser *>(u"HelpBrowser"_s);
     QScrollBar *bar = browser->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
 
@@ -254,11 +256,11 @@ void TestHelpTopics::moreTopicLeadsToEachSection()
 void TestHelpTopics::escapeClosesTheViewer()
 {
     showHelpFile(nullptr, pokori::helpFilePath(BinDir, MoreHelpFile));
-    QPointer<HelpViewer> viewer = currentHelpViewer();
+    QPointer<HelpViewer> viewer = topLevelWindow<HelpViewer>();
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     viewer->activateWindow();
-    viewer->browser()->setFocus();
-    QTest::keyClick(viewer->browser(), Qt::Key_Escape);
+    viewer->findChild<QTextBrowser *>(u"HelpBrowser"_s)->setFocus();
+    QTest::keyClick(viewer->findChild<QTextBrowser *>(u"HelpBrowser"_s), Qt::Key_Escape);
     QTRY_VERIFY(viewer.isNull()); // closed and gone
 }
 
@@ -294,7 +296,7 @@ void TestHelpTopics::missingFileGivesMessage()
     QCOMPARE(seen.title, QStringLiteral("エラー"));
     QCOMPARE(seen.icon, QMessageBox::Warning);
     QCOMPARE(seen.text, QStringLiteral("ヘルプファイルが見つかりません。\n") + path);
-    QCOMPARE(currentHelpViewer(), nullptr);
+    QCOMPARE(topLevelWindow<HelpViewer>(), nullptr);
     QVERIFY(ledger.isVisible());
 }
 

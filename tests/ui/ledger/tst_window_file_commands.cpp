@@ -10,6 +10,7 @@
 
 #include "ledger_samples.h"
 #include "modal_answer.h"
+#include "top_level_window.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -314,10 +315,10 @@ void TestWindowFileCommands::exitClosesTheAboutBox()
     LedgerWindow w;
     w.showCentred();
     w.findChild<QAction *>(u"mnuVer"_s)->trigger();
-    QVERIFY(currentAboutBox());
-    QVERIFY(currentAboutBox()->isVisible());
+    QVERIFY(topLevelWindow<AboutBox>());
+    QVERIFY(topLevelWindow<AboutBox>()->isVisible());
     w.findChild<QAction *>(u"mnuExit"_s)->trigger();
-    QTRY_VERIFY(!currentAboutBox() || !currentAboutBox()->isVisible());
+    QTRY_VERIFY(!topLevelWindow<AboutBox>() || !topLevelWindow<AboutBox>()->isVisible());
     QVERIFY(!w.isVisible());
 }
 
