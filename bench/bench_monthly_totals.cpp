@@ -18,6 +18,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -102,8 +103,11 @@ int main(int argc, char *argv[])
         bench::interleave({[&] { open.add(); }, [] {}, [&] { open.removeLast(); }},
                           {[&] { closed.add(); }, [] {}, [&] { closed.removeLast(); }}),
         1.3);
+    // The months the chart draws at once: a page of the scroll bar under it.
+    const auto *months = open.window.monthlyTotalsWindow()->chart()->findChild<QScrollBar *>(
+        QStringLiteral("chartScrollBar"));
     std::printf("  months shown: %d (+ 合計), chart: %d at a time\n", monthsBefore - 1,
-                open.window.monthlyTotalsWindow()->chart()->shownMonthCount());
+                months ? months->pageStep() : 0);
     std::printf("  model resets: %d\n", resets);
     return resets == 0 ? 0 : 1;
 }

@@ -338,8 +338,6 @@ void MonthlyChart::draw()
     m_shownHigh = high;
 }
 
-QStringList MonthlyChart::shownLabels() const { return m_monthAxis->categories(); }
-
 QString MonthlyChart::hoverText(int monthRow, Figure figure) const
 {
     if (!m_model || monthRow < 0 || monthRow >= m_model->months().size())

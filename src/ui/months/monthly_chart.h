@@ -36,16 +36,9 @@ public:
 
     void setModel(MonthlyTotalsModel *model);
 
-    // The months on the axis, empty ones included, and which of them are
-    // drawn: axis months first .. first + count - 1.
-    int axisMonthCount() const { return int(m_axis.size()); }
-    int firstShownMonth() const { return m_first; }
-    int shownMonthCount() const { return m_shown; }
-    // The model's month row of an axis month; -1 for a month without entries.
+    // The model's month row of an axis month (the calendar's months from the
+    // first of the ledger to its last); -1 for a month without entries.
     int modelRowOf(int axisMonth) const;
-    // The month axis's labels, as rich text.
-    QStringList shownLabels() const;
-    QScrollBar *scrollBar() const { return m_scroll; }
     QChart *chart() const { return m_chart; }
 
     // What hovering shows for a month row of the model: "2026年4月\n入金 5,000円".

@@ -15,6 +15,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -90,6 +91,18 @@ public:
     }
     QStringList log;
 };
+
+// The chart as a person sees it: the labels of its month axis (rich text), and
+// the scroll bar under it that moves through the months that do not fit.
+QStringList monthLabels(const MonthlyChart &chart)
+{
+    auto *axis = qobject_cast<QBarCategoryAxis *>(chart.chart()->axes(Qt::Horizontal).value(0));
+    return axis ? axis->categories() : QStringList();
+}
+QScrollBar *monthScrollBar(const MonthlyChart &chart)
+{
+    return chart.findChild<QScrollBar *>(u"chartScrollBar"_s);
+}
 
 } // namespace
 
@@ -437,7 +450,8 @@ void TestMonthlyTotals::opensOnTheLatestMonthsAndTheTotal()
     QTRY_COMPARE(bar->value(), bar->maximum());
     QVERIFY(
         view->viewport()->rect().contains(view->visualRect(view->model()->index(48, 0)).center()));
-    QCOMPARE(monthly->chart()->firstShownMonth() + monthly->chart()->shownMonthCount(), 48);
+    const MonthlyChart &chart = *monthly->chart();
+    QCOMPARE(monthScrollBar(chart)->value() + monthLabels(chart).size(), 48);
 }
 
 void TestMonthlyTotals::datesFollowTheSetting()
@@ -652,26 +666,25 @@ void TestMonthlyTotals::chartShowsWhatFits()
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
 
-    const int shownCount = chart.shownMonthCount();
+    const int shownCount = monthLabels(chart).size();
     // Sixty months do not fit at once: as many as have room, the latest first,
     // and the scroll bar reaches the rest.
     QVERIFY(shownCount >= 6 && shownCount < 60);
-    QCOMPARE(chart.shownLabels().size(), shownCount);
-    QCOMPARE(chart.firstShownMonth(), 60 - shownCount);
-    QVERIFY(chart.scrollBar()->isVisible());
-    QCOMPARE(chart.scrollBar()->maximum(), 60 - shownCount);
-    chart.scrollBar()->setValue(0);
-    QCOMPARE(chart.firstShownMonth(), 0);
-    QVERIFY(chart.shownLabels().constFirst().startsWith(u"1月<br>2020年"_s));
+    QCOMPARE(monthScrollBar(chart)->pageStep(), shownCount);
+    QCOMPARE(monthScrollBar(chart)->value(), 60 - shownCount);
+    QVERIFY(monthScrollBar(chart)->isVisible());
+    QCOMPARE(monthScrollBar(chart)->maximum(), 60 - shownCount);
+    monthScrollBar(chart)->setValue(0);
+    QVERIFY(monthLabels(chart).constFirst().startsWith(u"1月<br>2020年"_s));
     // The year only under the first month drawn and under each January.
-    QVERIFY(chart.shownLabels().at(1).startsWith(u"2月<br>&nbsp;"_s));
+    QVERIFY(monthLabels(chart).at(1).startsWith(u"2月<br>&nbsp;"_s));
 
     // Narrower, fewer months; wide enough, all of them and no scroll bar.
     chart.resize(500, 400);
-    QVERIFY(chart.shownMonthCount() < shownCount);
+    QVERIFY(monthLabels(chart).size() < shownCount);
     chart.resize(6000, 400);
-    QCOMPARE(chart.shownMonthCount(), 60);
-    QVERIFY(!chart.scrollBar()->isVisible());
+    QCOMPARE(monthLabels(chart).size(), 60);
+    QVERIFY(!monthScrollBar(chart)->isVisible());
 }
 
 void TestMonthlyTotals::chartHoverTexts()
@@ -732,14 +745,15 @@ void TestMonthlyTotals::chartAxisHasNoHoles()
     chart.resize(1200, 400);
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
-    QCOMPARE(chart.axisMonthCount(), labels.size());
-    QCOMPARE(chart.shownMonthCount(), labels.size());
+    // Every month of the axis is drawn: none waits behind the scroll bar.
+    QVERIFY(!monthScrollBar(chart)->isVisible());
+    QCOMPARE(monthLabels(chart).size(), labels.size());
     QStringList shown;
-    for (QString label : chart.shownLabels())
+    for (QString label : monthLabels(chart))
         shown.append(label.remove(QRegularExpression(u"<!--.*-->"_s)));
     QCOMPARE(shown, labels);
     QList<int> rowsOfMonths;
-    for (int i = 0; i < chart.axisMonthCount(); ++i)
+    for (int i = 0; i < labels.size(); ++i)
         rowsOfMonths.append(chart.modelRowOf(i));
     QCOMPARE(rowsOfMonths, modelRows);
     // The table keeps to the months with entries, and the total.
