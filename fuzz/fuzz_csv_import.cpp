@@ -1,0 +1,98 @@
+// Feeds arbitrary bytes to the CSV import as the import command runs it: the
+// guess, the read with the guessed settings, the posting into a new ledger.
+// Whatever was posted must survive our own export: export, import and export
+// again give the same bytes, in both of the export's encodings.
+#include "files/csv_import.h"
+#include "files/ledger_csv.h"
+#include "ledger/ledger_table.h"
+#include "ledger/posting.h"
+
+#include <QList>
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace pokori;
+
+namespace {
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+// The entries the import would post from bytes read with settings.
+QList<EntryValues> importedEntries(QByteArrayView bytes, const CsvImportSettings &settings,
+                                   bool *refused, qsizetype *skipped)
+{
+    const CsvImportRead read = readCsvImport(bytes, settings);
+    *refused = read.refusal != CsvRefusal::None;
+    *skipped = 0;
+    QList<EntryValues> entries;
+    int lastLine = 0;
+    for (const CsvRow &row : read.rows) {
+        check(row.line > lastLine); // every record once, in the file's order
+        lastLine = row.line;
+        if (row.entry) {
+            check(row.entry->date.isValid());
+            entries.append(*row.entry);
+        } else {
+            ++*skipped;
+        }
+    }
+    check(!*refused || read.rows.isEmpty());
+    return entries;
+}
+
+// Our own export read back in: guessed as ours, every row an entry.
+void exportedReadsBack(const LedgerTable &table, CsvEncoding encoding)
+{
+    QByteArray exported;
+    if (!encodeLedgerCsv(table, encoding, exported).ok())
+        return; // a character this encoding cannot hold
+    const CsvImportGuess guess = guessCsvImport(exported);
+    check(guess.refusal == CsvRefusal::None);
+    check(guess.settings.header && guess.settings.columns.usable());
+    bool refused = false;
+    qsizetype skipped = 0;
+    const QList<EntryValues> entries =
+        importedEntries(exported, guess.settings, &refused, &skipped);
+    check(!refused && skipped == 0 && entries.size() == table.Rows() - 1);
+    LedgerTable again;
+    setUpLedgerTable(again);
+    check(postEntries(again, entries) == EditResult::Done);
+    QByteArray exportedAgain;
+    check(encodeLedgerCsv(again, encoding, exportedAgain).ok());
+    check(exportedAgain == exported);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArrayView input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+
+    const CsvImportGuess guess = guessCsvImport(input);
+    // The guess depends on the bytes alone.
+    check(guessCsvImport(input).settings == guess.settings);
+    if (guess.refusal != CsvRefusal::None)
+        return 0;
+    bool refused = false;
+    qsizetype skipped = 0;
+    const QList<EntryValues> entries = importedEntries(input, guess.settings, &refused, &skipped);
+    if (refused || entries.isEmpty())
+        return 0;
+
+    LedgerTable table;
+    setUpLedgerTable(table);
+    const EditResult posted = postEntries(table, entries);
+    if (posted != EditResult::Done) {
+        check(table.Rows() == 1); // refused whole
+        return 0;
+    }
+    check(table.Rows() - 1 == entries.size());
+    exportedReadsBack(table, CsvEncoding::Utf8WithBom);
+    exportedReadsBack(table, CsvEncoding::Cp932);
+    return 0;
+}
