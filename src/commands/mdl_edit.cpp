@@ -112,8 +112,15 @@ SaveOutcome writeTable(LedgerWindowPort &window, const QString &path)
         result = writeBytesAtomically(path, bytes);
     }
     if (!result.ok()) {
-        if (backup)
+        if (result.replaced) {
+            // The file holds the new bytes, only not surely for good: the
+            // version they replaced stays among the backups, and the file is
+            // ours as written, not one changed by another program.
+            window.fileStamp = stampFile(path, contentHash(bytes));
+            backup->keep();
+        } else if (backup) {
             backup->discard();
+        }
         window.showMessage(msg::SaveFailed.arg(path, writeFailureReason(window.table(), result)),
                            msg::ErrorTitle, MessageIcon::Warning);
         return SaveOutcome::Failed;

@@ -135,14 +135,28 @@ void removeStaleTemporaries(const QByteArray &folder)
     ::closedir(dir);
 }
 
-// A rename or a new name reaches the disk with its folder.
-void syncFolder(const QByteArray &folder)
+// A rename or a new name reaches the disk with its folder: 0, or the errno of
+// the failing sync. A folder that cannot be opened for it (no read
+// permission) is left to the file system.
+int syncFolder(const QByteArray &folder)
 {
     const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    if (folderFd < 0)
+        return 0;
+    int error = 0;
+    // Some file systems cannot sync a folder at all; their renames are as
+    // safe as they get.
+    if (::fsync(folderFd) != 0 && errno != EINVAL && errno != ENOTSUP)
+        error = errno;
+    ::close(folderFd);
+    return error;
+}
+
+FileWriteResult notSynced(int error)
+{
+    FileWriteResult r = failure(FileWriteResult::Status::WriteFailed, error);
+    r.replaced = true;
+    return r;
 }
 
 bool writeAll(int fd, QByteArrayView bytes)
@@ -304,7 +318,8 @@ FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes, i
         ::unlink(temporary.path.constData());
         return failure(FileWriteResult::Status::WriteFailed, error);
     }
-    syncFolder(folderOf(target.path));
+    if (const int error = syncFolder(folderOf(target.path)); error != 0)
+        return notSynced(error);
     return {};
 }
 
@@ -359,7 +374,8 @@ FileWriteResult NewFile::giveName(const QString &fileName)
         ::unlink(m_temporary.constData());
     }
     m_temporary.clear();
-    syncFolder(folder);
+    if (const int error = syncFolder(folder); error != 0)
+        return notSynced(error);
     return {};
 }
 

@@ -6,7 +6,8 @@
 namespace pokori {
 
 // What writeFileAtomically did. On any failure the file at the path is exactly
-// as it was before and no temporary file of this write is left behind.
+// as it was before and no temporary file of this write is left behind, except
+// where `replaced` says that only the last step, the folder's sync, failed.
 struct FileWriteResult {
     enum class Status {
         Ok,
@@ -17,6 +18,9 @@ struct FileWriteResult {
     Status status = Status::Ok;
     int systemError = 0; // CannotOpen, WriteFailed: the errno of the failing call
     QString errorString; // the system's own text for systemError
+    // WriteFailed only: the file already has its new name and bytes, but the
+    // sync of its folder failed, so a power cut may still take the name back.
+    bool replaced = false;
 
     bool ok() const { return status == Status::Ok; }
 };
@@ -64,7 +68,9 @@ public:
     // On failure nothing of it remains.
     FileWriteResult write(const QString &folder, QByteArrayView bytes, int mode);
     // The written file takes fileName in its folder. Never replaces what is
-    // there, also not a dangling symbolic link: WriteFailed with EEXIST.
+    // there, also not a dangling symbolic link: WriteFailed with EEXIST. A
+    // failing sync of the folder is WriteFailed with `replaced`: the file has
+    // its name, which a power cut may take back.
     FileWriteResult giveName(const QString &fileName);
     // Removes the file when it has no name yet.
     void discard();

@@ -17,6 +17,7 @@ FileStamp fromStat(const QString &path, const struct stat &st, std::uint64_t has
     s.path = path;
     s.size = st.st_size;
     s.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     s.device = st.st_dev;
     s.inode = st.st_ino;
     s.hash = hash;
@@ -87,8 +88,8 @@ DiskState compareWithDisk(const FileStamp &stamp)
         return DiskState::Gone;
     if (now.size != stamp.size)
         return DiskState::Changed;
-    if (now.modifiedNs == stamp.modifiedNs && now.inode == stamp.inode &&
-        now.device == stamp.device)
+    if (now.modifiedNs == stamp.modifiedNs && now.changedNs == stamp.changedNs &&
+        now.inode == stamp.inode && now.device == stamp.device)
         return DiskState::AsStamped;
     QFile file(stamp.path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))

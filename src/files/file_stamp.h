@@ -32,6 +32,10 @@ struct FileStamp {
     QString path; // empty: no file is known
     qint64 size = -1;
     std::int64_t modifiedNs = 0; // the last change of its content
+    // The last change of its content or its inode (ctime): unlike the
+    // modification time, no program can set it back, so a rewrite of the
+    // same size whose time was put back still tells.
+    std::int64_t changedNs = 0;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t hash = 0;
@@ -51,7 +55,7 @@ enum class DiskState {
     Gone,      // there is no file any more (or it cannot be looked at)
 };
 
-// Compares the file on the disk with its stamp. Cheap while its size, time and
+// Compares the file on the disk with its stamp. Cheap while its size, times and
 // identity are those of the stamp; only when they differ at an equal size are
 // its bytes read and hashed (a file merely touched, or written again with the
 // same bytes, is as stamped).

@@ -181,8 +181,15 @@ BackupResult PendingBackup::keep(const QDateTime &when)
     for (int sameSecond = 1;; ++sameSecond) {
         const QString name = backupName(m_path, when, sameSecond);
         const FileWriteResult named = m_file.giveName(name);
-        if (named.ok()) {
+        if (named.ok() || named.replaced) {
             m_result.path = dir.filePath(name);
+            if (named.replaced) {
+                // Kept, but a power cut may take it away: said as a failure is.
+                m_result.status = BackupResult::Status::CannotWrite;
+                m_result.systemError = named.systemError;
+                m_result.errorString = named.errorString;
+                return m_result;
+            }
             break;
         }
         if (named.systemError != EEXIST || sameSecond >= MaxSameSecond) {

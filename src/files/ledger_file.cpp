@@ -250,6 +250,7 @@ WriteResult writeBytesAtomically(const QString &path, QByteArrayView bytes)
     }
     result.systemError = written.systemError;
     result.errorString = written.errorString;
+    result.replaced = written.replaced;
     return result;
 }
 

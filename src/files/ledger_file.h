@@ -76,6 +76,9 @@ struct WriteResult {
     int moreUnencodable = 0; // Unencodable: how many further cells hold such characters
     int systemError = 0;     // CannotOpen, WriteFailed: the errno of the failing call
     QString errorString;     // CannotOpen, WriteFailed: the system's reason
+    // WriteFailed: the file holds the new bytes already, only the sync of its
+    // folder failed (see FileWriteResult::replaced).
+    bool replaced = false;
 
     bool ok() const { return status == Status::Ok; }
 };

@@ -26,7 +26,8 @@ int main(int argc, char **argv)
     }
     const pokori::FileWriteResult saved = pokori::writeFileAtomically(path, bytes);
     pokori::BackupResult kept = backup.result();
-    if (saved.ok())
+    // A file replaced whose folder's sync failed still lost its old version.
+    if (saved.ok() || saved.replaced)
         kept = backup.keep();
     else
         backup.discard();

@@ -4,6 +4,7 @@
 // there as a process killed in the middle of a save:
 //   write:28      a write to a regular file opened for writing fails (ENOSPC)
 //   fdatasync:5   fdatasync fails (EIO)
+//   fsync:5       fsync fails (EIO); the program syncs only folders with it
 //   close:122     the close of a regular file opened for writing fails (EDQUOT)
 //   rename:5      rename fails
 //   tmpfile:95    opening an anonymous temporary file fails (EOPNOTSUPP)
@@ -116,6 +117,14 @@ int fdatasync(int fd)
 {
     static auto fn = real<int (*)(int)>("fdatasync");
     if (fails("fdatasync"))
+        return -1;
+    return fn(fd);
+}
+
+int fsync(int fd)
+{
+    static auto fn = real<int (*)(int)>("fsync");
+    if (fails("fsync"))
         return -1;
     return fn(fd);
 }

@@ -49,6 +49,7 @@ struct ChildOutcome {
     bool killed = false;
     FileWriteResult::Status status = FileWriteResult::Status::Ok;
     int systemError = 0;
+    bool replaced = false;
 };
 
 // Writes New to path in a child process with the faults given preloaded.
@@ -69,10 +70,11 @@ ChildOutcome writeInChild(const QString &path, const QString &faults)
         return out;
     }
     const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-    if (words.size() != 2)
+    if (words.size() != 3)
         return {};
     out.status = static_cast<FileWriteResult::Status>(words.at(0).toInt());
     out.systemError = words.at(1).toInt();
+    out.replaced = words.at(2) == "1";
     return out;
 }
 
@@ -101,6 +103,7 @@ class TestAtomicWrite : public QObject {
 private Q_SLOTS:
     void failureKeepsOldFile_data();
     void failureKeepsOldFile();
+    void failingFolderSyncIsReported();
     void refusesWhatIsNoRegularFile_data();
     void refusesWhatIsNoRegularFile();
     void keepsModeAndOwner_data();
@@ -151,6 +154,24 @@ void TestAtomicWrite::failureKeepsOldFile()
     QCOMPARE(out.status, status);
     QCOMPARE(out.systemError, error);
     QCOMPARE(readBytes(path), status == FileWriteResult::Status::Ok ? New : Old);
+    QCOMPARE(filesIn(dir.path()), QStringList{u"ledger.m&m"_s});
+    QVERIFY(!out.replaced);
+}
+
+// The last step, the sync of the folder that makes the new name last: its
+// failure is told as the other sync failures are, and says that the file
+// already holds the new bytes.
+void TestAtomicWrite::failingFolderSyncIsReported()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"ledger.m&m"_s);
+    QVERIFY(writeBytes(path, Old));
+    const ChildOutcome out = writeInChild(path, u"fsync:%1"_s.arg(EIO));
+    QVERIFY(out.ran);
+    QCOMPARE(out.status, FileWriteResult::Status::WriteFailed);
+    QCOMPARE(out.systemError, EIO);
+    QVERIFY(out.replaced);
+    QCOMPARE(readBytes(path), New);
     QCOMPARE(filesIn(dir.path()), QStringList{u"ledger.m&m"_s});
 }
 

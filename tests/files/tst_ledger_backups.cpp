@@ -373,6 +373,24 @@ private Q_SLOTS:
         QCOMPARE(readAll(file), old);
     }
 
+    // A save whose last step, the folder's sync, fails has still replaced the
+    // file: the version it replaced stays among the backups, and both the
+    // save and the backup's own name say that they may not last.
+    void failingFolderSyncKeepsTheReplacedVersion()
+    {
+        const QString file = path(u"pocket.m&m"_s);
+        const QByteArray old(8840, 'x');
+        QVERIFY(writeFile(file, old));
+        const ChildSave out = saveInChild(folder(), file, u"fsync:5"_s);
+        QVERIFY(out.ran);
+        QCOMPARE(out.saveStatus, int(FileWriteResult::Status::WriteFailed));
+        QCOMPARE(out.backupStatus, int(BackupResult::Status::CannotWrite));
+        QCOMPARE(out.backupError, EIO);
+        QCOMPARE(readAll(file), QByteArray("new"));
+        QCOMPARE(everything().size(), 1);
+        QCOMPARE(readAll(QDir(folder()).filePath(everything().first())), old);
+    }
+
     void savedWithoutFaultKeepsOneBackup()
     {
         const QString file = path(u"pocket.m&m"_s);
