@@ -46,8 +46,7 @@ void restore(LedgerWindowPort &window, OrphanedCopy &copy)
         // program has changed it since. Marked open here unless another
         // program has it open now.
         window.fileStamp = copy.info().stamp;
-        if (!window.fileLock.heldByOther(window.lockFolder(), file))
-            window.fileLock.take(window.lockFolder(), file);
+        window.fileLock.take(window.lockFolder(), file);
     } else {
         // A damaged copy never replaces its file by surprise: Save asks where.
         window.SetFileName(QString());
@@ -121,8 +120,12 @@ bool offerRecovery(LedgerWindowPort &window)
     RecoveryCopy *own = window.recoveryCopy();
     if (!own || window.table().Rows() != 1)
         return false;
-    auto orphans = claimOrphanedCopies(own->folder(), own->id());
-    for (auto &copy : orphans) {
+    const RecoveryScan scan = scanOrphanedCopies(own->folder(), own->id());
+    for (const QString &id : scan.ids) {
+        // One claimed at a time: a copy is held only while it is offered.
+        const std::unique_ptr<OrphanedCopy> copy = OrphanedCopy::claim(own->folder(), id);
+        if (!copy)
+            continue; // claimed by another program meanwhile
         if (window.showMessage(offerText(*copy), msg::ConfirmTitle, MessageIcon::Question,
                                MessageButtons::YesNo) == MessageAnswer::Yes) {
             restore(window, *copy);

@@ -1,10 +1,18 @@
 #include "files/ledger_lock.h"
 
+#include "files/ledger_backups.h"
+
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pokori {
 
@@ -17,21 +25,32 @@ QString canonicalPath(const QString &path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// Held for as long as the ledger is open: only a lock of a program that is no
-// longer running is stale, however old it is.
-std::unique_ptr<QLockFile> newLock(const QString &file)
+// The folder itself, not what a link there names, the user's own and closed
+// to everybody else.
+bool isPrivateFolder(const QByteArray &path)
 {
-    auto lock = std::make_unique<QLockFile>(file);
-    lock->setStaleLockTime(0);
-    return lock;
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
 
 QString defaultLockFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/pokori-locks");
+    // Read here rather than through QStandardPaths, which falls back to
+    // /tmp/runtime-<user> by itself: another user may have made that first.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && isPrivateFolder(runtime))
+        return QFile::decodeName(runtime) + QStringLiteral("/pokori-locks");
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (data.isEmpty() || !QDir::isAbsolutePath(data))
+        return QString();
+    return data + QStringLiteral("/locks");
 }
 
 QString LedgerLock::lockFileFor(const QString &folder, const QString &path)
@@ -41,50 +60,57 @@ QString LedgerLock::lockFileFor(const QString &folder, const QString &path)
     return folder + u'/' + QString::fromLatin1(hash.toHex().left(32)) + QStringLiteral(".lock");
 }
 
-LedgerLock::LedgerLock() = default;
-
-LedgerLock::~LedgerLock() { release(); }
-
 bool LedgerLock::heldByOther(const QString &folder, const QString &path) const
 {
+    if (folder.isEmpty())
+        return false;
     const QString file = lockFileFor(folder, path);
-    if (m_lock && file == m_lockFile)
+    if (m_lock.isHeld() && file == m_lock.path())
         return false;
-    if (!QFileInfo::exists(file))
+    struct stat st {};
+    if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
         return false;
-    // tryLock takes over a stale lock; a lock we can take is free.
-    auto probe = newLock(file);
-    if (probe->tryLock(0))
-        return false;
-    return probe->error() == QLockFile::LockFailedError;
+    // A lock this program can take is free; taken for a moment, and let go.
+    LockFile probe;
+    return probe.take(file).status == LockAttempt::Status::HeldByOther;
 }
 
-bool LedgerLock::take(const QString &folder, const QString &path)
+LockAttempt LedgerLock::take(const QString &folder, const QString &path)
 {
     const QString file = lockFileFor(folder, path);
-    if (m_lock && file == m_lockFile) {
+    if (m_lock.isHeld() && file == m_lock.path()) {
         m_path = path;
-        return true;
+        LockAttempt held;
+        held.status = LockAttempt::Status::Taken;
+        return held;
     }
     release();
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return false;
-    QFile::setPermissions(folder,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    auto lock = newLock(file);
-    if (!lock->tryLock(0))
-        return false;
-    m_lock = std::move(lock);
-    m_path = path;
-    m_lockFile = file;
-    return true;
+    LockAttempt none;
+    none.systemError = ENOENT;
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return none;
+    // The user's alone, as the backups' folder.
+    switch (prepareBackupFolder(folder)) {
+    case BackupResult::Status::Kept:
+        break;
+    case BackupResult::Status::UnsafeFolder:
+        none.status = LockAttempt::Status::NotOurs;
+        none.systemError = 0;
+        return none;
+    default:
+        none.systemError = EACCES;
+        return none;
+    }
+    const LockAttempt attempt = m_lock.take(file);
+    if (attempt.taken())
+        m_path = path;
+    return attempt;
 }
 
 void LedgerLock::release()
 {
-    m_lock.reset(); // unlocks
+    m_lock.release();
     m_path.clear();
-    m_lockFile.clear();
 }
 
 } // namespace pokori

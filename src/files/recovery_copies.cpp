@@ -8,14 +8,15 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,16 +36,8 @@ QString pathIn(const QString &folder, const QString &id, const QString &suffix)
     return folder + u'/' + id + suffix;
 }
 
-// Held for the program's whole life: never taken as stale because of its age,
-// only because its program is gone.
-std::unique_ptr<QLockFile> tryLock(const QString &path)
-{
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
-}
+// The largest info file read: a few lines of JSON.
+constexpr qint64 MaxInfoSize = 64 * 1024;
 
 // This process and the moment it started, with a few random letters for two
 // programs started in the same millisecond under the same process id
@@ -57,10 +50,68 @@ QString newId()
         .arg(QRandomGenerator::global()->generate() & 0xffff, 4, 16, QLatin1Char('0'));
 }
 
-bool isPlainFile(const QString &path)
+// A regular file of the user's own with no other name, looked at without
+// following a link; false also when there is nothing.
+bool isOwnPlainFile(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+enum class Found { Nothing, Own, Foreign };
+
+Found lookAt(const QString &path)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return Found::Nothing;
+    return isOwnPlainFile(st) ? Found::Own : Found::Foreign;
+}
+
+// The file at path opened for reading, when it is a regular file of the
+// user's own of at most maxSize bytes: never through a link, never waiting on
+// a FIFO; -1 otherwise.
+int openOwnFile(const QString &path, qint64 maxSize, int flags = O_RDONLY)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !isOwnPlainFile(st) || st.st_size > maxSize) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QByteArray readOwnFile(const QString &path, qint64 maxSize)
+{
+    const int fd = openOwnFile(path, maxSize);
+    if (fd < 0)
+        return {};
+    QByteArray bytes;
+    char buffer[16 * 1024];
+    while (bytes.size() < maxSize) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    return bytes.left(maxSize);
+}
+
+// A current file a copy may name: an absolute path, as a path is written
+// out in full, of a regular file (followed through links, as a save
+// follows them).
+bool isUsableCurrentFile(const QString &file)
+{
+    if (!file.startsWith(u'/') || QDir::cleanPath(file) != file)
+        return false;
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Writing goes through no link: one put in the folder is taken away first.
@@ -85,6 +136,7 @@ QByteArray encodeInfo(const RecoveryInfo &info)
         s.insert(QStringLiteral("path"), info.stamp.path);
         s.insert(QStringLiteral("size"), QString::number(info.stamp.size));
         s.insert(QStringLiteral("modifiedNs"), QString::number(info.stamp.modifiedNs));
+        s.insert(QStringLiteral("changedNs"), QString::number(info.stamp.changedNs));
         s.insert(QStringLiteral("device"), QString::number(info.stamp.device));
         s.insert(QStringLiteral("inode"), QString::number(info.stamp.inode));
         s.insert(QStringLiteral("hash"), QString::number(info.stamp.hash));
@@ -98,12 +150,17 @@ QByteArray encodeInfo(const RecoveryInfo &info)
 RecoveryInfo readInfo(const QString &infoPath, const QString &dataPath)
 {
     RecoveryInfo info;
-    info.written = QFileInfo(dataPath).lastModified();
-    QFile file(infoPath);
-    if (!isPlainFile(infoPath) || !file.open(QIODevice::ReadOnly))
+    struct stat st {};
+    if (::lstat(QFile::encodeName(dataPath).constData(), &st) == 0)
+        info.written =
+            QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec).addMSecs(st.st_mtim.tv_nsec / 1000000);
+    const QByteArray bytes = readOwnFile(infoPath, MaxInfoSize);
+    if (bytes.isEmpty())
         return info;
-    const QJsonObject o = QJsonDocument::fromJson(file.read(64 * 1024)).object();
+    const QJsonObject o = QJsonDocument::fromJson(bytes).object();
     info.file = o.value(QStringLiteral("file")).toString();
+    if (!isUsableCurrentFile(info.file))
+        info.file.clear();
     info.caption = o.value(QStringLiteral("caption")).toString();
     info.rows = o.value(QStringLiteral("rows")).toInt();
     const QDateTime written =
@@ -122,11 +179,12 @@ RecoveryInfo readInfo(const QString &infoPath, const QString &dataPath)
     stamp.path = s.value(QStringLiteral("path")).toString();
     stamp.size = static_cast<qint64>(number("size", ok));
     stamp.modifiedNs = static_cast<std::int64_t>(number("modifiedNs", ok));
+    stamp.changedNs = static_cast<std::int64_t>(number("changedNs", ok));
     stamp.device = number("device", ok);
     stamp.inode = number("inode", ok);
     stamp.hash = number("hash", ok);
     // Only a stamp of the file the copy belongs to, read in full, counts.
-    if (ok && !stamp.path.isEmpty() && stamp.path == info.file)
+    if (ok && !info.file.isEmpty() && stamp.path == info.file)
         info.stamp = stamp;
     return info;
 }
@@ -146,7 +204,7 @@ RecoveryCopy::RecoveryCopy(const QString &folder, QObject *parent)
 {
     // The folder as the backups have theirs: the user's alone, never a link.
     if (prepareBackupFolder(m_folder) == BackupResult::Status::Kept)
-        m_lock = tryLock(pathIn(m_folder, m_id, LockSuffix));
+        m_lock.take(pathIn(m_folder, m_id, LockSuffix));
     m_worker = std::thread([this] { work(); });
 }
 
@@ -221,7 +279,7 @@ FileWriteResult RecoveryCopy::perform(const Job &job)
         QFile::remove(infoPath());
         return {};
     }
-    if (!m_lock) {
+    if (!m_lock.isHeld()) {
         FileWriteResult r;
         r.status = FileWriteResult::Status::CannotOpen;
         r.systemError = EACCES;
@@ -238,10 +296,21 @@ FileWriteResult RecoveryCopy::perform(const Job &job)
 
 // ---- copies of programs that are gone
 
-OrphanedCopy::OrphanedCopy(const QString &folder, const QString &id,
-                           std::unique_ptr<QLockFile> lock)
+OrphanedCopy::OrphanedCopy(const QString &folder, const QString &id, LockFile lock)
     : m_folder(folder), m_id(id), m_lock(std::move(lock)), m_info(readInfo(infoPath(), dataPath()))
 {
+}
+
+std::unique_ptr<OrphanedCopy> OrphanedCopy::claim(const QString &folder, const QString &id)
+{
+    if (id.isEmpty() || id.contains(u'/'))
+        return nullptr;
+    LockFile lock;
+    if (!lock.take(pathIn(folder, id, LockSuffix)).taken())
+        return nullptr;
+    if (lookAt(pathIn(folder, id, DataSuffix)) != Found::Own)
+        return nullptr;
+    return std::unique_ptr<OrphanedCopy>(new OrphanedCopy(folder, id, std::move(lock)));
 }
 
 OrphanedCopy::~OrphanedCopy() { release(); }
@@ -251,9 +320,7 @@ QString OrphanedCopy::infoPath() const { return pathIn(m_folder, m_id, InfoSuffi
 
 void OrphanedCopy::release()
 {
-    if (m_lock)
-        m_lock->unlock(); // removes the lock file
-    m_lock.reset();
+    m_lock.release(); // removes the lock file
 }
 
 void OrphanedCopy::discard()
@@ -266,6 +333,16 @@ void OrphanedCopy::discard()
 QString OrphanedCopy::keepAsBackup(const QString &backupFolder)
 {
     if (prepareBackupFolder(backupFolder) != BackupResult::Status::Kept)
+        return QString();
+    // Among the backups it is the user's own and private, whatever modes a
+    // program gave it: the folder of the copies may once have been open.
+    const int fd = openOwnFile(dataPath(), std::numeric_limits<qint64>::max());
+    if (fd < 0)
+        return QString();
+    struct stat st {};
+    const bool narrowed = ::fstat(fd, &st) == 0 && ::fchmod(fd, st.st_mode & 0600) == 0;
+    ::close(fd);
+    if (!narrowed)
         return QString();
     const QString belongsTo =
         m_info.file.isEmpty() ? QDir(m_folder).filePath(UnsavedName) : m_info.file;
@@ -285,39 +362,69 @@ QString OrphanedCopy::keepAsBackup(const QString &backupFolder)
     return QString();
 }
 
-std::vector<std::unique_ptr<OrphanedCopy>> claimOrphanedCopies(const QString &folder,
-                                                               const QString &ownId)
+RecoveryScan scanOrphanedCopies(const QString &folder, const QString &ownId)
 {
-    std::vector<std::unique_ptr<OrphanedCopy>> found;
+    RecoveryScan scan;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
+        return scan; // nothing was ever kept
+    // The folder as the backups have theirs: the user's alone, never a link.
+    if (prepareBackupFolder(folder) != BackupResult::Status::Kept) {
+        scan.unsafeFolder = true;
+        return scan;
+    }
     const QDir dir(folder);
-    if (!dir.exists())
-        return found;
     QStringList ids;
     const QStringList names = dir.entryList(
-        {u'*' + DataSuffix, u'*' + InfoSuffix, u'*' + LockSuffix}, QDir::Files | QDir::Hidden);
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : names) {
+        if (!name.endsWith(DataSuffix) && !name.endsWith(InfoSuffix) && !name.endsWith(LockSuffix))
+            continue;
         const QString id = name.left(name.lastIndexOf(u'.'));
-        if (!id.isEmpty() && id != ownId && !ids.contains(id))
+        if (!id.isEmpty() && id != ownId && (ids.isEmpty() || ids.constLast() != id) &&
+            !ids.contains(id))
             ids.append(id);
     }
+    QList<std::pair<QDateTime, QString>> found;
+    const auto skip = [&scan](const QString &path) {
+        if (!scan.skipped.contains(path))
+            scan.skipped.append(path);
+    };
     for (const QString &id : std::as_const(ids)) {
-        auto lock = tryLock(pathIn(folder, id, LockSuffix));
-        if (!lock)
-            continue; // its program is running
         const QString data = pathIn(folder, id, DataSuffix);
-        if (!isPlainFile(data)) {
-            // A program that ended with nothing unsaved, or a crash before
-            // its first copy: nothing to offer.
-            QFile::remove(pathIn(folder, id, InfoSuffix));
-            lock->unlock();
+        const QString info = pathIn(folder, id, InfoSuffix);
+        const QString lockPath = pathIn(folder, id, LockSuffix);
+        LockFile lock;
+        const LockAttempt attempt = lock.take(lockPath);
+        if (attempt.status == LockAttempt::Status::NotOurs) {
+            skip(lockPath);
             continue;
         }
-        found.push_back(std::make_unique<OrphanedCopy>(folder, id, std::move(lock)));
+        if (!attempt.taken())
+            continue; // its program is running
+        const Found dataFound = lookAt(data);
+        const Found infoFound = lookAt(info);
+        if (infoFound == Found::Foreign)
+            skip(info);
+        if (dataFound == Found::Foreign) {
+            skip(data);
+            continue;
+        }
+        if (dataFound == Found::Nothing) {
+            // A program that ended with nothing unsaved, or a crash before
+            // its first copy: nothing to offer.
+            if (infoFound == Found::Own)
+                QFile::remove(info);
+            continue;
+        }
+        found.append({readInfo(info, data).written, id});
+        // Let go again: one file open at a time, however many copies wait.
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
-        return a->info().written > b->info().written;
-    });
-    return found;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &f : std::as_const(found))
+        scan.ids.append(f.second);
+    return scan;
 }
 
 } // namespace pokori

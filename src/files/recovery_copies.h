@@ -2,19 +2,19 @@
 
 #include "files/atomic_write.h"
 #include "files/file_stamp.h"
+#include "files/lock_file.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-class QLockFile;
 
 namespace pokori {
 
@@ -24,21 +24,31 @@ namespace pokori {
 // and start:
 //   <id>.m&m    the entries, a complete ledger file
 //   <id>.info   what they belong to (JSON: file, caption, time, rows)
-//   <id>.lock   a QLockFile held while the program runs
+//   <id>.lock   a LockFile held while the program runs
 // A copy whose lock can be taken belongs to a program that is no longer
 // running: it is offered at the next start.
+//
+// Only what is the user's own is ever offered: a folder that is the user's
+// alone (0700, not a link, not another user's) holding regular files of the
+// user's own. Anything else found there (a FIFO, a link, a device, a folder,
+// a huge file or a stranger's, left while the folder was open to others) is
+// neither opened for reading nor waited on, and named to the caller.
 
 // <the user's application data folder>/recovery.
 QString defaultRecoveryFolder();
 
 // What a recovery copy belongs to.
 struct RecoveryInfo {
-    QString file;      // full path of the window's current file; empty: none
+    // Full path of the window's current file; empty: none. Read back only
+    // when it is an absolute path of a regular file: a copy never makes
+    // anything else (a relative path, a folder, a device) the current file.
+    QString file;
     QString caption;   // the window's caption
     QDateTime written; // when the copy was written
     int rows = 0;      // its data rows
     // The file as the program last read or wrote it, so that a Save of the
     // restored entries notices when another program changed it meanwhile.
+    // Unknown when the copy named none, or none for this file.
     FileStamp stamp;
 };
 
@@ -57,7 +67,7 @@ public:
     // removed stays, to be offered at the next start.
     ~RecoveryCopy() override;
 
-    bool isActive() const { return m_lock != nullptr; }
+    bool isActive() const { return m_lock.isHeld(); }
     QString folder() const { return m_folder; }
     QString id() const { return m_id; }
     QString dataPath() const;
@@ -89,7 +99,7 @@ private:
 
     QString m_folder;
     QString m_id;
-    std::unique_ptr<QLockFile> m_lock;
+    LockFile m_lock;
     bool m_retired = false;
 
     std::mutex m_mutex;
@@ -103,10 +113,13 @@ private:
 
 // A copy left by a program that is no longer running. This program holds its
 // lock until it is restored, kept as a backup or let go, so that no other
-// program offers it meanwhile.
+// program offers it meanwhile. It holds no other file open.
 class OrphanedCopy {
 public:
-    OrphanedCopy(const QString &folder, const QString &id, std::unique_ptr<QLockFile> lock);
+    // Claims the copy `id` in folder: its lock taken, its info read. Nothing
+    // when its program runs, another program claimed it first, or it is gone
+    // or not the user's own.
+    static std::unique_ptr<OrphanedCopy> claim(const QString &folder, const QString &id);
     ~OrphanedCopy();
     OrphanedCopy(const OrphanedCopy &) = delete;
     OrphanedCopy &operator=(const OrphanedCopy &) = delete;
@@ -119,23 +132,36 @@ public:
     // Removes the copy (its entries are safe elsewhere).
     void discard();
     // Moves the copy into backupFolder, named as a backup of the file it
-    // belongs to (or of 未保存.m&m) at the time it was written. The path it
-    // now has, or an empty text when it could not be moved (it stays here).
+    // belongs to (or of 未保存.m&m) at the time it was written, readable by
+    // the user alone (0600 at most). The path it now has, or an empty text
+    // when it could not be moved (it stays here).
     QString keepAsBackup(const QString &backupFolder);
 
 private:
+    OrphanedCopy(const QString &folder, const QString &id, LockFile lock);
     void release();
 
     QString m_folder;
     QString m_id;
-    std::unique_ptr<QLockFile> m_lock;
+    LockFile m_lock;
     RecoveryInfo m_info;
 };
 
-// The copies in folder whose program is no longer running, newest first,
-// each held by this program; ownId (this program's own copy) is never among
-// them. Lock and info files a finished program left without a copy go.
-std::vector<std::unique_ptr<OrphanedCopy>> claimOrphanedCopies(const QString &folder,
-                                                               const QString &ownId = {});
+// What is in the recovery folder for this program to offer.
+struct RecoveryScan {
+    // The copies whose program is no longer running, newest first, as found
+    // (none held: OrphanedCopy::claim takes one when it is offered).
+    QStringList ids;
+    // What stands in the folder and is no file of the user's own: left alone,
+    // unread, for the caller to name once.
+    QStringList skipped;
+    // The folder is a link or another user's: nothing in it is offered.
+    bool unsafeFolder = false;
+};
+
+// Looks through folder for copies whose program is no longer running; ownId
+// (this program's own copy) is never among them. One file is open at a time.
+// Lock and info files a finished program left without a copy go.
+RecoveryScan scanOrphanedCopies(const QString &folder, const QString &ownId = {});
 
 } // namespace pokori

@@ -270,6 +270,9 @@ private Q_SLOTS:
         FakeWindow older, newer;
         PostEntry(older.table(), Pocket);
         PostEntry(newer.table(), Notebook);
+        // The files they belong to: a copy names only a file that is there.
+        for (const QString &name : {u"older.m&m"_s, u"newer.m&m"_s, u"oldest.m&m"_s})
+            QVERIFY(samples::writeFile(path(name), "0\r\n"));
         leaveCopy(folder(), bytesOf(older.table()), path(u"older.m&m"_s), now.addSecs(-60));
         leaveCopy(folder(), bytesOf(newer.table()), path(u"newer.m&m"_s), now);
         leaveCopy(folder(), bytesOf(newer.table()), path(u"oldest.m&m"_s), now.addSecs(-120));
