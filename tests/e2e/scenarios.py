@@ -3,6 +3,7 @@
 by real key and mouse events, judged by the files it writes."""
 
 import argparse
+import json
 import os
 import shutil
 import signal
@@ -21,6 +22,7 @@ ERROR = "エラー"
 CONFIRM = "確認"
 FIND = "検索"
 BACKUPS = "バックアップから開く"
+HELP_ADDING = "ポコリ帳 ヘルプ - 追加に関する注意点"
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 
 # Client-area centres of the entry dialog's text boxes (pixels).
@@ -47,7 +49,7 @@ class Program:
         self.x = x
         self.proc = x.start(program, cwd=workdir, extra_env=extra_env, args=args)
         self.main = x.wait_window(self.proc.pid, caption)
-        x.wait_active(caption)
+        self.back_to_main()
 
     def caption_is(self, caption, timeout=30):
         wait_until("caption %r" % caption,
@@ -59,7 +61,9 @@ class Program:
         return self.x.xdo("getactivewindow")
 
     def back_to_main(self):
-        self.x.wait_active(self.caption())
+        # This program's ledger window itself: with two programs on one file
+        # both windows have the same caption.
+        self.x.wait_active_window(self.main, "the ledger window of %d" % self.proc.pid)
 
     def fill_entry(self, date=None, income=None, amount=None, detail=None):
         dialog = self.modal(ENTRY)
@@ -250,7 +254,10 @@ def scenario_monthly_totals(x, program, work):
     app.add("2004/04/01", True, "1000", "otoshidama")
     app.add("2004/05/03", False, "350", "note")
     x.key("F7")
+    # The window opens in front and takes the focus; the program writes what
+    # it shows before the window is even mapped, so the dump alone is no sign.
     monthly = x.wait_window(app.proc.pid, MONTHLY)
+    x.wait_active(MONTHLY)
     header = "年月\t入金合計\t支払合計\t差引\t月末残高\n"
     wait_until("the two months shown", lambda: read_text(shown) == header
                + "2004年4月\t1,000\t0\t1,000\t1,000\n"
@@ -258,7 +265,7 @@ def scenario_monthly_totals(x, program, work):
                + "合計\t1,000\t350\t650\t650\n")
     # Back to the ledger, the monthly window staying open beside it.
     x.activate(app.main)
-    x.wait_active(TITLE)
+    app.back_to_main()
     app.add("2004/04/20", False, "1,200", "present")
     wait_until("the month and the total changed", lambda: read_text(shown) == header
                + "2004年4月\t1,000\t1,200\t-200\t-200\n"
@@ -298,9 +305,11 @@ def scenario_file_argument(x, program, work):
     # The installed command is a link; the help topics are found beside the
     # program it leads to.
     x.key("F4")
-    x.wait_window(app.proc.pid, "ポコリ帳 ヘルプ - 追加に関する注意点")
+    x.wait_window(app.proc.pid, HELP_ADDING)
+    # In front with the focus before the ledger is brought back over it.
+    x.wait_active(HELP_ADDING)
     x.activate(app.main)
-    x.wait_active(path)
+    app.back_to_main()
     app.add("2004/04/07", False, "50", "pen")
     x.key("ctrl+x")
     app.ended()
@@ -437,7 +446,8 @@ def scenario_backup_on_replace(x, program, work):
     app.caption_is(path)
     app.add("2004/04/20", False, "500", "kasa")
     x.key("ctrl+s")
-    wait_until("the file replaced", lambda: read_bytes(path) not in (None, original))
+    wait_for_bytes(path, b"5\r\n" + original[len(b"4\r\n"):]
+                   + record("2004/04/20", "500", "", "kasa", "-170"))
     kept = wait_until("a backup", lambda: os.path.isdir(backups) and os.listdir(backups))
     assert len(kept) == 1 and kept[0].startswith("four_") and kept[0].endswith(".m&m"), kept
     backup = os.path.join(backups, kept[0])
@@ -501,6 +511,21 @@ def recovery_copies(folder):
         return []
 
 
+def whole_recovery_copies(folder):
+    """Each copy as (its entries, the ledger file it names, its row count).
+    The program writes the entries first and then, beside them, which file
+    they belong to: a copy is whole only once both are there."""
+    copies = []
+    for name in recovery_copies(folder):
+        try:
+            with open(os.path.join(folder, name[:-len(".m&m")] + ".info"), "rb") as f:
+                info = json.loads(f.read().decode("utf-8"))
+        except (OSError, ValueError):
+            info = {}
+        copies.append((read_bytes(os.path.join(folder, name)), info.get("file"), info.get("rows")))
+    return copies
+
+
 def scenario_recovery_after_kill(x, program, work):
     """Two entries added to a ledger and not saved, then the program killed
     with SIGKILL: the next start offers them back, はい shows them with the
@@ -519,10 +544,11 @@ def scenario_recovery_after_kill(x, program, work):
     app = Program(x, program, work, args=[path], caption=path)
     app.add("2004/04/07", False, "50", "pen")
     app.add("2004/04/12", True, "300", "otetsudai")
-    # A moment after the last change its copy holds both entries.
-    wait_until("the recovery copy of both entries",
-               lambda: [read_bytes(os.path.join(recovery, n))
-                        for n in recovery_copies(recovery)] == [unsaved])
+    # A moment after the last change its copy holds both entries, and names
+    # the ledger they belong to: killed before that, the next start would
+    # rightly offer them as a ledger without a file.
+    wait_until("the recovery copy of both entries, naming the ledger",
+               lambda: whole_recovery_copies(recovery) == [(unsaved, path, 6)])
     os.kill(app.proc.pid, signal.SIGKILL)
     app.ended()
     assert read_bytes(path) == original, "the ledger changed before any save"
@@ -558,9 +584,8 @@ def scenario_recovery_declined(x, program, work):
     app = Program(x, program, work)
     app.add("2004/05/01", True, "700", "baito")
     unsaved = b"1\r\n" + record("2004/05/01", "", "700", "baito", "700")
-    wait_until("the recovery copy",
-               lambda: [read_bytes(os.path.join(recovery, n))
-                        for n in recovery_copies(recovery)] == [unsaved])
+    wait_until("the recovery copy, whole",
+               lambda: whole_recovery_copies(recovery) == [(unsaved, "", 1)])
     os.kill(app.proc.pid, signal.SIGKILL)
     app.ended()
     again = x.start(program, cwd=work)
@@ -629,24 +654,11 @@ def scenario_overflow_keeps_dialog(x, program, work):
     app.ended()
 
 
-def window_of(x, pid, name):
-    """The window named `name` that belongs to the process pid, also while
-    another program shows a window of the same name."""
-    def found():
-        return [w for w in x.windows(pid, name)
-                if x.xdo("getwindowpid", w, check=False) == str(pid)]
-    return wait_until("window %r of %d" % (name, pid), found)[0]
-
-
 def bring_forward(x, window):
     """Activates one of two windows that have the same caption, and waits until
     it is the active one."""
-    def active():
-        if x.xdo("getactivewindow", check=False) == window:
-            return True
-        x.activate(window)
-        return False
-    wait_until("window %s to be active" % window, active)
+    x.activate(window)
+    x.wait_active_window(window, "window %s" % window)
 
 
 def scenario_two_programs(x, program, work):
@@ -657,15 +669,17 @@ def scenario_two_programs(x, program, work):
     shutil.copyfile(os.path.join(FIXTURES, "four_entries.m&m"), path)
     original = read_bytes(path)
     first = Program(x, program, work, args=[path], caption=path)
-    first.main = window_of(x, first.proc.pid, path)
     proc = x.start(program, cwd=work, args=[path])
     # The question comes before the second program reads the file.
     x.wait_active(CONFIRM)
     x.key("alt+y")
     second = Program.__new__(Program)
     second.x, second.proc = x, proc
-    second.main = window_of(x, proc.pid, path)
+    second.main = x.wait_window(proc.pid, path)
     assert second.main != first.main
+    # The question gone, the second program's window has the focus: only now
+    # does bringing the first forward stay so.
+    second.back_to_main()
 
     bring_forward(x, first.main)
     first.add("2004/04/20", False, "500", "kasa")

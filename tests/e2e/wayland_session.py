@@ -138,8 +138,13 @@ def run(program, shots):
             raise E2EError("no help viewer among %r" % [
                 (app.get_child_at_index(i).get_role_name(), app.get_child_at_index(i).get_name())
                 for i in range(app.get_child_count())])
+        # Escape closes the viewer once it has the keys; sent sooner, it would
+        # reach the ledger window and the viewer would stay.
+        wait_until("the help viewer, active", lambda: (lambda v: v and v.get_state_set().contains(
+            Atspi.StateType.ACTIVE))(help_viewer()), timeout=10)
         shoot("help_viewer")
         x.key("Escape")
+        wait_until("the help viewer to close", lambda: not help_viewer(), timeout=10)
 
         # Save As (Ctrl+A) through Qt's own file dialog, then Exit.
         target = os.path.join(work, "wayland.m&m")

@@ -155,13 +155,18 @@ class XSession:
         return r.stdout.strip()
 
     def windows(self, pid, name=None):
-        args = ["search", "--onlyvisible", "--pid", str(pid)]
+        """The shown windows of process pid, those named exactly name if given.
+        xdotool's search ORs its conditions unless told --all (a window of pid
+        or a window of that name, of any program), and matches a name as a
+        regular expression, ignoring case: each name found is compared again."""
+        args = ["search", "--all", "--onlyvisible", "--pid", str(pid)]
         if name is not None:
             args += ["--name", "^" + _regex_escape(name) + "$"]
-        else:
-            args += ["--name", ""]
         out = self.xdo(*args, check=False)
-        return [w for w in out.split() if w]
+        found = [w for w in out.split() if w]
+        if name is not None:
+            found = [w for w in found if self.xdo("getwindowname", w, check=False) == name]
+        return found
 
     def wait_window(self, pid, name, timeout=30):
         found = wait_until("window %r" % name, lambda: self.windows(pid, name), timeout=timeout)
@@ -175,8 +180,19 @@ class XSession:
         return self.xdo("getactivewindow", "getwindowname", check=False)
 
     def wait_active(self, name, timeout=30):
-        wait_until("active window %r (now %r)" % (name, self.active_name()),
-                   lambda: self.active_name() == name, timeout=timeout)
+        """Waits until the active window is named name."""
+        self._wait_active("active window %r" % name, lambda: self.active_name() == name, timeout)
+
+    def wait_active_window(self, window, what, timeout=30):
+        """Waits until the window with that id is the active one."""
+        self._wait_active("%s to be active" % what,
+                          lambda: self.xdo("getactivewindow", check=False) == window, timeout)
+
+    def _wait_active(self, what, predicate, timeout):
+        try:
+            wait_until(what, predicate, timeout=timeout)
+        except E2EError as e:
+            raise E2EError("%s (active at the end: %r)" % (e, self.active_name())) from None
 
     def activate(self, window):
         self.xdo("windowactivate", "--sync", window, check=False)
