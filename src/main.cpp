@@ -1,8 +1,7 @@
-#include "commands/mdl_edit.h"
-#include "commands/recovery_commands.h"
 #include "files/recovery_copies.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/desktop/command_line.h"
+#include "ui/desktop/start_up.h"
 #include "ui/ledger/ledger_window.h"
 
 #include <QApplication>
@@ -55,12 +54,8 @@ int main(int argc, char *argv[])
     pokori::LedgerWindow window;
     window.enableRecovery(pokori::defaultRecoveryFolder());
     window.showCentred();
-    // Unsaved entries of a program that ended unexpectedly first: they exist
-    // nowhere else, while a file given to open is safe on the disk. Open then
-    // asks before restored entries would go.
-    pokori::mdlEdit::offerRecovery(window);
-    // Over the window, as after Open: the same messages if it cannot be read.
-    if (!commandLine.file.isEmpty())
-        pokori::mdlEdit::openFileCommand(window, commandLine.file);
+    // Recovered entries first, then FILE (or the last file, when asked for),
+    // over the window as after Open: the same messages if it cannot be read.
+    pokori::openAtStart(window, commandLine.file);
     return app.exec();
 }
