@@ -19,6 +19,7 @@
 #include "ui/help/help_viewer.h"
 #include "ui/ledger/ledger_window.h"
 #include "ui/months/monthly_totals_window.h"
+#include "ui/preferences/preferences_dialog.h"
 #include "ui/printing/print_options.h"
 #include "ui/printing/print_options_dialog.h"
 
@@ -158,6 +159,11 @@ int main(int argc, char *argv[])
         pokori::PrintOptionsDialog options({{2024, 3}, {2024, 4}}, pokori::PrintOptions{}, &window);
         options.show();
         save(&options, QStringLiteral("print_options"));
+    }
+    {
+        pokori::PreferencesDialog preferences(&window);
+        preferences.show();
+        save(&preferences, QStringLiteral("preferences"));
     }
     {
         const QByteArray bytes = QStringLiteral("日付,内訳,支払金額,入金金額\r\n"

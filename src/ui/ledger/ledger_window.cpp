@@ -26,6 +26,7 @@
 #include "ui/help/about_box.h"
 #include "ui/help/help_topics.h"
 #include "ui/months/monthly_totals_window.h"
+#include "ui/preferences/preferences_dialog.h"
 #include "ui/printing/passbook_printing.h"
 
 #include <QApplication>
@@ -184,6 +185,7 @@ void LedgerWindow::connectHandlers()
     connect(ui.mnuFindPrevious, &QAction::triggered, this, &LedgerWindow::mnuFindPrevious_Click);
     connect(ui.mnuExportCsv, &QAction::triggered, this, &LedgerWindow::mnuExportCsv_Click);
     connect(ui.mnuImportCsv, &QAction::triggered, this, &LedgerWindow::mnuImportCsv_Click);
+    connect(ui.mnuPreferences, &QAction::triggered, this, &LedgerWindow::mnuPreferences_Click);
     connect(m_recentFiles, &RecentFiles::fileChosen, this, &LedgerWindow::mnuRecentFile_Click);
 
     // Redo also answers Ctrl+Shift+Z, as in most programs.
@@ -546,6 +548,9 @@ void LedgerWindow::closeFindBoxQuietly()
 void LedgerWindow::mnuExportCsv_Click() { csvExportCommand(*this); }
 
 void LedgerWindow::mnuImportCsv_Click() { csvImportCommand(*this); }
+
+void LedgerWindow::mnuPreferences_Click() { runPreferencesDialog(this); }
+
 void LedgerWindow::mnuRecentFile_Click(const QString &path)
 {
     runWhenIdle([this, path] { mdlEdit::openFileCommand(*this, path); });

@@ -112,6 +112,7 @@ public:
     void mnuFindPrevious_Click();
     void mnuExportCsv_Click();
     void mnuImportCsv_Click();
+    void mnuPreferences_Click();
     void mnuRecentFile_Click(const QString &path);
     void Form_DragDrop(const QString &path);
 

@@ -12,6 +12,7 @@
 #include "ui/help/help_viewer.h"
 #include "ui/ledger/ledger_window.h"
 #include "ui/months/monthly_totals_window.h"
+#include "ui/preferences/preferences_dialog.h"
 #include "ui/printing/print_options_dialog.h"
 
 #include <QAbstractItemView>
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -191,6 +193,25 @@ QList<WindowUnderTest> windows()
              QVERIFY(prepareBackup(folder, file, "0\r\n").keep().status ==
                      BackupResult::Status::Kept);
              inspectModal([&] { runBackupsDialog(nullptr, folder, file); }, inspect);
+         }},
+        {"preferences, 全般",
+         [](const Inspect &inspect) {
+             inspectModal([] { runPreferencesDialog(nullptr); }, inspect);
+         }},
+        {"preferences, CSV",
+         [](const Inspect &inspect) {
+             inspectModal([] { runPreferencesDialog(nullptr); },
+                          [&](QWidget *modal) {
+                              modal->findChild<QListWidget *>(u"pageList"_s)->setCurrentRow(1);
+                              inspect(modal);
+                          });
+         }},
+        {"preferences folder",
+         [](const Inspect &inspect) {
+             PreferencesDialog preferences;
+             inspectFileDialog(
+                 [&] { preferences.findChild<QPushButton *>(u"chooseImportFolder"_s)->click(); },
+                 &preferences, inspect);
          }},
         {"message box",
          [](const Inspect &inspect) {

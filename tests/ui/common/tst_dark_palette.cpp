@@ -8,6 +8,7 @@
 #include "ui/ledger/ledger_window.h"
 #include "ui/months/monthly_chart.h"
 #include "ui/months/monthly_totals_window.h"
+#include "ui/preferences/preferences_dialog.h"
 #include "ui/printing/print_options.h"
 #include "ui/printing/print_options_dialog.h"
 
@@ -91,8 +92,9 @@ void TestDarkPalette::addedWindowsTakeTheSystemColours()
     ledger.mnuMonthly_Click();
     ledger.mnuFind_Click();
     PrintOptionsDialog options({{2024, 4}}, PrintOptions{});
+    PreferencesDialog preferences;
     openHelpViewer(QStringLiteral(POKORI_BIN_DIR "/ADD.HLP"));
-    const QList<QWidget *> windows = {ledger.monthlyTotalsWindow(), &options,
+    const QList<QWidget *> windows = {ledger.monthlyTotalsWindow(), &options, &preferences,
                                       topLevelWindow<HelpViewer>()};
     for (QWidget *window : windows) {
         QVERIFY(window);

@@ -211,6 +211,8 @@ private Q_SLOTS:
                                              u"mnuExportPdf|PDFに書き出す(&D)...|"_s,
                                              u"mnuExportCsv|CSVに書き出す(&E)...|"_s,
                                              u"mnuImportCsv|CSVから読み込む(&I)...|"_s,
+                                             u"mnuBarPreferences|-|"_s,
+                                             u"mnuPreferences|設定(&T)...|Ctrl+,"_s,
                                              u"mnuBar2|-|"_s,
                                              u"mnuExit|終了(&X)|Ctrl+X"_s};
         QTest::newRow("data") << u"mnuData"_s << u"データ編集(&D)"_s
