@@ -68,8 +68,8 @@ EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryD
     m_ui->DTPicker1->setDate(QDate::currentDate());
     m_ui->DTPicker1->setFocus();
     // Tab leaves the date picker at once (the arrow keys move between its
-    // parts) and stops at each option, chosen or not, which Qt's own tab
-    // handling of an exclusive group would skip.
+    // parts) and stops once at the options, also while neither is chosen,
+    // where Qt's own tab handling of an exclusive group would skip both.
     const QList<QWidget *> tabStops = {
         m_ui->DTPicker1,     m_ui->In,    m_ui->Out,     m_ui->txtMoney,
         m_ui->txtExpression, m_ui->Kinyu, m_ui->Command2};
@@ -164,6 +164,18 @@ bool EntryDialog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool plain = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                           key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        if (arrow && key->modifiers() == Qt::NoModifier &&
+            (watched == m_ui->In || watched == m_ui->Out)) {
+            // Either arrow goes to the other option and chooses it, as in a
+            // group of options on the desktops the program comes from; Qt's
+            // own would go by where the buttons stand and skip Up and Down.
+            QRadioButton *other = watched == m_ui->In ? m_ui->Out : m_ui->In;
+            other->setFocus(Qt::OtherFocusReason);
+            other->setChecked(true);
+            return true;
+        }
         if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
             if (watched == m_ui->DTPicker1 && !readTypedDate())
                 return true;
@@ -177,13 +189,20 @@ bool EntryDialog::eventFilter(QObject *watched, QEvent *event)
 
 void EntryDialog::moveFocus(QWidget *from, bool forward)
 {
-    // Along the tab order of the layout, through every control that takes focus.
+    // Along the tab order of the layout, through every control that takes
+    // focus. 収入 and 支出 are one stop, as a group of options is: Tab enters
+    // it at the chosen one (収入 while neither is) and the arrow keys move
+    // inside it.
+    const auto isOption = [this](const QWidget *w) { return w == m_ui->In || w == m_ui->Out; };
     QWidget *next = from;
     do {
         next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
     } while (next != from &&
-             !(isAncestorOf(next) && !next->focusProxy() && next->isVisibleTo(this) &&
-               next->isEnabled() && next->focusPolicy() != Qt::NoFocus));
+             (!(isAncestorOf(next) && !next->focusProxy() && next->isVisibleTo(this) &&
+                next->isEnabled() && next->focusPolicy() != Qt::NoFocus) ||
+              (isOption(next) && isOption(from))));
+    if (isOption(next))
+        next = m_ui->Out->isChecked() ? m_ui->Out : m_ui->In;
     next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 

@@ -183,17 +183,17 @@ private Q_SLOTS:
     void focusOnTheOptionsShows_data()
     {
         QTest::addColumn<QString>("option");
-        QTest::addColumn<int>("tabs");
-        QTest::newRow("収入") << u"In"_s << 1;
-        QTest::newRow("支出") << u"Out"_s << 2;
+        QTest::newRow("収入") << u"In"_s;
+        QTest::newRow("支出") << u"Out"_s;
     }
     void focusOnTheOptionsShows()
     {
         QFETCH(QString, option);
-        QFETCH(int, tabs);
         EntryDialog dialog;
-        showActive(dialog);
         auto *button = dialog.findChild<QRadioButton *>(option);
+        // Tab goes to the chosen option.
+        button->setChecked(true);
+        showActive(dialog);
         // The caption beside the round indicator, where the focus frame goes.
         QStyleOptionButton opt;
         opt.initFrom(button);
@@ -202,8 +202,7 @@ private Q_SLOTS:
         const QRect caption(indicatorRight + 2, 0, button->width() - indicatorRight - 2,
                             button->height());
         const QImage unfocused = button->grab(caption).toImage();
-        for (int i = 0; i < tabs; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), button);
         const QImage focused = button->grab(caption).toImage();
         QVERIFY2(clearlyChangedPixels(unfocused, focused) >= 20,
@@ -469,19 +468,106 @@ private Q_SLOTS:
         QCOMPARE(picker->date(), QDate(2026, 12, 20));
     }
 
+    void tabOrder_data()
+    {
+        QTest::addColumn<QString>("chosen"); // empty: neither
+        QTest::addColumn<QString>("stop");   // the one stop of the options
+        QTest::newRow("neither chosen") << QString() << u"In"_s;
+        QTest::newRow("収入 chosen") << u"In"_s << u"In"_s;
+        QTest::newRow("支出 chosen") << u"Out"_s << u"Out"_s;
+    }
+    // 収入 and 支出 are one stop, as a group of options is.
     void tabOrder()
     {
+        QFETCH(QString, chosen);
+        QFETCH(QString, stop);
         EntryDialog dialog;
+        if (!chosen.isEmpty())
+            dialog.findChild<QRadioButton *>(chosen)->setChecked(true);
         showActive(dialog);
-        const QStringList order = {u"In"_s,    u"Out"_s,      u"txtMoney"_s, u"txtExpression"_s,
+        const QStringList order = {stop,       u"txtMoney"_s, u"txtExpression"_s,
                                    u"Kinyu"_s, u"Command2"_s, u"DTPicker1"_s};
         for (const QString &name : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(focusName(), name);
         }
         // Shift+Tab goes back the same way.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(focusName(), u"Command2"_s);
+        const QStringList back = {u"Command2"_s, u"Kinyu"_s, u"txtExpression"_s,
+                                  u"txtMoney"_s, stop,       u"DTPicker1"_s};
+        for (const QString &name : back) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(focusName(), name);
+        }
+    }
+
+    // Inside the options the arrow keys move, and choose once one is chosen.
+    void arrowKeysMoveBetweenTheOptions_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Right") << int(Qt::Key_Right);
+        QTest::newRow("Down") << int(Qt::Key_Down);
+    }
+    void arrowKeysMoveBetweenTheOptions()
+    {
+        QFETCH(int, key);
+        EntryDialog dialog;
+        showActive(dialog);
+        auto *in = child<QRadioButton>(&dialog, "In");
+        auto *out = child<QRadioButton>(&dialog, "Out");
+        QTest::keyClick(&dialog, Qt::Key_I, Qt::AltModifier);
+        QVERIFY(in->isChecked());
+        QTest::keyClick(in, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), out);
+        QVERIFY(out->isChecked());
+        QVERIFY(!in->isChecked());
+        QTest::keyClick(out, key == Qt::Key_Right ? Qt::Key_Left : Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), in);
+        QVERIFY(in->isChecked());
+        // Tab goes on to the amount at once.
+        QTest::keyClick(in, Qt::Key_Tab);
+        QCOMPARE(focusName(), u"txtMoney"_s);
+    }
+
+    // A typical entry of this month, typed from the keyboard alone: the day,
+    // the side, the amount, the description and Enter (with F1 before it, 8
+    // keys and the amount's and description's own).
+    void typicalEntryByKeys_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("income");
+        QTest::newRow("収入") << int(Qt::Key_I) << true;
+        QTest::newRow("支出") << int(Qt::Key_O) << false;
+    }
+    void typicalEntryByKeys()
+    {
+        QFETCH(int, side);
+        QFETCH(bool, income);
+        EntryDialog dialog;
+        showActive(dialog);
+        const QDate today = QDate::currentDate();
+        int keys = 0;
+        const auto press = [&keys](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+            ++keys;
+        };
+        const auto type = [&keys](const QString &text) {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            keys += int(text.size());
+        };
+        type(u"5"_s);
+        press(side, Qt::AltModifier);
+        press(Qt::Key_Tab);
+        type(u"500"_s);
+        press(Qt::Key_Tab);
+        type(u"x"_s);
+        press(Qt::Key_Return);
+        QCOMPARE(dialog.Tag(), u"Kinyu"_s);
+        QCOMPARE(dialog.values().date, QDate(today.year(), today.month(), 5));
+        QCOMPARE(dialog.values().income, income);
+        QCOMPARE(dialog.values().amountText, u"500"_s);
+        QCOMPARE(dialog.values().description, u"x"_s);
+        // 1 for the date, 1 for the side, 2 Tabs, 1 Enter; 3 and 1 typed.
+        QCOMPARE(keys - 3 - 1, 5);
     }
 
     void optionsAreExclusiveButNeitherAtLoad()
