@@ -64,29 +64,24 @@ QString foldCell(const QString &text, int col)
     return isAmountColumn(col) ? halfWidthAmountText(foldForFind(text)) : foldForFind(text);
 }
 
+// A cell or the query as a find with these options compares it.
+QString compared(const QString &text, int col, const FindQuery &query)
+{
+    QString s = query.ignoreCaseAndWidth ? foldCell(text, col) : foldLookalikeMarks(text);
+    // Dates and amounts hold no kana.
+    return query.ignoreKana && col == ColDetail ? foldKana(s) : s;
+}
+
 QString queryText(const FindQuery &query)
 {
-    if (!query.ignoreCaseAndWidth)
-        return query.text;
-    return query.field == FindField::Amount ? foldCell(query.text, ColPayment)
-                                            : foldForFind(query.text);
+    return compared(query.text, columnsOf(query.field).constFirst(), query);
 }
 
 } // namespace
 
-QString foldForFind(const QString &text)
-{
-    // Both leave a text they do not change shared, so an already folded cell
-    // costs no copy.
-    return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
-}
-
 QList<int> findRows(const LedgerTable &table, const FindQuery &query)
 {
-    const bool fold = query.ignoreCaseAndWidth;
-    const auto text = [&](int r, int c) {
-        return fold ? foldCell(table.TextMatrix(r, c), c) : table.TextMatrix(r, c);
-    };
+    const auto text = [&](int r, int c) { return compared(table.TextMatrix(r, c), c, query); };
     return matchRows(table.Rows(), queryText(query), query.field, text,
                      [&](int r, int c) { return readAmount(text(r, c)); });
 }
@@ -155,13 +150,26 @@ const LedgerFinder::FoldedRow &LedgerFinder::folded(int row, int col) const
     return cached;
 }
 
+const QString &LedgerFinder::kanaFoldedDetail(int row) const
+{
+    const FoldedRow &detail = folded(row, ColDetail);
+    FoldedRow &cached = m_rows[row - 1];
+    if (!(cached.known & (1u << KanaBit))) {
+        cached.kanaDetail = foldKana(detail.texts[ColDetail]);
+        cached.known |= quint8(1u << KanaBit);
+    }
+    return cached.kanaDetail;
+}
+
 QList<int> LedgerFinder::findRows(const FindQuery &query) const
 {
     if (!query.ignoreCaseAndWidth)
         return pokori::findRows(m_table, query);
     return matchRows(
         m_table.Rows(), queryText(query), query.field,
-        [this](int r, int c) -> const QString & {
+        [this, kana = query.ignoreKana](int r, int c) -> const QString & {
+            if (kana && c == ColDetail)
+                return kanaFoldedDetail(r);
             return folded(r, c).texts[static_cast<std::size_t>(c)];
         },
         [this](int r, int c) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/text_folding.h"
 #include "ledger/ledger_table.h"
 
 #include <QList>
@@ -24,12 +25,13 @@ struct FindQuery {
     // Compare after NFKC folding and case folding, so that ｼﾞｭｰｽ finds ジュース,
     // １２０ finds 120 and abc finds ABC.
     bool ignoreCaseAndWidth = true;
+    // Compare katakana as hiragana, so that じゅーす finds ジュース.
+    bool ignoreKana = true;
 };
 
-// The text as a find compares it when case and width do not count.
-QString foldForFind(const QString &text);
-
-// The data rows (1 .. Rows() - 1) that a query finds, top to bottom. A text is
+// The data rows (1 .. Rows() - 1) that a query finds, top to bottom. Marks
+// that look alike and that the file keeps as one code (〜 and ～) are the same
+// to every find. A text is
 // found in 内訳 and 日付 where it occurs in the cell. In 金額 a number finds the
 // amounts of the same value (1500 finds 1,500 but not 15,000), anything else
 // the amount texts it occurs in. An empty text finds nothing.
@@ -62,8 +64,10 @@ public:
 
 private:
     static constexpr int FoldedColumns = ColDetail + 1; // date, payment, deposit, detail
+    static constexpr int KanaBit = FoldedColumns;       // the bit of kanaDetail in known
     struct FoldedRow {
         std::array<QString, FoldedColumns> texts;
+        QString kanaDetail;            // the folded 内訳 with katakana as hiragana
         std::optional<double> payment; // the folded amounts read as numbers
         std::optional<double> deposit;
         quint8 known = 0; // a bit for each column whose folded text is there
@@ -71,6 +75,7 @@ private:
     // Data row `row` with the folded text of column `col` there (both amounts
     // together): a find folds only the columns it reads.
     const FoldedRow &folded(int row, int col) const;
+    const QString &kanaFoldedDetail(int row) const;
 
     const LedgerTable &m_table;
     // Index r - 1 for data row r.

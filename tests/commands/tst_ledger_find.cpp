@@ -1,4 +1,5 @@
 #include "commands/ledger_find.h"
+#include "files/cp932.h"
 #include "ledger/balances.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
@@ -92,6 +93,69 @@ private Q_SLOTS:
         LedgerFinder finder(t.table());
         QCOMPARE(finder.findRows(query), rows);
         QCOMPARE(finder.findRows(query), rows);
+    }
+
+    // A description as typed on Linux and as it reads back after a save (the
+    // file keeps one CP932 code for marks that look alike), and a query typed
+    // again: what looks the same is found, before and after the save.
+    void findsWhatTheUserSees_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("fold");
+        QTest::addColumn<bool>("kana");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("wave dash") << u"5〜6月分"_s << u"5〜6"_s << true << true << true;
+        QTest::newRow("wave dash, full-width tilde typed")
+            << u"5〜6月分"_s << u"5～6"_s << true << true << true;
+        QTest::newRow("wave dash, exact") << u"5〜6月分"_s << u"5〜6"_s << false << false << true;
+        QTest::newRow("minus sign") << u"−500円の返金"_s << u"−500"_s << true << true << true;
+        QTest::newRow("minus sign, exact")
+            << u"−500円の返金"_s << u"−500"_s << false << false << true;
+        QTest::newRow("em dash") << u"本—上巻"_s << u"本—上"_s << true << true << true;
+        QTest::newRow("horizontal bar typed") << u"本—上巻"_s << u"本―上"_s << true << true << true;
+        QTest::newRow("double vertical line") << u"A‖B"_s << u"A‖B"_s << true << true << true;
+        QTest::newRow("parallel typed") << u"A‖B"_s << u"A∥B"_s << true << true << true;
+        QTest::newRow("yen sign") << u"¥500の本"_s << u"¥500"_s << true << true << true;
+        QTest::newRow("full-width yen typed")
+            << u"¥500の本"_s << u"￥500"_s << true << true << true;
+        QTest::newRow("yen sign, exact") << u"¥500の本"_s << u"¥500"_s << false << false << true;
+        QTest::newRow("hiragana finds katakana")
+            << u"ジュース"_s << u"じゅーす"_s << true << true << true;
+        QTest::newRow("katakana finds hiragana")
+            << u"おやつ"_s << u"オヤツ"_s << true << true << true;
+        QTest::newRow("hiragana finds half-width katakana")
+            << u"ｼﾞｭｰｽ"_s << u"じゅーす"_s << true << true << true;
+        QTest::newRow("part of a word")
+            << u"自販機のジュース"_s << u"じゅ"_s << true << true << true;
+        QTest::newRow("kana folded with case and width counted")
+            << u"ジュース"_s << u"じゅーす"_s << false << true << true;
+        QTest::newRow("kana count when asked")
+            << u"ジュース"_s << u"じゅーす"_s << true << false << false;
+        QTest::newRow("another word") << u"ジュース"_s << u"じゅく"_s << true << true << false;
+    }
+    void findsWhatTheUserSees()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, query);
+        QFETCH(bool, fold);
+        QFETCH(bool, kana);
+        QFETCH(bool, found);
+        const QString readBack = cp932::decode(cp932::encode(typed));
+        QVERIFY(!readBack.isEmpty());
+        for (const QString &cell : {typed, readBack}) {
+            samples::SetUpTable t;
+            t.setRows({{u"2026/12/01"_s, u"100"_s, u""_s, u"お茶"_s, u"-100"_s},
+                       {u"2026/12/02"_s, u"100"_s, u""_s, cell, u"-200"_s}});
+            FindQuery q{query};
+            q.ignoreCaseAndWidth = fold;
+            q.ignoreKana = kana;
+            const QList<int> rows = found ? QList<int>{2} : QList<int>{};
+            QCOMPARE(findRows(t.table(), q), rows);
+            LedgerFinder finder(t.table());
+            QCOMPARE(finder.findRows(q), rows);
+            QCOMPARE(finder.findRows(q), rows);
+        }
     }
 
     void steps_data()
@@ -201,12 +265,35 @@ private Q_SLOTS:
         QTest::newRow("ideographic space") << u"a　b"_s << u"a b"_s;
         QTest::newRow("hiragana stays hiragana") << u"じゅーす"_s << u"じゅーす"_s;
         QTest::newRow("kanji unchanged") << u"自販機"_s << u"自販機"_s;
+        QTest::newRow("wave dash as the file reads it") << u"5〜6"_s << u"5~6"_s;
+        QTest::newRow("full-width tilde") << u"5～6"_s << u"5~6"_s;
+        QTest::newRow("minus sign") << u"−1"_s << u"-1"_s;
+        QTest::newRow("em dash as the file reads it") << u"—"_s << u"―"_s;
+        QTest::newRow("double vertical line as the file reads it") << u"‖"_s << u"∥"_s;
+        QTest::newRow("yen signs as the byte 0x5C") << u"¥￥\\"_s << u"\\\\\\"_s;
     }
     void folding()
     {
         QFETCH(QString, text);
         QFETCH(QString, folded);
         QCOMPARE(foldForFind(text), folded);
+    }
+
+    void kanaFolding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("katakana") << u"ジュース"_s << u"じゅーす"_s;
+        QTest::newRow("small kana and ヶ") << u"ァヵヶ"_s << u"ぁゕゖ"_s;
+        QTest::newRow("iteration marks") << u"ヽヾ"_s << u"ゝゞ"_s;
+        QTest::newRow("ヷ has no hiragana") << u"ヷ"_s << u"ヷ"_s;
+        QTest::newRow("hiragana, kanji and Latin stay") << u"お茶と本 abc"_s << u"お茶と本 abc"_s;
+    }
+    void kanaFolding()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, folded);
+        QCOMPARE(foldKana(text), folded);
     }
 };
 

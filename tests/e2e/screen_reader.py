@@ -175,7 +175,7 @@ def run(program, lang, shots):
 
         # Two entries posted, the grid focused: moving the cursor is announced
         # with the cell's column and its whole row.
-        x.key("Tab")  # to 金額 past 支出's own stop
+        x.key("Tab")  # to 金額: 収入 and 支出 are one stop
         wait_until("the focus on 金額", lambda: has_state(
             Atspi, controls["金額"], Atspi.StateType.FOCUSED), timeout=5)
         x.type("120")
@@ -185,7 +185,7 @@ def run(program, lang, shots):
         x.wait_active(TITLE)
         x.key("F1")
         x.wait_active(ENTRY)
-        x.key("alt+i", "Tab", "Tab")
+        x.key("alt+i", "Tab")
         x.type("3000")
         x.key("Tab")
         x.type("gift")

@@ -104,7 +104,7 @@ def run(program, shots):
                    timeout=10)
         wait_until("the focus on 日付", lambda: focused("日付"), timeout=5)
         x.type("2026/12/20")
-        x.key("alt+i", "Tab", "Tab")  # past 支出, which has a stop of its own
+        x.key("alt+i", "Tab")  # 収入 and 支出 are one stop
         wait_until("the focus on 金額", lambda: focused("金額"), timeout=5)
         x.type("3000")
         x.key("Tab")

@@ -11,6 +11,7 @@
 #include "ui/common/icons.h"
 #include "ui/common/message_box.h"
 #include "ui/common/window_placement.h"
+#include "ui/entry/description_offers.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -18,7 +19,6 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QShortcutEvent>
-#include <QStringListModel>
 
 #include <limits>
 
@@ -101,13 +101,8 @@ void EntryDialog::amountTyped(const QString &text)
 void EntryDialog::setDescriptionHistory(const DescriptionHistory &history)
 {
     m_history = &history;
-    auto *completer =
-        new QCompleter(new QStringListModel(history.mostUsedFirst(), this), m_ui->txtExpression);
-    // In the model's order, the most used first; also where the typed text
-    // is inside a description (ジュ offers 自販機のジュース).
-    completer->setModelSorting(QCompleter::UnsortedModel);
-    completer->setFilterMode(Qt::MatchContains);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    // Offered by what the user sees: width, case, marks and kana folded.
+    auto *completer = new DescriptionCompleter(history.mostUsedFirst(), m_ui->txtExpression);
     completer->setMaxVisibleItems(8);
     m_ui->txtExpression->setCompleter(completer);
     // Enter while the offers are open but none is chosen accepts the dialog,

@@ -38,7 +38,8 @@ FindBox::FindBox(const LedgerTable &table, const LedgerFinder &finder, QWidget *
     for (QAbstractButton *option :
          {static_cast<QAbstractButton *>(ui.inDetail), static_cast<QAbstractButton *>(ui.inDate),
           static_cast<QAbstractButton *>(ui.inAmount),
-          static_cast<QAbstractButton *>(ui.ignoreCaseAndWidth)})
+          static_cast<QAbstractButton *>(ui.ignoreCaseAndWidth),
+          static_cast<QAbstractButton *>(ui.ignoreKana)})
         connect(option, &QAbstractButton::toggled, this, &FindBox::forgetMatches);
 
     // What is found changes with the ledger; where the cursor stands among the
@@ -92,6 +93,7 @@ FindQuery FindBox::query() const
                   : m_ui->inAmount->isChecked() ? FindField::Amount
                                                 : FindField::Detail;
     query.ignoreCaseAndWidth = m_ui->ignoreCaseAndWidth->isChecked();
+    query.ignoreKana = m_ui->ignoreKana->isChecked();
     return query;
 }
 

@@ -973,6 +973,50 @@ private Q_SLOTS:
         QCOMPARE(offered(completer), QStringList{u"おこづかい"_s});
     }
 
+    // What is offered is matched as find matches: width, case, look-alike
+    // marks and kana do not count; the offer is written as the ledger has it.
+    void offersSeeWhatTheUserSees_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("offers");
+        const QStringList juice{u"ジュース"_s, u"自販機のジュース"_s};
+        QTest::newRow("katakana") << u"ジュ"_s << juice;
+        QTest::newRow("half-width katakana") << u"ｼﾞｭ"_s << juice;
+        QTest::newRow("hiragana") << u"じゅ"_s << juice;
+        QTest::newRow("hiragana for a hiragana word") << u"こづ"_s << QStringList{u"おこづかい"_s};
+        QTest::newRow("katakana for a hiragana word")
+            << u"オコヅ"_s << QStringList{u"おこづかい"_s};
+        QTest::newRow("Latin, either width and case")
+            << u"ｂｏｏｋ"_s << QStringList{u"Book Off"_s};
+        QTest::newRow("wave dash as typed on Linux") << u"5〜6"_s << QStringList{u"5～6月分"_s};
+    }
+    void offersSeeWhatTheUserSees()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, offers);
+        LedgerTable table;
+        historyRows(table);
+        // As a file written on Windows reads back: ～ (U+FF5E) for the wave dash.
+        table.appendRows(QList<std::array<QString, 5>>{
+            {u"2026/03/01"_s, u"1,000"_s, u""_s, u"Book Off"_s, u""_s},
+            {u"2026/03/02"_s, u"500"_s, u""_s, u"5～6月分"_s, u""_s}});
+        DescriptionHistory history(table);
+        EntryDialog dialog;
+        dialog.setDescriptionHistory(history);
+        showActive(dialog);
+        auto *box = child<QLineEdit>(&dialog, "txtExpression");
+        box->setFocus();
+        commit(box, typed);
+        QCompleter *completer = box->completer();
+        QTRY_VERIFY(completer->popup()->isVisible());
+        QCOMPARE(offered(completer), offers);
+        // Chosen, the offer goes into the box as the ledger holds it.
+        QTest::keyClick(completer->popup(), Qt::Key_Down);
+        QTest::keyClick(completer->popup(), Qt::Key_Return);
+        QTRY_VERIFY(!completer->popup()->isVisible());
+        QCOMPARE(box->text(), offers.constFirst());
+    }
+
     // Choosing an offer that was always the same amount and side fills those
     // boxes while they are empty; nothing the user typed or chose is changed.
     void choosingFillsWhatIsEmpty_data()

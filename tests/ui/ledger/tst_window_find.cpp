@@ -177,6 +177,34 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), findText());
     }
 
+    // じゅーす finds ジュース while 「ひらがなとカタカナを区別しない」 is on, as it
+    // is at first; off, it finds nothing.
+    void kanaFolded_data()
+    {
+        QTest::addColumn<bool>("kana");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("on at first") << true << u"1 / 3 件"_s;
+        QTest::newRow("off") << false << u"見つかりません"_s;
+    }
+    void kanaFolded()
+    {
+        QFETCH(bool, kana);
+        QFETCH(QString, said);
+        openBox();
+        auto *option = inBox<QCheckBox>(u"ignoreKana"_s);
+        QVERIFY(option);
+        QVERIFY(option->isChecked());
+        QCOMPARE(option->text(), u"ひらがなとカタカナを区別しない(&K)"_s);
+        if (!kana)
+            QTest::mouseClick(option, Qt::LeftButton);
+        QCOMPARE(option->isChecked(), kana);
+        typeFind(u"じゅーす"_s);
+        QTest::keyClick(findText(), Qt::Key_Return);
+        QCOMPARE(status(), said);
+        if (kana)
+            verifyChosen(1);
+    }
+
     void counts_data()
     {
         QTest::addColumn<QString>("text");
