@@ -756,6 +756,11 @@ def run(name, program, shots, lang):
 
 
 def main():
+    # The checks are assert statements, which python -O (or PYTHONOPTIMIZE)
+    # would leave out: every scenario would pass.
+    if not __debug__:
+        sys.stderr.write("scenarios.py: run without -O and PYTHONOPTIMIZE\n")
+        return 2
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--scenario", action="append", choices=sorted(SCENARIOS))
