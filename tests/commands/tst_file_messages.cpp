@@ -6,6 +6,7 @@
 #include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
 
+#include "child_process.h"
 #include "fake_window.h"
 #include "ledger_samples.h"
 
@@ -16,12 +17,10 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <functional>
 
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace pokori;
@@ -40,18 +39,6 @@ QByteArray records(int n)
     for (int i = 0; i < n; ++i)
         bytes += Record;
     return bytes;
-}
-
-// Runs body in a forked child and returns its exit code (or -signal).
-int inChild(const std::function<int()> &body)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        return -1000;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 // The messages the Save command showed in a child process with the faults given.

@@ -3,6 +3,8 @@
 // owner of the file replaced, and the temporary files a killed save leaves.
 #include "files/atomic_write.h"
 
+#include "ledger_samples.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,18 +28,6 @@ namespace {
 
 const QByteArray Old = "1\r\n\"2004/01/01\",\"\",\"5\",\"old\",\"5\"\r\n";
 const QByteArray New = "1\r\n\"2004/04/01\",\"\",\"1000\",\"new\",\"1000\"\r\n";
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QStringList filesIn(const QString &folder)
 {
@@ -147,13 +137,13 @@ void TestAtomicWrite::failureKeepsOldFile()
     QFETCH(int, error);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"ledger.m&m"_s);
-    QVERIFY(writeBytes(path, Old));
+    QVERIFY(samples::writeFile(path, Old));
 
     const ChildOutcome out = writeInChild(path, faults);
     QVERIFY(out.ran);
     QCOMPARE(out.status, status);
     QCOMPARE(out.systemError, error);
-    QCOMPARE(readBytes(path), status == FileWriteResult::Status::Ok ? New : Old);
+    QCOMPARE(samples::readAll(path), status == FileWriteResult::Status::Ok ? New : Old);
     QCOMPARE(filesIn(dir.path()), QStringList{u"ledger.m&m"_s});
     QVERIFY(!out.replaced);
 }
@@ -165,13 +155,13 @@ void TestAtomicWrite::failingFolderSyncIsReported()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"ledger.m&m"_s);
-    QVERIFY(writeBytes(path, Old));
+    QVERIFY(samples::writeFile(path, Old));
     const ChildOutcome out = writeInChild(path, u"fsync:%1"_s.arg(EIO));
     QVERIFY(out.ran);
     QCOMPARE(out.status, FileWriteResult::Status::WriteFailed);
     QCOMPARE(out.systemError, EIO);
     QVERIFY(out.replaced);
-    QCOMPARE(readBytes(path), New);
+    QCOMPARE(samples::readAll(path), New);
     QCOMPARE(filesIn(dir.path()), QStringList{u"ledger.m&m"_s});
 }
 
@@ -240,7 +230,7 @@ void TestAtomicWrite::keepsModeAndOwner()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"ledger.m&m"_s);
     const QByteArray name = QFile::encodeName(path);
-    QVERIFY(writeBytes(path, Old));
+    QVERIFY(samples::writeFile(path, Old));
     uid_t uid = ::geteuid();
     gid_t gid = ::getegid();
     if (otherOwner) {
@@ -256,7 +246,7 @@ void TestAtomicWrite::keepsModeAndOwner()
 
     const FileWriteResult r = writeFileAtomically(path, New);
     QVERIFY2(r.ok(), qPrintable(r.errorString));
-    QCOMPARE(readBytes(path), New);
+    QCOMPARE(samples::readAll(path), New);
     struct stat st {};
     QCOMPARE(::stat(name.constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), mode);
@@ -269,12 +259,12 @@ void TestAtomicWrite::refusesFileWithoutWriteBit()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"ledger.m&m"_s);
-    QVERIFY(writeBytes(path, Old));
+    QVERIFY(samples::writeFile(path, Old));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const FileWriteResult r = writeFileAtomically(path, New);
     QCOMPARE(r.status, FileWriteResult::Status::CannotOpen);
     QCOMPARE(r.systemError, EACCES);
-    QCOMPARE(readBytes(path), Old);
+    QCOMPARE(samples::readAll(path), Old);
     QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     QCOMPARE(filesIn(dir.path()), QStringList{u"ledger.m&m"_s});
@@ -301,11 +291,11 @@ void TestAtomicWrite::killedSaveLeavesRecognisableTemporary()
     if (anonymous && !hasAnonymousTemporaries(dir.path()))
         QSKIP("the file system of the temporary folder has no anonymous temporary files");
     const QString path = dir.filePath(u"ledger.m&m"_s);
-    QVERIFY(writeBytes(path, Old));
+    QVERIFY(samples::writeFile(path, Old));
 
     const ChildOutcome out = writeInChild(path, faults);
     QVERIFY(out.killed);
-    QCOMPARE(readBytes(path), Old);
+    QCOMPARE(samples::readAll(path), Old);
     QStringList left = filesIn(dir.path());
     left.removeOne(u"ledger.m&m"_s);
     if (anonymous && faults.startsWith(u"fdatasync"))
@@ -324,7 +314,7 @@ void TestAtomicWrite::killedSaveLeavesRecognisableTemporary()
         QVERIFY(age(dir.filePath(name), StaleTemporaryAgeSeconds + 60));
     QVERIFY(writeFileAtomically(path, New).ok());
     QCOMPARE(filesIn(dir.path()), QStringList{u"ledger.m&m"_s});
-    QCOMPARE(readBytes(path), New);
+    QCOMPARE(samples::readAll(path), New);
 }
 
 void TestAtomicWrite::removesOnlyOurStaleTemporaries()
@@ -337,7 +327,7 @@ void TestAtomicWrite::removesOnlyOurStaleTemporaries()
         u"ledger.m&m.pokori-Ab12Cd.tmp"_s, u".ledger.m&m.pokori-Ab12.tmp"_s,
         u".ledger.m&m.pokori-Ab12C!.tmp"_s, u".ledger.m&m.Ab12Cd"_s, u"notes.txt"_s};
     for (const QString &name : ours + notOurs) {
-        QVERIFY(writeBytes(dir.filePath(name), "x"));
+        QVERIFY(samples::writeFile(dir.filePath(name), "x"));
         QVERIFY(age(dir.filePath(name), 2 * StaleTemporaryAgeSeconds));
     }
     // A link of our name is never followed or removed.
@@ -349,7 +339,7 @@ void TestAtomicWrite::removesOnlyOurStaleTemporaries()
     if (::geteuid() == 0) {
         // Another user's temporary file is theirs to remove.
         const QString foreign = u".theirs.m&m.pokori-Th3irs.tmp"_s;
-        QVERIFY(writeBytes(dir.filePath(foreign), "x"));
+        QVERIFY(samples::writeFile(dir.filePath(foreign), "x"));
         const passwd *nobody = ::getpwnam("nobody");
         QVERIFY(nobody);
         QCOMPARE(::chown(QFile::encodeName(dir.filePath(foreign)).constData(), nobody->pw_uid,
@@ -364,7 +354,7 @@ void TestAtomicWrite::removesOnlyOurStaleTemporaries()
     QStringList after = filesIn(dir.path());
     after.sort();
     QCOMPARE(after, expected);
-    QCOMPARE(readBytes(dir.filePath(u"notes.txt"_s)), QByteArray("x"));
+    QCOMPARE(samples::readAll(dir.filePath(u"notes.txt"_s)), QByteArray("x"));
 }
 
 // A name at the file system's limit still gets a temporary file beside it.
@@ -377,11 +367,11 @@ void TestAtomicWrite::temporaryNameFitsLongNames()
     name += u".m&m"_s;
     QCOMPARE(QFile::encodeName(name).size() > 250, true);
     const QString path = dir.filePath(name);
-    QVERIFY(writeBytes(path, Old));
+    QVERIFY(samples::writeFile(path, Old));
     const ChildOutcome out = writeInChild(path, u"tmpfile:%1"_s.arg(EOPNOTSUPP));
     QVERIFY(out.ran);
     QCOMPARE(out.status, FileWriteResult::Status::Ok);
-    QCOMPARE(readBytes(path), New);
+    QCOMPARE(samples::readAll(path), New);
     QCOMPARE(filesIn(dir.path()), QStringList{name});
 }
 

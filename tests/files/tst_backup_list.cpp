@@ -1,5 +1,7 @@
 #include "files/ledger_backups.h"
 
+#include "ledger_samples.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,12 +11,6 @@ using namespace pokori;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 QByteArray ledgerOf(int rows)
 {
@@ -43,7 +39,7 @@ private Q_SLOTS:
     // rows + 1 entries).
     void keep(const QString &path, int rows, const QDateTime &when)
     {
-        QVERIFY(writeFile(path, ledgerOf(rows)));
+        QVERIFY(samples::writeFile(path, ledgerOf(rows)));
         QCOMPARE(prepareBackup(m_backups, path, ledgerOf(rows + 1)).keep(when).status,
                  BackupResult::Status::Kept);
     }
@@ -60,8 +56,8 @@ private Q_SLOTS:
         keep(samePocket, 7, t.addSecs(30));
         keep(other, 5, t.addSecs(10));
         // Not backups: another file, a backup's name without its tag, a link.
-        QVERIFY(writeFile(m_backups + u"/readme.txt"_s, "x"));
-        QVERIFY(writeFile(m_backups + u"/pocket_2026-12-20_06-32-05.m&m"_s, "1\r\n"));
+        QVERIFY(samples::writeFile(m_backups + u"/readme.txt"_s, "x"));
+        QVERIFY(samples::writeFile(m_backups + u"/pocket_2026-12-20_06-32-05.m&m"_s, "1\r\n"));
         QVERIFY(QFile::link(pocket, m_backups + u"/pocket_2026-12-20_07-00-00_0123abcd.m&m"_s));
 
         const QList<BackupEntry> mine = listBackups(m_backups, pocket);
@@ -101,7 +97,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(int, entries);
         const QString pocket = m_dir->filePath(u"a/pocket.m&m"_s);
-        QVERIFY(writeFile(pocket, bytes));
+        QVERIFY(samples::writeFile(pocket, bytes));
         QCOMPARE(prepareBackup(m_backups, pocket, "other").keep().status,
                  BackupResult::Status::Kept);
         const QList<BackupEntry> list = listBackups(m_backups, pocket);

@@ -9,6 +9,8 @@
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
+#include "ledger_samples.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,12 +67,7 @@ QStringList described(const QList<CsvRow> &rows)
 void fill(LedgerTable &t, const QList<QStringList> &rows)
 {
     setUpLedgerTable(t);
-    for (const QStringList &cells : rows) {
-        const int r = t.Rows();
-        t.AddItem(QString(), r);
-        for (int c = 0; c < cells.size(); ++c)
-            t.SetTextMatrix(r, c, cells.at(c));
-    }
+    samples::appendRows(t, rows);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
+#include "ledger_samples.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,24 +30,7 @@ const QStringList Header{u"日付"_s, u"支払金額"_s, u"入金金額"_s, u"�
 void fill(LedgerTable &t, const Rows &rows)
 {
     setUpLedgerTable(t);
-    for (const QStringList &cells : rows) {
-        const int r = t.Rows();
-        t.AddItem(QString(), r);
-        for (int c = 0; c < cells.size(); ++c)
-            t.SetTextMatrix(r, c, cells.at(c));
-    }
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    samples::appendRows(t, rows);
 }
 
 QString pythonEncoding(CsvEncoding e)
@@ -127,7 +112,7 @@ QByteArray throughLibreOffice(const QTemporaryDir &dir, const QString &in, const
         return QByteArray();
     }
     *log = p.readAll();
-    return readBytes(dir.filePath(u"out/"_s + QFileInfo(in).fileName()));
+    return samples::readAll(dir.filePath(u"out/"_s + QFileInfo(in).fileName()));
 }
 
 } // namespace
@@ -237,7 +222,7 @@ void TestLedgerCsv::pythonReadsEveryCell()
     const QString path = dir.filePath(u"台帳.csv"_s);
     QVERIFY(writeLedgerCsv(t, path, encoding).ok());
 
-    const QByteArray bytes = readBytes(path);
+    const QByteArray bytes = samples::readAll(path);
     QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), encoding == CsvEncoding::Utf8WithBom);
     QVERIFY(bytes.endsWith("\r\n"));
 
@@ -287,13 +272,13 @@ void TestLedgerCsv::unencodable()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"out.csv"_s);
-    QVERIFY(writeBytes(path, "old"));
+    QVERIFY(samples::writeFile(path, "old"));
     const WriteResult r = writeLedgerCsv(t, path, encoding);
     QCOMPARE(r.status, WriteResult::Status::Unencodable);
     QCOMPARE(r.row, 2);
     QCOMPARE(r.column, ColDetail);
     QCOMPARE(r.character, character);
-    QCOMPARE(readBytes(path), QByteArray("old"));
+    QCOMPARE(samples::readAll(path), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"out.csv"_s});
 }
 

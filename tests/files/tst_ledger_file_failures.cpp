@@ -5,6 +5,7 @@
 #include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
 
+#include "child_process.h"
 #include "ledger_samples.h"
 
 #include <QDir>
@@ -13,13 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
-
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace pokori;
@@ -43,20 +41,6 @@ void fillRows(LedgerTable &t, int count)
     }
 }
 
-// Runs body in a forked child and returns its exit code (or -signal).
-int inChild(const std::function<int()> &body)
-{
-    // Build the conversion tables before forking, not once per child.
-    cp932::encode(u"あ");
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        return -1000;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
-
 // Inside a child: gives up root, so that permissions apply (CI runs as root).
 int dropPrivileges()
 {
@@ -78,6 +62,8 @@ class TestLedgerFileFailures : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Builds the conversion tables before the children fork, not once in each.
+    void initTestCase() { cp932::encode(u"あ"); }
     void withoutWritePermission_data();
     void withoutWritePermission();
     void fileWithoutReadPermission();

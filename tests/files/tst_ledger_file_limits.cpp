@@ -5,6 +5,9 @@
 #include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
 
+#include "child_process.h"
+#include "ledger_samples.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -13,13 +16,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace pokori;
@@ -33,27 +34,6 @@ constexpr unsigned TimeoutSeconds = 5;
 constexpr int TimedOut = -SIGALRM;
 
 const QByteArray Record = "\"2004/04/01\",\"\",\"1000\",\"gift\",\"1000\"\r\n";
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// Runs body in a forked child that an alarm kills after a few seconds; returns
-// its exit code, or minus the signal that ended it.
-int inChild(const std::function<int()> &body)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        alarm(TimeoutSeconds);
-        _exit(body());
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        return -1000;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
 
 int code(ReadResult::Status status) { return 10 + static_cast<int>(status); }
 
@@ -129,11 +109,13 @@ void TestLedgerFileLimits::refusesWhatIsNoRegularFile()
         QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
     }
 
-    const int result = inChild([&] {
-        LedgerTable table;
-        const ReadResult r = ReadLedgerRecords(path, table);
-        return table.Rows() == 1 ? code(r.status) : 1;
-    });
+    const int result = inChild(
+        [&] {
+            LedgerTable table;
+            const ReadResult r = ReadLedgerRecords(path, table);
+            return table.Rows() == 1 ? code(r.status) : 1;
+        },
+        TimeoutSeconds);
     if (listener >= 0)
         ::close(listener);
     QVERIFY2(result != TimedOut, "the read did not come back");
@@ -145,14 +127,16 @@ void TestLedgerFileLimits::refusesFileLargerThanBound()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"huge.m&m"_s);
-    QVERIFY(writeBytes(path, "1\r\n" + Record));
+    QVERIFY(samples::writeFile(path, "1\r\n" + Record));
     QVERIFY(QFile::resize(path, 40LL * 1024 * 1024 * 1024)); // sparse: costs no disk
 
-    const int result = inChild([&] {
-        LedgerTable table;
-        const ReadResult r = ReadLedgerRecords(path, table);
-        return table.Rows() == 1 && r.rowsRead == 0 ? code(r.status) : 1;
-    });
+    const int result = inChild(
+        [&] {
+            LedgerTable table;
+            const ReadResult r = ReadLedgerRecords(path, table);
+            return table.Rows() == 1 && r.rowsRead == 0 ? code(r.status) : 1;
+        },
+        TimeoutSeconds);
     QVERIFY2(result != TimedOut, "the read did not come back");
     QCOMPARE(result, code(ReadResult::Status::TooLarge));
     QVERIFY(QFile::resize(path, MaxLedgerFileBytes + 1));
@@ -171,7 +155,7 @@ void TestLedgerFileLimits::readsFileAtBound()
     const QByteArray bytes =
         head + QByteArray(MaxLedgerFileBytes - head.size() - tail.size(), 'a') + tail;
     QCOMPARE(bytes.size(), MaxLedgerFileBytes);
-    QVERIFY(writeBytes(path, bytes));
+    QVERIFY(samples::writeFile(path, bytes));
     LedgerTable table;
     const ReadResult r = ReadLedgerRecords(path, table);
     QCOMPARE(r.status, ReadResult::Status::Complete);
@@ -200,16 +184,18 @@ void TestLedgerFileLimits::stopsFieldGrowingPastBound()
     QFETCH(char, fill);
     QFETCH(int, rowsInTable);
     QFETCH(int, rowsRead);
-    const int result = inChild([&] {
-        EndlessDevice device(start, fill);
-        if (!device.open(QIODevice::ReadOnly))
-            return 2;
-        LedgerTable table;
-        const ReadResult r = ReadLedgerRecords(device, table);
-        if (table.Rows() - 1 != rowsInTable || r.rowsRead != rowsRead)
-            return 3;
-        return code(r.status);
-    });
+    const int result = inChild(
+        [&] {
+            EndlessDevice device(start, fill);
+            if (!device.open(QIODevice::ReadOnly))
+                return 2;
+            LedgerTable table;
+            const ReadResult r = ReadLedgerRecords(device, table);
+            if (table.Rows() - 1 != rowsInTable || r.rowsRead != rowsRead)
+                return 3;
+            return code(r.status);
+        },
+        TimeoutSeconds);
     QVERIFY2(result != TimedOut, "the read did not come back");
     QCOMPARE(result, code(ReadResult::Status::TooLarge));
 }
@@ -266,7 +252,7 @@ void TestLedgerFileLimits::reportsProgress()
     QByteArray bytes = "3000\r\n";
     for (int i = 0; i < 3000; ++i)
         bytes += Record;
-    QVERIFY(writeBytes(path, bytes));
+    QVERIFY(samples::writeFile(path, bytes));
     QList<qint64> done;
     qint64 total = -1;
     LedgerTable table;

@@ -2,6 +2,7 @@
 #include "ui/backups/backups_dialog.h"
 #include "ui/desktop/application_setup.h"
 
+#include "ledger_samples.h"
 #include "modal_answer.h"
 
 #include <QCheckBox>
@@ -18,12 +19,6 @@ using namespace pokori;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 QStringList column(QTreeWidget *list, int c)
 {
@@ -45,7 +40,7 @@ class TestBackupsDialog : public QObject {
 
     void keep(const QString &path, const QByteArray &old, const QDateTime &when)
     {
-        QVERIFY(writeFile(path, old));
+        QVERIFY(samples::writeFile(path, old));
         QCOMPARE(prepareBackup(m_backups, path, "0\r\n").keep(when).status,
                  BackupResult::Status::Kept);
     }

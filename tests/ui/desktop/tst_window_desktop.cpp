@@ -9,6 +9,7 @@
 #include "ui/desktop/recent_files.h"
 #include "ui/ledger/ledger_window.h"
 
+#include "ledger/ledger_window_fixture.h"
 #include "ledger_samples.h"
 #include "modal_answer.h"
 
@@ -47,10 +48,9 @@ QChar accessKey(const QString &text)
 
 } // namespace
 
-class TestWindowDesktop : public QObject {
+class TestWindowDesktop : public QObject, LedgerWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<LedgerWindow> window;
     QTemporaryDir dir;
 
     QString ledgerFile(const QString &name)
@@ -91,9 +91,7 @@ private Q_SLOTS:
     {
         RecentFiles::clear();
         MessageBoxSeam::reset();
-        window = std::make_unique<LedgerWindow>();
-        window->showCentred();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        showWindow();
     }
     void cleanup()
     {

@@ -5,8 +5,8 @@
 #include "ui/ledger/ledger_grid_view.h"
 #include "ui/ledger/ledger_window.h"
 
+#include "ledger/ledger_window_fixture.h"
 #include "ledger_samples.h"
-#include "ledger_window_fixture.h"
 
 #include <QAction>
 #include <QHeaderView>

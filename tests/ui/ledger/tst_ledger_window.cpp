@@ -8,8 +8,8 @@
 #include "ui/ledger/ledger_window.h"
 #include "ui/months/monthly_totals_window.h"
 
+#include "ledger/ledger_window_fixture.h"
 #include "ledger_samples.h"
-#include "ledger_window_fixture.h"
 #include "modal_answer.h"
 
 #include <QAbstractFileIconProvider>

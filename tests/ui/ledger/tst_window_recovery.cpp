@@ -7,8 +7,8 @@
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_window.h"
 
+#include "ledger/ledger_window_fixture.h"
 #include "ledger_samples.h"
-#include "ledger_window_fixture.h"
 
 #include <QAction>
 #include <QDir>

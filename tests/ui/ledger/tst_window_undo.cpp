@@ -7,8 +7,8 @@
 #include "ui/ledger/ledger_grid_view.h"
 #include "ui/ledger/ledger_window.h"
 
+#include "ledger/ledger_window_fixture.h"
 #include "ledger_samples.h"
-#include "ledger_window_fixture.h"
 #include "modal_answer.h"
 
 #include <QAction>

@@ -6,6 +6,7 @@
 #include "ui/common/settings.h"
 #include "ui/ledger/ledger_window.h"
 
+#include "ledger/ledger_window_fixture.h"
 #include "modal_answer.h"
 
 #include <QAbstractButton>
@@ -50,13 +51,10 @@ void acceptOptionsThen(ModalChain &chain, std::function<void(QWidget *)> then)
 
 } // namespace
 
-class TestPrintMenu : public QObject {
+class TestPrintMenu : public QObject, LedgerWindowFixture {
     Q_OBJECT
 
     QTemporaryDir dir;
-    std::unique_ptr<LedgerWindow> window;
-
-    QAction *action(const QString &name) const { return window->findChild<QAction *>(name); }
 
     void addTwoMonths()
     {
@@ -68,12 +66,7 @@ class TestPrintMenu : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        window = std::make_unique<LedgerWindow>();
-        window->showCentred();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
+    void init() { showWindow(); }
     void cleanup()
     {
         MessageBoxSeam::reset();
