@@ -3,7 +3,9 @@
 // that version wrote and announces the change.
 #include "ui/common/settings.h"
 #include "ui/desktop/recent_files.h"
+#include "ui/ledger/ledger_window.h"
 #include "ui/months/monthly_totals_window.h"
+#include "ui/preferences/preferences_dialog.h"
 #include "ui/printing/print_options.h"
 
 #include "ledger/ledger_table.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -116,6 +119,16 @@ void TestSettings::existingFileIsReadUnchanged()
         QCOMPARE(recent.menu()->actions().size(), 3 + 2); // the files, a line, 一覧を消去
         LedgerTable table;
         const MonthlyTotalsWindow monthly(table, nullptr);
+        // 設定 shows them all, and キャンセル leaves them.
+        PreferencesDialog preferences;
+        QVERIFY(preferences.findChild<QRadioButton *>(u"japaneseEra"_s)->isChecked());
+        QVERIFY(preferences.findChild<QRadioButton *>(u"cp932"_s)->isChecked());
+        preferences.reject();
+        // The ledger window, started and closed.
+        LedgerWindow window;
+        window.showCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.close());
     }
 
     QCOMPARE(bytesOf(settingsPath()), m_fixture);
