@@ -52,7 +52,7 @@ struct Window {
     }
     void add()
     {
-        window.DataRowCount = static_cast<std::int16_t>(last());
+        window.document().DataRowCount = static_cast<std::int16_t>(last());
         PostEntry(table(), EndEntry);
         paint();
     }

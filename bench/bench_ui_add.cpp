@@ -43,7 +43,7 @@ struct Window {
     LedgerTable &table() { return window.table(); }
     int last() { return table().Rows() - 1; }
     // What a command does before it edits the table.
-    void takeCount() { window.DataRowCount = static_cast<std::int16_t>(last()); }
+    void takeCount() { window.document().DataRowCount = static_cast<std::int16_t>(last()); }
     // The view brings itself up to date and paints what the change made
     // dirty, as the event loop does: the delayed layout first, then the
     // update request it posts.

@@ -45,7 +45,7 @@ struct Window {
     void add()
     {
         LedgerTable &table = window.table();
-        window.takeDataRowCount();
+        window.document().takeDataRowCount();
         EntryChange::Before before = EntryChange::takeBefore(window, 1, 0);
         int posted = 0;
         if (PostEntry(table, EndEntry, &posted) == EditResult::Done)
@@ -85,10 +85,10 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 11; ++i) {
         QElapsedTimer t;
         t.start();
-        mdlEdit::updateRecoveryCopy(on.window);
+        on.window.document().updateRecoveryCopy();
         encode.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         t.restart();
-        on.window.recoveryCopy()->waitForWrites();
+        on.window.document().recoveryCopy()->waitForWrites();
         write.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
     bench::reportFigure("recovery copy: encoded on the window's thread", bench::median(encode));

@@ -33,9 +33,6 @@ constexpr int Runs = 7;
 // answered OK and every entry dialog accepts `next`.
 class BenchWindow : public LedgerWindowPort {
 public:
-    BenchWindow() { setUpLedgerTable(m_table); }
-    LedgerTable &table() override { return m_table; }
-    QString caption() const override { return programTitle(); }
     void setCaption(const QString &) override {}
     QString FileName() const override { return QString(); }
     void SetFileName(const QString &) override {}
@@ -60,14 +57,10 @@ public:
     }
     void fileOpenedOrSaved(const QString &) override {}
     void scrollToCursor() override {}
-    QString backupFolder() const override { return QString(); }
     void reload() override {}
     void endProgram() override {}
 
     EntryValues next{QDate(2008, 6, 1), false, u"500"_s, u"本"_s};
-
-private:
-    LedgerTable m_table;
 };
 
 void fillTable(LedgerTable &table, int rows)

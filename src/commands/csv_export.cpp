@@ -15,9 +15,10 @@ namespace {
 // Beside the current file, named after it; no suggestion without one.
 QString suggestedPath(const LedgerWindowPort &window)
 {
-    if (window.caption() == programTitle())
+    const std::optional<QString> &current = window.document().currentFile();
+    if (!current)
         return QString();
-    const QFileInfo file(window.caption());
+    const QFileInfo file(*current);
     return file.dir().filePath(file.completeBaseName() + QStringLiteral(".csv"));
 }
 

@@ -156,7 +156,7 @@ void csvImportCommand(LedgerWindowPort &window)
         return;
     }
 
-    window.takeDataRowCount();
+    window.document().takeDataRowCount();
     QDate earliest = entries.constFirst().date;
     for (const EntryValues &e : entries)
         earliest = std::min(earliest, e.date);

@@ -43,7 +43,7 @@ void EntryChange::record(LedgerWindowPort &window, const QString &text, Before b
 
 void EntryChange::undo()
 {
-    m_window.takeDataRowCount();
+    m_window.document().takeDataRowCount();
     [[maybe_unused]] const EditResult result =
         replaceEntryRows(m_window.table(), m_inserted.first,
                          static_cast<int>(m_inserted.rows.size()), m_before.removed.first,
@@ -60,7 +60,7 @@ void EntryChange::redo()
         m_skipRedo = false;
         return;
     }
-    m_window.takeDataRowCount();
+    m_window.document().takeDataRowCount();
     [[maybe_unused]] const EditResult result = replaceEntryRows(
         m_window.table(), m_before.removed.first, static_cast<int>(m_before.removed.rows.size()),
         m_inserted.first, m_inserted.rows);

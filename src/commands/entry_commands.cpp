@@ -55,7 +55,7 @@ void addCommand(LedgerWindowPort &window)
     // Posted while the dialog is open, so that a refusal returns to it with
     // everything as typed.
     window.runEntryDialog(std::nullopt, [&window, &table](const EntryValues &values) {
-        window.takeDataRowCount();
+        window.document().takeDataRowCount();
         EntryChange::Before before = EntryChange::takeBefore(window, 1, 0);
         int posted = 0;
         const EditResult result = PostEntry(table, values, &posted);
@@ -82,7 +82,7 @@ void deleteCommand(LedgerWindowPort &window)
         return;
     const int first = std::min(table.Row(), table.RowSel());
     const int last = std::max(table.Row(), table.RowSel());
-    window.takeDataRowCount();
+    window.document().takeDataRowCount();
     // The rows themselves move into the history as the removal takes them out.
     EntryChange::Before before = EntryChange::takeBefore(window, first, 0);
     // The block's columns come back with its rows on undo.
@@ -120,7 +120,7 @@ void correctCommand(LedgerWindowPort &window)
     fill.amountText = table.TextMatrix(row, fill.income ? ColDeposit : ColPayment);
 
     window.runEntryDialog(fill, [&window, &table, row](const EntryValues &values) {
-        window.takeDataRowCount();
+        window.document().takeDataRowCount();
         EntryChange::Before before = EntryChange::takeBefore(window, row, 1);
         int posted = 0;
         const EditResult result = replaceEntry(table, row, values, &posted);

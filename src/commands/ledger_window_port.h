@@ -1,85 +1,43 @@
 #pragma once
 
+#include "commands/ledger_document.h"
+#include "commands/program_title.h"
+#include "commands/window_dialogs.h"
 #include "files/csv_import.h"
-#include "files/file_stamp.h"
-#include "files/ledger_csv.h"
-#include "files/ledger_lock.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
-#include <QDate>
+#include <QByteArray>
 #include <QString>
 #include <QUndoStack>
 
-#include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace pokori {
 
-// The program title: the ledger window's caption while the ledger has no file.
-inline const QString &programTitle()
-{
-    static const QString title = QStringLiteral("ホロミ式のポコリ帳");
-    return title;
-}
-
-enum class MessageIcon { Warning, Question, Error, Information };
-// OkCancel and YesNoCancel: Escape and the close box answer Cancel; YesNo: No.
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MessageAnswer { Ok, Cancel, Yes, No };
-// Which button a box starts on (Enter presses it); Default is OK or Yes.
-enum class DefaultButton { Default, No };
-
-// Changes the undo history keeps at least.
-inline constexpr int UndoLimit = 1000;
-
-// What the Correct command puts into the entry dialog before showing it.
-struct EntryDialogFill {
-    std::optional<QDate> date; // none: the dialog keeps today's date
-    bool income = false;       // true chooses "収入", false chooses "支出"
-    QString amountText;
-    QString description;
-};
-
-// The box of the entry dialog that a refusal of its values points at.
-enum class EntryField { Date, Amount, Description };
-
-// Why the values of an accepted entry dialog could not be taken: the dialog
-// shows the text (title "エラー", warning icon) and stays open with every value
-// as typed and the focus on the field.
-struct EntryRefusal {
-    QString text;
-    EntryField field = EntryField::Amount;
-};
-
-// Called when the user accepts the entry dialog and its own checks pass: takes
-// the values (posts them), or refuses them.
-using EntryCheck = std::function<std::optional<EntryRefusal>(const EntryValues &)>;
-
-// Where and how the CSV export writes, as its dialog was answered.
-struct CsvExportChoice {
-    QString path; // full path
-    CsvEncoding encoding = CsvEncoding::Utf8WithBom;
-};
-
-class RecoveryCopy;
-
-// The ledger window as the commands see it: its table, caption and file-dialog
-// state, and the platform operations they need. The Qt window implements it;
-// tests implement it with a scripted fake.
+// The ledger window as the commands see it: the document it shows, its
+// file-dialog state, and what a window is asked (messages, dialogs, progress,
+// showing rows). The Qt window implements it; tests implement it with a
+// scripted fake.
 class LedgerWindowPort {
 public:
-    LedgerWindowPort() { m_undoStack.setUndoLimit(UndoLimit); }
+    LedgerWindowPort()
+    {
+        // The caption is the document's, shown by the window.
+        QObject::connect(&m_document, &LedgerDocument::currentFileChanged, &m_document,
+                         [this] { setCaption(m_document.caption()); });
+    }
     virtual ~LedgerWindowPort() = default;
+    LedgerWindowPort(const LedgerWindowPort &) = delete;
+    LedgerWindowPort &operator=(const LedgerWindowPort &) = delete;
 
-    virtual LedgerTable &table() = 0;
+    // The open ledger, for the window's whole life.
+    LedgerDocument &document() { return m_document; }
+    const LedgerDocument &document() const { return m_document; }
+    LedgerTable &table() { return m_document.table(); }
+    QUndoStack &undoStack() { return m_document.undoStack(); }
 
-    // 16-bit row counter, taken at load and at the start of each posting and removal.
-    std::int16_t DataRowCount = 0;
-    void takeDataRowCount() { DataRowCount = static_cast<std::int16_t>(table().Rows() - 1); }
-
-    virtual QString caption() const = 0;
+    // Shows the caption: the program title, or the current file's full path.
     virtual void setCaption(const QString &caption) = 0;
 
     // FileName of CommonDialog1: the last confirmed path of a file dialog of this
@@ -126,27 +84,6 @@ public:
     // Brings the cursor row (Row) into sight in the grid.
     virtual void scrollToCursor() = 0;
 
-    // Where the earlier versions of saved files are kept.
-    virtual QString backupFolder() const = 0;
-
-    // Where the marks that a ledger is open in a program are kept.
-    virtual QString lockFolder() const { return defaultLockFolder(); }
-    // The mark that this window has its current file open, while it has one.
-    LedgerLock fileLock;
-    // The current file as this window last read or wrote it in full (unknown
-    // while there is none), so that a save notices another program's changes.
-    FileStamp fileStamp;
-    // This program's recovery copy of unsaved entries, or nullptr where the
-    // window keeps none.
-    virtual RecoveryCopy *recoveryCopy() { return nullptr; }
-    // Whether the user was told that the recovery copy cannot be written,
-    // since it last could: told once, not after every change.
-    bool recoveryFailureShown = false;
-
-    // The changes to the entries, for undo and redo. It is clean while the
-    // table holds nothing that the last save or open did not.
-    QUndoStack &undoStack() { return m_undoStack; }
-
     // The save dialog of the CSV export, with the choice of encoding, starting
     // at suggestedPath when it is not empty. Nothing when cancelled. Leaves
     // FileName() alone: the export is no ledger file.
@@ -177,9 +114,10 @@ public:
     // recently used files). A window without such a list ignores it.
     virtual void fileOpenedOrSaved(const QString &path) { Q_UNUSED(path); }
 
-    // Unloads the window and loads and shows it again: the same table object,
-    // emptied to the header row only (so a command holding table() stays
-    // valid), an empty FileName, the program title, centred.
+    // Unloads the window and loads and shows it again: the document reset
+    // (the same table object, emptied to the header row only, so a command
+    // holding table() stays valid; no file, so the program title), an empty
+    // FileName, centred.
     virtual void reload() = 0;
 
     // Ends the program at once; every window closes and no further handler runs.
@@ -196,7 +134,7 @@ public:
     virtual void endReadProgress() {}
 
 private:
-    QUndoStack m_undoStack;
+    LedgerDocument m_document;
 };
 
 } // namespace pokori

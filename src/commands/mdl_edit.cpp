@@ -2,7 +2,6 @@
 
 #include "commands/ledger_window_port.h"
 #include "commands/messages.h"
-#include "commands/recovery_commands.h"
 #include "commands/system_error_text.h"
 #include "files/ledger_backups.h"
 #include "files/ledger_file.h"
@@ -78,65 +77,35 @@ QString backupFailureReason(const BackupResult &r)
     return QString();
 }
 
-// Writes the version a save is about to replace into the backup folder, to be
-// kept once the save took place. Nothing when that failed and the user would
-// rather not save without it.
-std::optional<PendingBackup> prepareEarlierVersion(LedgerWindowPort &window, const QString &path,
-                                                   const QByteArray &bytes)
-{
-    const QString folder = window.backupFolder();
-    PendingBackup backup = prepareBackup(folder, path, bytes);
-    if (!backup.result().failed())
-        return backup;
-    if (window.showMessage(msg::BackupFailed.arg(path, QDir::toNativeSeparators(folder),
-                                                 backupFailureReason(backup.result())),
-                           msg::ConfirmTitle, MessageIcon::Warning, MessageButtons::YesNo,
-                           DefaultButton::No) == MessageAnswer::Yes)
-        return PendingBackup();
-    return std::nullopt;
-}
-
-// Writes the table to path and tells the user when that failed. The earlier
-// version joins the backups only when the file was replaced. The table is
-// encoded once: the backup, the write and the stamp of the new file use the
-// same bytes.
+// Writes the table to path and tells the user when that failed. The version
+// a save replaces is kept among the backups; when it cannot be, the user
+// decides whether to save without it.
 SaveOutcome writeTable(LedgerWindowPort &window, const QString &path)
 {
-    QByteArray bytes;
-    WriteResult result = encodeLedgerRecords(window.table(), bytes);
-    std::optional<PendingBackup> backup;
-    if (result.ok()) {
-        backup = prepareEarlierVersion(window, path, bytes);
-        if (!backup)
-            return SaveOutcome::Failed;
-        result = writeBytesAtomically(path, bytes);
-    }
-    if (!result.ok()) {
-        if (result.replaced) {
-            // The file holds the new bytes, only not surely for good: the
-            // version they replaced stays among the backups, and the file is
-            // ours as written, not one changed by another program.
-            window.fileStamp = stampFile(path, contentHash(bytes));
-            backup->keep();
-        } else if (backup) {
-            backup->discard();
-        }
-        window.showMessage(msg::SaveFailed.arg(path, writeFailureReason(window.table(), result)),
-                           msg::ErrorTitle, MessageIcon::Warning);
+    LedgerDocument &document = window.document();
+    const QString folder = QDir::toNativeSeparators(document.backupFolder());
+    const auto saveWithoutBackup = [&](const BackupResult &why) {
+        return window.showMessage(msg::BackupFailed.arg(path, folder, backupFailureReason(why)),
+                                  msg::ConfirmTitle, MessageIcon::Warning, MessageButtons::YesNo,
+                                  DefaultButton::No) == MessageAnswer::Yes;
+    };
+    const LedgerDocument::SaveResult result = document.save(path, saveWithoutBackup);
+    switch (result.status) {
+    case LedgerDocument::SaveResult::Status::NoBackup:
         return SaveOutcome::Failed;
+    case LedgerDocument::SaveResult::Status::NotSaved:
+        window.showMessage(
+            msg::SaveFailed.arg(path, writeFailureReason(window.table(), result.write)),
+            msg::ErrorTitle, MessageIcon::Warning);
+        return SaveOutcome::Failed;
+    case LedgerDocument::SaveResult::Status::Saved:
+        break;
     }
-    window.undoStack().setClean();
-    updateRecoveryCopy(window);
     window.fileOpenedOrSaved(path);
-    window.fileStamp = stampFile(path, contentHash(bytes));
-    // The file saved is the current file: its lock moves with Save As.
-    window.fileLock.take(window.lockFolder(), path);
-    const BackupResult kept = backup->keep();
-    if (kept.failed())
-        window.showMessage(msg::BackupNotKept.arg(path,
-                                                  QDir::toNativeSeparators(window.backupFolder()),
-                                                  backupFailureReason(kept)),
-                           msg::ErrorTitle, MessageIcon::Warning);
+    if (result.backupKept.failed())
+        window.showMessage(
+            msg::BackupNotKept.arg(path, folder, backupFailureReason(result.backupKept)),
+            msg::ErrorTitle, MessageIcon::Warning);
     return SaveOutcome::Saved;
 }
 
@@ -145,8 +114,7 @@ SaveOutcome writeTable(LedgerWindowPort &window, const QString &path)
 // saved, so the user is asked first.
 bool mayReplaceCurrentFile(LedgerWindowPort &window, const QString &path)
 {
-    const FileStamp &stamp = window.fileStamp;
-    if (!stamp.isKnown() || stamp.path != path || compareWithDisk(stamp) != DiskState::Changed)
+    if (!window.document().changedOnDisk())
         return true;
     return window.showMessage(msg::ChangedOnDisk.arg(path), msg::ConfirmTitle, MessageIcon::Warning,
                               MessageButtons::YesNo, DefaultButton::No) == MessageAnswer::Yes;
@@ -156,7 +124,7 @@ bool mayReplaceCurrentFile(LedgerWindowPort &window, const QString &path)
 // user agrees: two programs saving one file each replace the other's entries.
 bool mayOpenDespiteLock(LedgerWindowPort &window, const QString &path)
 {
-    if (!window.fileLock.heldByOther(window.lockFolder(), path))
+    if (!window.document().openElsewhere(path))
         return true;
     return window.showMessage(msg::OpenElsewhere.arg(path), msg::ConfirmTitle, MessageIcon::Warning,
                               MessageButtons::YesNo, DefaultButton::No) == MessageAnswer::Yes;
@@ -260,28 +228,19 @@ bool saveBeforeLeaving(LedgerWindowPort &window)
     case SaveOutcome::Cancelled:
         break;
     }
-    return !hasUnsavedEntries(window) ||
+    return !window.document().hasUnsavedEntries() ||
            window.showMessage(msg::ConfirmDiscard, msg::ConfirmTitle, MessageIcon::Question,
                               MessageButtons::YesNo, DefaultButton::No) == MessageAnswer::Yes;
 }
 
 // The window loaded afresh: no rows, no file, no history.
-void reloadWindow(LedgerWindowPort &window)
-{
-    window.reload();
-    window.undoStack().clear();
-    window.fileLock.release();
-    window.fileStamp = FileStamp();
-    updateRecoveryCopy(window);
-}
+void reloadWindow(LedgerWindowPort &window) { window.reload(); }
 
 // New and Close: save, then start afresh.
 void startAfresh(LedgerWindowPort &window)
 {
-    if (!saveBeforeLeaving(window))
-        return;
-    reloadWindow(window);
-    window.setCaption(programTitle());
+    if (saveBeforeLeaving(window))
+        reloadWindow(window);
 }
 
 // How Open deals with the rows on screen before a file is chosen.
@@ -299,7 +258,7 @@ OpenStart startOpen(LedgerWindowPort &window)
 {
     if (window.table().Rows() == 1)
         return OpenStart::Emptied;
-    if (hasUnsavedEntries(window)) {
+    if (window.document().hasUnsavedEntries()) {
         switch (window.showMessage(msg::ConfirmSaveChanges, msg::ConfirmTitle,
                                    MessageIcon::Question, MessageButtons::YesNoCancel)) {
         case MessageAnswer::Yes:
@@ -334,46 +293,36 @@ ReadResult readWithProgress(LedgerWindowPort &window, const QString &path, Ledge
 bool readIntoTable(LedgerWindowPort &window, const QString &path, OpenStart start,
                    bool asCurrentFile = true)
 {
-    const QString currentFileName = path;
+    LedgerDocument &document = window.document();
     ReadResult result;
     if (start == OpenStart::KeepUntilRead) {
         LedgerTable read;
-        result = readWithProgress(window, currentFileName, read);
+        result = readWithProgress(window, path, read);
         if (read.Rows() == 1 && !result.complete()) {
-            window.showMessage(openFailureMessage(currentFileName, result), msg::ErrorTitle,
+            window.showMessage(openFailureMessage(path, result), msg::ErrorTitle,
                                MessageIcon::Warning);
             return false;
         }
         reloadWindow(window);
-        window.SetFileName(currentFileName);
-        window.setCaption(currentFileName);
+        window.SetFileName(path);
+        document.setCurrentFile(path);
         QList<LedgerTable::RowCells> rows;
         rows.reserve(read.Rows() - 1);
         for (int k = 1; k < read.Rows(); ++k)
             rows.append(read.rowCells(k));
         window.table().appendRows(std::move(rows));
     } else {
-        window.SetFileName(currentFileName);
-        window.setCaption(currentFileName);
-        result = readWithProgress(window, currentFileName, window.table());
+        window.SetFileName(path);
+        document.setCurrentFile(path);
+        result = readWithProgress(window, path, window.table());
     }
-    // The table holds what a file holds: nothing to undo, nothing unsaved.
-    window.undoStack().clear();
-    window.fileLock.release();
-    window.fileStamp = FileStamp();
-    updateRecoveryCopy(window);
+    document.fileRead(path, result, asCurrentFile);
     if (result.complete()) {
-        if (asCurrentFile) {
-            window.fileOpenedOrSaved(currentFileName);
-            window.fileLock.take(window.lockFolder(), currentFileName);
-            window.fileStamp = result.stamp;
-        }
+        if (asCurrentFile)
+            window.fileOpenedOrSaved(path);
         return true;
     }
-    // Never let a later Save overwrite the file with the part that was read.
-    window.setCaption(programTitle());
-    window.showMessage(openFailureMessage(currentFileName, result), msg::ErrorTitle,
-                       MessageIcon::Warning);
+    window.showMessage(openFailureMessage(path, result), msg::ErrorTitle, MessageIcon::Warning);
     return true;
 }
 
@@ -394,11 +343,6 @@ void openChosenFile(LedgerWindowPort &window, OpenStart start)
 }
 
 } // namespace
-
-bool hasUnsavedEntries(LedgerWindowPort &window)
-{
-    return window.table().Rows() > 1 && !window.undoStack().isClean();
-}
 
 QString writeFailureReason(const LedgerTable &table, const WriteResult &r)
 {
@@ -428,7 +372,7 @@ QString writeFailureReason(const LedgerTable &table, const WriteResult &r)
 
 bool mayDiscardEntries(LedgerWindowPort &window)
 {
-    if (!hasUnsavedEntries(window))
+    if (!window.document().hasUnsavedEntries())
         return true;
     switch (window.showMessage(msg::ConfirmSaveChanges, msg::ConfirmTitle, MessageIcon::Question,
                                MessageButtons::YesNoCancel)) {
@@ -447,7 +391,7 @@ bool queryUnloadCommand(LedgerWindowPort &window)
 {
     if (!mayDiscardEntries(window))
         return false;
-    dropRecoveryCopy(window);
+    window.document().dropRecoveryCopy();
     return true;
 }
 
@@ -461,7 +405,7 @@ SaveOutcome SaveLedgerFileAs(LedgerWindowPort &window)
     SaveOutcome outcome = SaveOutcome::Cancelled;
     if (window.showSaveDialog()) {
         const QString currentFileName = window.FileName();
-        window.setCaption(currentFileName);
+        window.document().setCurrentFile(currentFileName);
         outcome = writeTable(window, currentFileName);
     }
     placeCursor(table, cursor);
@@ -470,9 +414,9 @@ SaveOutcome SaveLedgerFileAs(LedgerWindowPort &window)
 
 SaveOutcome SaveLedgerFile(LedgerWindowPort &window)
 {
-    const QString currentFileName = window.FileName();
-    if (window.caption() == programTitle())
+    if (!window.document().hasFile())
         return SaveLedgerFileAs(window);
+    const QString currentFileName = *window.document().currentFile();
     if (!mayReplaceCurrentFile(window, currentFileName))
         return SaveOutcome::Failed;
     LedgerTable &table = window.table();
@@ -490,25 +434,26 @@ void closeCommand(LedgerWindowPort &window) { startAfresh(window); }
 void openCommand(LedgerWindowPort &window)
 {
     const OpenStart start = startOpen(window);
-    if (start != OpenStart::Stop)
+    if (start == OpenStart::Emptied)
+        OpenLedgerFile(window);
+    else if (start == OpenStart::KeepUntilRead)
         openChosenFile(window, start);
 }
 
 void openBackupCommand(LedgerWindowPort &window)
 {
     // The versions of the file on screen come first, also once it is emptied.
-    const QString currentFile = window.caption() == programTitle() ? QString() : window.FileName();
+    const QString currentFile = window.document().currentFile().value_or(QString());
     const OpenStart start = startOpen(window);
     if (start == OpenStart::Stop)
         return;
-    const QString folder = window.backupFolder();
+    const QString folder = window.document().backupFolder();
     bool shown = start == OpenStart::Emptied;
     if (const auto path = window.showBackupDialog(folder, currentFile)) {
         shown = readIntoTable(window, *path, start, false);
         if (shown) {
             // A backup is a copy to look at or save elsewhere: no current file, so
             // Save asks where, and nothing is written into the backup folder unasked.
-            window.setCaption(programTitle());
             window.SetFileName(QString());
         }
     }
@@ -560,8 +505,8 @@ void exitCommand(LedgerWindowPort &window)
 {
     if (!saveBeforeLeaving(window))
         return;
-    window.fileLock.release();
-    dropRecoveryCopy(window);
+    window.document().fileLock().release();
+    window.document().dropRecoveryCopy();
     window.endProgram();
 }
 

@@ -9,8 +9,8 @@ class LedgerWindowPort;
 struct WriteResult;
 
 // The file procedures and commands of the ledger window. They work on the window
-// they are handed: its table, its caption (the program title, or the full path
-// of the current file) and its file-dialog state.
+// they are handed: the document it shows (its table, its current file) and its
+// file-dialog state, asking the user through the window.
 namespace mdlEdit {
 
 enum class SaveOutcome {
@@ -27,10 +27,6 @@ void OpenLedgerFile(LedgerWindowPort &window);
 SaveOutcome SaveLedgerFileAs(LedgerWindowPort &window);
 // Writes the table to the current file, or asks for one while there is none.
 SaveOutcome SaveLedgerFile(LedgerWindowPort &window);
-
-// Entries that no file holds would go with the table. An empty table loses
-// nothing: the program never writes one, so its file keeps every row.
-bool hasUnsavedEntries(LedgerWindowPort &window);
 
 // Before the table's entries go (the close box, Open): when it holds entries
 // that no file has, asks whether to save them. True when the caller may go on:

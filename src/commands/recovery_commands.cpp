@@ -1,7 +1,6 @@
 #include "commands/recovery_commands.h"
 
 #include "commands/ledger_window_port.h"
-#include "commands/mdl_edit.h"
 #include "commands/messages.h"
 #include "commands/system_error_text.h"
 #include "files/ledger_file.h"
@@ -32,25 +31,26 @@ QString offerText(const OrphanedCopy &copy)
 // stays as it is.
 void restore(LedgerWindowPort &window, OrphanedCopy &copy)
 {
-    LedgerTable &table = window.table();
+    LedgerDocument &document = window.document();
+    LedgerTable &table = document.table();
     const ReadResult result = ReadLedgerRecords(copy.dataPath(), table);
-    QUndoStack &history = window.undoStack();
+    QUndoStack &history = document.undoStack();
     history.clear();
     // Nothing to undo, but nothing saved either.
     history.resetClean();
     const QString file = copy.info().file;
     if (result.complete() && !file.isEmpty()) {
         window.SetFileName(file);
-        window.setCaption(file);
+        document.setCurrentFile(file);
         // The file as the ended program knew it: Save asks when another
         // program has changed it since. Marked open here unless another
         // program has it open now.
-        window.fileStamp = copy.info().stamp;
-        window.fileLock.take(window.lockFolder(), file);
+        document.setFileStamp(copy.info().stamp);
+        document.takeLock(file);
     } else {
         // A damaged copy never replaces its file by surprise: Save asks where.
         window.SetFileName(QString());
-        window.setCaption(programTitle());
+        document.setCurrentFile(std::nullopt);
     }
     table.setSelection(0, 0, 0, 0);
     if (!result.complete())
@@ -60,64 +60,36 @@ void restore(LedgerWindowPort &window, OrphanedCopy &copy)
                            msg::ErrorTitle, MessageIcon::Warning);
 
     // The entries go into this program's own copy before the old one goes.
-    RecoveryCopy *own = window.recoveryCopy();
-    updateRecoveryCopy(window);
+    RecoveryCopy *own = document.recoveryCopy();
+    document.updateRecoveryCopy();
     own->waitForWrites();
     if (result.complete() && QFileInfo(own->dataPath()).isFile())
         copy.discard();
     else
-        copy.keepAsBackup(window.backupFolder());
+        copy.keepAsBackup(document.backupFolder());
 }
 
 } // namespace
 
-void updateRecoveryCopy(LedgerWindowPort &window)
-{
-    RecoveryCopy *copy = window.recoveryCopy();
-    if (!copy)
-        return;
-    if (!hasUnsavedEntries(window)) {
-        copy->remove();
-        return;
-    }
-    // Encoded here, from the table as it is now; written on the copy's thread.
-    QByteArray bytes;
-    encodeLedgerRecords(window.table(), bytes);
-    RecoveryInfo info;
-    info.caption = window.caption();
-    if (info.caption != programTitle())
-        info.file = window.FileName();
-    if (window.fileStamp.isKnown() && window.fileStamp.path == info.file)
-        info.stamp = window.fileStamp;
-    info.written = QDateTime::currentDateTime();
-    info.rows = window.table().Rows() - 1;
-    copy->write(bytes, info);
-}
-
-void dropRecoveryCopy(LedgerWindowPort &window)
-{
-    if (RecoveryCopy *copy = window.recoveryCopy())
-        copy->retire();
-}
-
 void recoveryCopyWritten(LedgerWindowPort &window, const FileWriteResult &result)
 {
+    LedgerDocument &document = window.document();
     if (result.ok()) {
-        window.recoveryFailureShown = false;
+        document.recoveryFailureShown = false;
         return;
     }
-    if (window.recoveryFailureShown || !window.recoveryCopy())
+    if (document.recoveryFailureShown || !document.recoveryCopy())
         return;
-    window.recoveryFailureShown = true;
+    document.recoveryFailureShown = true;
     window.showMessage(
-        msg::RecoveryWriteFailed.arg(QDir::toNativeSeparators(window.recoveryCopy()->folder()),
+        msg::RecoveryWriteFailed.arg(QDir::toNativeSeparators(document.recoveryCopy()->folder()),
                                      systemErrorText(result.systemError, result.errorString)),
         msg::ErrorTitle, MessageIcon::Warning);
 }
 
 bool offerRecovery(LedgerWindowPort &window)
 {
-    RecoveryCopy *own = window.recoveryCopy();
+    RecoveryCopy *own = window.document().recoveryCopy();
     if (!own || window.table().Rows() != 1)
         return false;
     const RecoveryScan scan = scanOrphanedCopies(own->folder(), own->id());
@@ -132,7 +104,7 @@ bool offerRecovery(LedgerWindowPort &window)
             return true; // the others are let go, to be offered at the next start
         }
         // Kept among the backups rather than deleted: いいえ may have been a slip.
-        const QString folder = window.backupFolder();
+        const QString folder = window.document().backupFolder();
         if (copy->keepAsBackup(folder).isEmpty())
             window.showMessage(
                 msg::RecoveryNotMoved.arg(QDir::toNativeSeparators(folder),

@@ -10,12 +10,6 @@ struct FileWriteResult;
 // power cut loses none of them; at the next start they are offered back.
 namespace mdlEdit {
 
-// Brings the copy up to date: written while the window holds unsaved entries,
-// removed once it holds none (saved, emptied, or undone back to the file).
-void updateRecoveryCopy(LedgerWindowPort &window);
-// The user let the unsaved entries go (Exit, the close box): the copy goes
-// with them, and nothing is written after.
-void dropRecoveryCopy(LedgerWindowPort &window);
 // After a write of the copy: the first failure in a row is told.
 void recoveryCopyWritten(LedgerWindowPort &window, const FileWriteResult &result);
 

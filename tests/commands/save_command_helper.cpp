@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     FakeWindow w;
     w.setRows(samples::exampleRows());
     const QString path = QString::fromLocal8Bit(argv[1]);
-    w.setCaption(path);
+    w.document().setCurrentFile(path);
     w.SetFileName(path);
     pokori::mdlEdit::saveCommand(w);
     for (const FakeWindow::Message &m : w.messages) {

@@ -103,7 +103,7 @@ void TestDesktopCommands::openFileDoesWhatOpenDoes()
     for (FakeWindow *w : {&byDialog, &byPath}) {
         if (withRows) {
             w->setRows({{u"2001/01/01"_s, QString(), u"5"_s, u"前の行"_s, u"5"_s}});
-            w->setCaption(path(u"before.m&m"_s));
+            w->document().setCurrentFile(path(u"before.m&m"_s));
             w->SetFileName(path(u"before.m&m"_s));
         }
     }
@@ -138,7 +138,7 @@ void TestDesktopCommands::openFileThatIsGoneTouchesNothing()
     const QString current = path(u"current.m&m"_s);
     FakeWindow w;
     w.setRows(exampleRows);
-    w.setCaption(current);
+    w.document().setCurrentFile(current);
     w.SetFileName(current);
     w.table().setSelection(2, 1, 3, 2);
     openFileCommand(w, path(name));
@@ -189,9 +189,9 @@ void TestDesktopCommands::exportRefusesEmptyLedger()
 
 void TestDesktopCommands::exportSuggestsNameBesideTheFile_data()
 {
-    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("suggested");
-    QTest::newRow("no file yet") << programTitle() << QString();
+    QTest::newRow("no file yet") << QString() << QString();
     QTest::newRow("a ledger file") << u"/home/a/家計簿.m&m"_s << u"/home/a/家計簿.csv"_s;
     QTest::newRow("dots in the name") << u"/home/a/2004.04.m&m"_s << u"/home/a/2004.04.csv"_s;
     QTest::newRow("no extension") << u"/home/a/ledger"_s << u"/home/a/ledger.csv"_s;
@@ -199,11 +199,12 @@ void TestDesktopCommands::exportSuggestsNameBesideTheFile_data()
 
 void TestDesktopCommands::exportSuggestsNameBesideTheFile()
 {
-    QFETCH(QString, caption);
+    QFETCH(QString, file);
     QFETCH(QString, suggested);
     FakeWindow w;
     w.setRows(exampleRows);
-    w.setCaption(caption);
+    if (!file.isEmpty())
+        w.document().setCurrentFile(file);
     csvExportCommand(w);
     QCOMPARE(w.csvDialogStarts, QStringList{suggested});
     QVERIFY(w.messages.isEmpty());
@@ -224,7 +225,7 @@ void TestDesktopCommands::exportWritesAndChangesNothingElse()
     QVERIFY(samples::writeFile(target, "old"));
     FakeWindow w;
     w.setRows(exampleRows);
-    w.setCaption(ledger);
+    w.document().setCurrentFile(ledger);
     w.SetFileName(ledger);
     w.table().setSelection(2, 1, 3, 4);
     w.csvAnswers.push_back(CsvExportChoice{target, encoding});

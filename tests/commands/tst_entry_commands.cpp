@@ -72,7 +72,7 @@ void TestEntryCommands::addPostsAcceptedEntry()
     QCOMPARE(w.dialogFills.size(), 1);
     QVERIFY(!w.dialogFills.at(0).has_value()); // Add opens the dialog empty
     QCOMPARE(w.rows(), (Rows{{u"2004/04/01"_s, u""_s, u"1200"_s, u"お年玉"_s, u"1200"_s}}));
-    QCOMPARE(w.DataRowCount, 0); // taken before the posting
+    QCOMPARE(w.document().DataRowCount, 0); // taken before the posting
     QVERIFY(w.messages.isEmpty());
 }
 
@@ -257,7 +257,7 @@ void TestEntryCommands::deleteBlock()
     }
     QCOMPARE(details, left);
     QCOMPARE(bals, balances);
-    QCOMPARE(w.DataRowCount, 3);
+    QCOMPARE(w.document().DataRowCount, 3);
 }
 
 void TestEntryCommands::deleteCancelledChangesNothing()

@@ -106,7 +106,7 @@ void TestFileCommands::newWithFileReplacesItWithoutQuestion()
     FakeWindow w;
     w.setRows(exampleRows);
     w.SetFileName(target);
-    w.setCaption(target);
+    w.document().setCurrentFile(target);
     newCommand(w);
     QVERIFY(w.saveDialogStarts.isEmpty());
     QCOMPARE(readAll(target), exampleBytes());
@@ -118,7 +118,7 @@ void TestFileCommands::newOnEmptyTableJustReloads()
 {
     FakeWindow w;
     w.SetFileName(path(u"gone.m&m"_s));
-    w.setCaption(path(u"gone.m&m"_s));
+    w.document().setCurrentFile(path(u"gone.m&m"_s));
     closeCommand(w);
     QVERIFY(w.saveDialogStarts.isEmpty());
     QCOMPARE(w.reloads, 1);
@@ -132,7 +132,7 @@ void TestFileCommands::newStopsWhenTheSaveFails()
     FakeWindow w;
     w.setRows(exampleRows);
     w.SetFileName(target);
-    w.setCaption(target);
+    w.document().setCurrentFile(target);
     newCommand(w);
     QCOMPARE(w.reloads, 0);
     QCOMPARE(w.rows(), exampleRows);
@@ -170,7 +170,7 @@ void TestFileCommands::openWithRowsDiscardsThemFirst()
 {
     FakeWindow w;
     w.setRows(exampleRows);
-    w.setCaption(u"/somewhere/else.m&m"_s);
+    w.document().setCurrentFile(u"/somewhere/else.m&m"_s);
     w.SetFileName(u"/somewhere/else.m&m"_s);
     w.openAnswers.push_back(std::nullopt);
     openCommand(w);
@@ -186,7 +186,7 @@ void TestFileCommands::openOnEmptyTableWithPathStartsThere()
 {
     FakeWindow w;
     const QString current = path(u"current.m&m"_s);
-    w.setCaption(current);
+    w.document().setCurrentFile(current);
     w.SetFileName(current);
     w.openAnswers.push_back(std::nullopt);
     openCommand(w);
@@ -272,7 +272,7 @@ void TestFileCommands::saveAndSaveAsRefuseEmptyTable()
     const QString target = path(u"every-row-deleted.m&m"_s);
     writeFile(target, exampleBytes());
     FakeWindow w;
-    w.setCaption(target);
+    w.document().setCurrentFile(target);
     w.SetFileName(target);
     w.saveAnswers.push_back(target);
     saveAs ? saveAsCommand(w) : saveCommand(w);
@@ -289,7 +289,7 @@ void TestFileCommands::saveWritesCurrentFileAndRestoresCursor()
     const QString target = path(u"current.m&m"_s);
     FakeWindow w;
     w.setRows(exampleRows);
-    w.setCaption(target);
+    w.document().setCurrentFile(target);
     w.SetFileName(target);
     w.table().setSelection(2, 3, 3, 1);
     saveCommand(w);
@@ -321,7 +321,7 @@ void TestFileCommands::saveAsStartsAtCurrentFile()
     const QString other = path(u"b.m&m"_s);
     FakeWindow w;
     w.setRows(exampleRows);
-    w.setCaption(current);
+    w.document().setCurrentFile(current);
     w.SetFileName(current);
     w.table().setSelection(3, 4, 1, 0);
     w.saveAnswers.push_back(other);
@@ -375,7 +375,7 @@ void TestFileCommands::unencodableCellNamesTheEntry()
     Rows rows = exampleRows;
     rows[1][ColDetail] = u"ケーキ🎂"_s;
     w.setRows(rows);
-    w.setCaption(target);
+    w.document().setCurrentFile(target);
     w.SetFileName(target);
     saveCommand(w);
     QCOMPARE(w.messages.size(), 1);
@@ -392,7 +392,7 @@ void TestFileCommands::exitSavesThenEnds()
     const QString target = path(u"exit.m&m"_s);
     FakeWindow w;
     w.setRows(exampleRows);
-    w.setCaption(target);
+    w.document().setCurrentFile(target);
     w.SetFileName(target);
     exitCommand(w);
     QCOMPARE(readAll(target), exampleBytes());
@@ -422,7 +422,7 @@ void TestFileCommands::exitStopsWhenTheSaveFails()
     const QString target = path(u"no-such-folder/exit.m&m"_s);
     FakeWindow w;
     w.setRows(exampleRows);
-    w.setCaption(target);
+    w.document().setCurrentFile(target);
     w.SetFileName(target);
     exitCommand(w);
     QCOMPARE(w.endCalls, 0);

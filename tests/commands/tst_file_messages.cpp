@@ -225,7 +225,7 @@ void TestFileMessages::fileWithoutWriteBitIsRefusedAlikeForRoot()
     auto save = [&] {
         FakeWindow w;
         w.setRows(samples::exampleRows());
-        w.setCaption(target);
+        w.document().setCurrentFile(target);
         w.SetFileName(target);
         saveCommand(w);
         return w.messages.size() == 1 ? w.messages.at(0).text : QString();
@@ -257,7 +257,7 @@ void TestFileMessages::severalUnencodableCellsAreCounted()
     rows[2][ColDetail] = u"😀"_s;
     rows[2][ColPayment] = u"١٢٠"_s;
     w.setRows(rows);
-    w.setCaption(target);
+    w.document().setCurrentFile(target);
     w.SetFileName(target);
     saveCommand(w);
     QCOMPARE(w.messages.size(), 1);

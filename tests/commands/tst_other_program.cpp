@@ -82,12 +82,12 @@ void TestOtherProgram::openingAFileHeldElsewhereAsks()
     QFETCH(bool, agree);
     FakeWindow other;
     openFileCommand(other, m_file);
-    QCOMPARE(other.fileLock.lockedPath(), m_file);
+    QCOMPARE(other.document().fileLock().lockedPath(), m_file);
 
     const QString mine = m_dir->filePath(u"mine.m&m"_s);
     QVERIFY(samples::writeFile(mine, samples::exampleBytes()));
     FakeWindow w;
-    w.locks = other.locks; // the same user's runtime folder
+    w.document().setLockFolder(other.locks); // the same user's runtime folder
     openFileCommand(w, mine);
     addEntry(w);
     const Rows unsaved = w.rows();
@@ -118,7 +118,7 @@ void TestOtherProgram::openingAFileHeldElsewhereAsks()
         QCOMPARE(w.rows(), unsaved);
         QVERIFY(!w.undoStack().isClean());
         // Still this window's own file.
-        QCOMPARE(w.fileLock.lockedPath(), mine);
+        QCOMPARE(w.document().fileLock().lockedPath(), mine);
     }
 }
 
@@ -147,7 +147,7 @@ void TestOtherProgram::lockOfADeadProgramIsTakenOver()
     openFileCommand(w, m_file);
     QVERIFY(w.messages.isEmpty());
     QCOMPARE(w.caption(), m_file);
-    QCOMPARE(w.fileLock.lockedPath(), m_file);
+    QCOMPARE(w.document().fileLock().lockedPath(), m_file);
     LedgerLock second;
     QVERIFY(second.heldByOther(w.locks, m_file));
 }

@@ -76,16 +76,16 @@ private Q_SLOTS:
         w.enableRecovery(folder());
         const QString file = path(u"pocket.m&m"_s);
         w.SetFileName(file);
-        w.setCaption(file);
+        w.document().setCurrentFile(file);
         add(w, Pocket);
         add(w, Notebook);
-        const QString copy = w.recovery->dataPath();
+        const QString copy = w.document().recoveryCopy()->dataPath();
         QCOMPARE(readAll(copy), bytesOf(w.table()));
         // A valid ledger file: it reads back as the very rows.
         samples::SetUpTable back;
         QVERIFY(ReadLedgerRecords(copy, back.table()).complete());
         QCOMPARE(back.rows(), w.rows());
-        QVERIFY(readAll(w.recovery->infoPath()).contains(file.toUtf8()));
+        QVERIFY(readAll(w.document().recoveryCopy()->infoPath()).contains(file.toUtf8()));
         QVERIFY(!QFile::exists(file)); // the file itself waits for Save
     }
 
@@ -125,12 +125,12 @@ private Q_SLOTS:
         FakeWindow w;
         w.enableRecovery(folder());
         add(w, Pocket);
-        QVERIFY(QFile::exists(w.recovery->dataPath()));
+        QVERIFY(QFile::exists(w.document().recoveryCopy()->dataPath()));
         step(w);
-        w.recovery->waitForWrites();
+        w.document().recoveryCopy()->waitForWrites();
         QCOMPARE(w.endCalls, endCalls);
-        QVERIFY(!QFile::exists(w.recovery->dataPath()));
-        QVERIFY(!QFile::exists(w.recovery->infoPath()));
+        QVERIFY(!QFile::exists(w.document().recoveryCopy()->dataPath()));
+        QVERIFY(!QFile::exists(w.document().recoveryCopy()->infoPath()));
     }
 
     void keptWhileEntriesStayUnsaved_data()
@@ -158,9 +158,9 @@ private Q_SLOTS:
         w.enableRecovery(folder());
         add(w, Pocket);
         step(w);
-        w.recovery->waitForWrites();
+        w.document().recoveryCopy()->waitForWrites();
         QCOMPARE(w.endCalls, 0);
-        QCOMPARE(readAll(w.recovery->dataPath()), bytesOf(w.table()));
+        QCOMPARE(readAll(w.document().recoveryCopy()->dataPath()), bytesOf(w.table()));
     }
 
     void restoredAsUnsavedEntriesOfTheirFile()
@@ -189,13 +189,14 @@ private Q_SLOTS:
         QVERIFY(!w.undoStack().canUndo());
         QCOMPARE(readAll(file), samples::exampleBytes()); // untouched until Save
         // The entries moved into this program's copy; the old one is gone.
-        QCOMPARE(copiesIn(folder()), QStringList{QFileInfo(w.recovery->dataPath()).fileName()});
-        QCOMPARE(readAll(w.recovery->dataPath()), unsaved);
+        QCOMPARE(copiesIn(folder()),
+                 QStringList{QFileInfo(w.document().recoveryCopy()->dataPath()).fileName()});
+        QCOMPARE(readAll(w.document().recoveryCopy()->dataPath()), unsaved);
 
         mdlEdit::saveCommand(w);
         QCOMPARE(readAll(file), unsaved);
         QVERIFY(w.saveDialogStarts.isEmpty()); // written where it belonged, unasked
-        w.recovery->waitForWrites();
+        w.document().recoveryCopy()->waitForWrites();
         QVERIFY(copiesIn(folder()).isEmpty());
     }
 
@@ -208,7 +209,7 @@ private Q_SLOTS:
             FakeWindow ended;
             ended.enableRecovery(folder());
             mdlEdit::openFileCommand(ended, file);
-            QVERIFY(ended.fileStamp.isKnown());
+            QVERIFY(ended.document().fileStamp().isKnown());
             add(ended, Pocket);
         }
         // Meanwhile another program saves the file.
@@ -218,7 +219,7 @@ private Q_SLOTS:
         w.enableRecovery(folder());
         w.answers.push_back(MessageAnswer::Yes);
         QVERIFY(mdlEdit::offerRecovery(w));
-        QCOMPARE(w.fileLock.lockedPath(), w.FileName());
+        QCOMPARE(w.document().fileLock().lockedPath(), w.FileName());
         mdlEdit::saveCommand(w); // 上書きしますか？ closed: いいえ
         QCOMPARE(w.messages.size(), 2);
         QCOMPARE(w.messages[1].text, msg::ChangedOnDisk.arg(file));
@@ -304,7 +305,7 @@ private Q_SLOTS:
         w.enableRecovery(folder());
         QVERIFY(!mdlEdit::offerRecovery(w));
         QVERIFY(w.messages.isEmpty());
-        QVERIFY(QFile::exists(running.recovery->dataPath()));
+        QVERIFY(QFile::exists(running.recoveryCopy()->dataPath()));
     }
 
     void damagedCopyRestoredWithoutItsFile()

@@ -116,7 +116,7 @@ public:
     {
         const QString path = m_dir.filePath(u"saved.m&m"_s);
         w.SetFileName(path);
-        w.setCaption(path);
+        w.document().setCurrentFile(path);
         mdlEdit::saveCommand(w);
         if (w.table().Rows() > 1) {
             m_savedAt = int(m_done.size());
@@ -245,7 +245,7 @@ void TestUndoCommands::randomSequences()
         QCOMPARE(d.w.undoStack().index(), d.doneCount());
         const LedgerTable &t = d.w.table();
         QVERIFY(t.Row() >= 0 && t.Row() < t.Rows() && t.RowSel() >= 0 && t.RowSel() < t.Rows());
-        QCOMPARE(d.w.DataRowCount >= 0, true);
+        QCOMPARE(d.w.document().DataRowCount >= 0, true);
     }
 }
 

@@ -149,7 +149,7 @@ void TestUnsavedQuestions::saveQuestion()
     FakeWindow w;
     openFileCommand(w, file);
     if (!hasFile) {
-        w.setCaption(programTitle());
+        w.document().setCurrentFile(std::nullopt);
         w.SetFileName(QString());
     }
     deleteSecondRow(w);
@@ -242,6 +242,7 @@ void TestUnsavedQuestions::backupFailureQuestion()
     FakeWindow w;
     // A file where the backup folder should be: no backup can be written.
     w.backups = path(u"not-a-folder"_s);
+    w.document().setBackupFolder(w.backups);
     QVERIFY(samples::writeFile(w.backups, "x"));
     openFileCommand(w, file);
     deleteSecondRow(w);
@@ -268,6 +269,7 @@ void TestUnsavedQuestions::unsafeBackupFolderAsks()
     QVERIFY(QDir().mkpath(elsewhere));
     FakeWindow w;
     w.backups = path(u"backups"_s);
+    w.document().setBackupFolder(w.backups);
     QVERIFY(QFile::link(elsewhere, w.backups));
     openFileCommand(w, file);
     deleteSecondRow(w);

@@ -30,10 +30,16 @@ public:
         pokori::DefaultButton defaultButton;
     };
 
-    FakeWindow() { load(); }
+    FakeWindow()
+    {
+        document().setBackupFolder(backups);
+        document().setLockFolder(locks);
+        document().setDataFolder(ledgerData);
+        load();
+    }
 
-    pokori::LedgerTable &table() override { return m_table; }
-    QString caption() const override { return shownCaption; }
+    // The caption as shown.
+    QString caption() const { return shownCaption; }
     void setCaption(const QString &c) override { shownCaption = c; }
     QString FileName() const override { return fileName; }
     void SetFileName(const QString &p) override { fileName = p; }
@@ -149,40 +155,30 @@ public:
         return a;
     }
 
-    void scrollToCursor() override { scrolledTo.append(m_table.Row()); }
-
-    QString backupFolder() const override { return backups; }
-    QString lockFolder() const override { return locks; }
+    void scrollToCursor() override { scrolledTo.append(table().Row()); }
 
     // Keeps a recovery copy in folder. Where the real window gathers a
     // moment's changes into one write, this one writes after each, and waits.
     void enableRecovery(const QString &folder)
     {
-        recovery = std::make_unique<pokori::RecoveryCopy>(folder);
-        const auto follow = [this] {
-            pokori::mdlEdit::updateRecoveryCopy(*this);
-            recovery->waitForWrites();
-        };
-        QObject::connect(&undoStack(), &QUndoStack::indexChanged, recovery.get(), follow);
-        QObject::connect(&undoStack(), &QUndoStack::cleanChanged, recovery.get(), follow);
-        QObject::connect(recovery.get(), &pokori::RecoveryCopy::written, recovery.get(),
+        document().enableRecovery(folder, pokori::LedgerDocument::RecoveryTiming::Each);
+        QObject::connect(&document(), &pokori::LedgerDocument::recoveryCopyWritten, &document(),
                          [this](const pokori::FileWriteResult &r) {
                              pokori::mdlEdit::recoveryCopyWritten(*this, r);
                          });
     }
-    pokori::RecoveryCopy *recoveryCopy() override { return recovery.get(); }
+    pokori::RecoveryCopy *recoveryCopy() { return document().recoveryCopy(); }
 
     void reload() override
     {
         ++reloads;
-        pokori::resetLedgerTable(m_table);
         load();
     }
     void endProgram() override { ++endCalls; }
 
     // Fills the table with data rows of (date, payment, deposit, detail, balance).
-    void setRows(const QList<QStringList> &rows) { samples::appendRows(m_table, rows); }
-    QList<QStringList> rows() const { return samples::dataRows(m_table); }
+    void setRows(const QList<QStringList> &rows) { samples::appendRows(table(), rows); }
+    QList<QStringList> rows() const { return samples::dataRows(document().table()); }
 
     QString shownCaption;
     QString fileName;
@@ -217,16 +213,17 @@ public:
     QString backups = backupRoot.filePath(QStringLiteral("backups"));
     // And for the marks of the files it has open.
     QString locks = backupRoot.filePath(QStringLiteral("locks"));
+    // And for what it keeps about each ledger beside its rows.
+    QString ledgerData = backupRoot.filePath(QStringLiteral("ledgers"));
     int reloads = 0;
     int endCalls = 0;
-    std::unique_ptr<pokori::RecoveryCopy> recovery;
 
 private:
     // Form_Load: the header row, the program title, no file name.
     void load()
     {
-        DataRowCount = pokori::setUpLedgerTable(m_table);
-        shownCaption = pokori::programTitle();
+        document().reset();
+        shownCaption = document().caption();
         fileName.clear();
     }
 
@@ -240,6 +237,4 @@ private:
             fileName = *a;
         return a;
     }
-
-    pokori::LedgerTable m_table;
 };

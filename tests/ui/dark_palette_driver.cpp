@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
 
     pokori::LedgerWindow window;
     fillLedger(window.table());
-    window.takeDataRowCount();
+    window.document().takeDataRowCount();
     window.table().setSelection(2, 0, 2, 0);
     window.showCentred();
     save(&window, QStringLiteral("ledger_window"));

@@ -54,7 +54,7 @@ void fillLedger(pokori::LedgerWindow &window)
         pokori::PostEntry(window.table(),
                           {QDate(2024, r.month, r.day), r.income, QString::fromUtf16(r.amount),
                            QString::fromUtf16(r.detail)});
-    window.takeDataRowCount();
+    window.document().takeDataRowCount();
     window.table().setSelection(3, 0, 3, 0);
 }
 
@@ -77,8 +77,9 @@ void fillTwoMonths(pokori::LedgerWindow &window)
         pokori::PostEntry(window.table(),
                           {QDate(2024, 5, r.day), r.income, QString::fromUtf16(r.amount),
                            QString::fromUtf16(r.detail)});
-    window.takeDataRowCount();
-    window.setCaption(QDir::home().filePath(QStringLiteral("はなこのおこづかい.m&m")));
+    window.document().takeDataRowCount();
+    window.document().setCurrentFile(
+        QDir::home().filePath(QStringLiteral("はなこのおこづかい.m&m")));
 }
 
 // The first page of the passbook PDF, in 和暦, as a PNG (pdftoppm).
@@ -129,7 +130,7 @@ void fillYear(pokori::LedgerWindow &window)
         if (month == 12)
             post(12, 24, false, 4200, u"プレゼント");
     }
-    window.takeDataRowCount();
+    window.document().takeDataRowCount();
 }
 
 // Waits for the window manager and the first paint, then calls `then`.

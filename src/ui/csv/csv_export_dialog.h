@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/ledger_window_port.h"
+#include "commands/window_dialogs.h"
 
 #include <QString>
 

@@ -8,7 +8,6 @@
 #include "commands/mdl_edit.h"
 #include "commands/messages.h"
 #include "commands/recovery_commands.h"
-#include "files/ledger_backups.h"
 #include "files/recovery_copies.h"
 #include "ledger/balances.h"
 #include "ledger/posting.h"
@@ -56,8 +55,6 @@ const QString DataFileFilter = QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ(*.m&m)")
 const QString UndoItem = QStringLiteral("元に戻す(&U)");
 const QString RedoItem = QStringLiteral("やり直し(&R)");
 const QString NamedItem = QStringLiteral("%1: %2");
-// A change reaches the recovery copy at most this long after it was made.
-constexpr int RecoveryDelayMs = 1000;
 
 // CommonDialog1's file dialogs: Qt's own, so they look the same everywhere.
 std::optional<QString> runLedgerFileDialog(LedgerWindowPort &window, QWidget *parent,
@@ -133,7 +130,7 @@ LedgerWindow::~LedgerWindow()
     // The history outlives this class's part of the window (it belongs to the
     // port) and announces its clearing: nobody here is left to show it.
     undoStack().disconnect(this);
-    m_recoveryTimer->stop();
+    document().disconnect(this);
     // Hidden while the table still exists: closing a shown window lets the
     // grid ask its model, and so the table, for its header one last time.
     // The monthly totals and the find box, which follow the table, go first.
@@ -146,8 +143,8 @@ LedgerWindow::~LedgerWindow()
 
 void LedgerWindow::Form_Load()
 {
-    DataRowCount = setUpLedgerTable(m_table);
-    setCaption(programTitle());
+    document().reset();
+    setCaption(document().caption());
 }
 
 void LedgerWindow::connectHandlers()
@@ -195,13 +192,8 @@ void LedgerWindow::connectHandlers()
     connect(&history, &QUndoStack::indexChanged, this, &LedgerWindow::showUndoState);
     connect(&history, &QUndoStack::cleanChanged, this, &LedgerWindow::showUndoState);
     showUndoState();
-
-    m_recoveryTimer = new QTimer(this);
-    m_recoveryTimer->setSingleShot(true);
-    m_recoveryTimer->setInterval(RecoveryDelayMs);
-    connect(m_recoveryTimer, &QTimer::timeout, this, &LedgerWindow::writeRecoveryCopy);
-    connect(&history, &QUndoStack::indexChanged, this, &LedgerWindow::scheduleRecoveryCopy);
-    connect(&history, &QUndoStack::cleanChanged, this, &LedgerWindow::scheduleRecoveryCopy);
+    connect(&document(), &LedgerDocument::recoveryCopyWritten, this,
+            [this](const FileWriteResult &result) { mdlEdit::recoveryCopyWritten(*this, result); });
 }
 
 void LedgerWindow::showUndoState()
@@ -215,32 +207,7 @@ void LedgerWindow::showUndoState()
     show(m_ui->mnuRedo, RedoItem, history.canRedo(), history.redoText());
 }
 
-void LedgerWindow::enableRecovery(const QString &folder)
-{
-    m_recovery = std::make_unique<RecoveryCopy>(folder);
-    connect(m_recovery.get(), &RecoveryCopy::written, this,
-            [this](const FileWriteResult &result) { mdlEdit::recoveryCopyWritten(*this, result); });
-}
-
-void LedgerWindow::scheduleRecoveryCopy()
-{
-    // Not restarted by later changes: a steady run of edits is still written
-    // within the delay of its first.
-    if (m_recovery && !m_recoveryTimer->isActive())
-        m_recoveryTimer->start();
-}
-
-void LedgerWindow::writeRecoveryCopy() { mdlEdit::updateRecoveryCopy(*this); }
-
-void LedgerWindow::flushRecoveryCopy()
-{
-    if (m_recoveryTimer->isActive()) {
-        m_recoveryTimer->stop();
-        writeRecoveryCopy();
-    }
-    if (m_recovery)
-        m_recovery->waitForWrites();
-}
+void LedgerWindow::enableRecovery(const QString &folder) { document().enableRecovery(folder); }
 
 void LedgerWindow::showCentred()
 {
@@ -385,13 +352,10 @@ std::optional<QString> LedgerWindow::showBackupDialog(const QString &folder,
 
 void LedgerWindow::scrollToCursor() { m_ui->MSFlexGrid1->scrollToCursor(); }
 
-QString LedgerWindow::backupFolder() const { return defaultBackupFolder(); }
-
 void LedgerWindow::reload()
 {
     // The same table object starts afresh, so a command that holds it stays valid.
     hide();
-    resetLedgerTable(m_table);
     m_fileName.clear();
     m_ui->MSFlexGrid1->scrollToTop();
     Form_Load();
@@ -434,9 +398,18 @@ void LedgerWindow::mnuOpen_Click() { mdlEdit::openCommand(*this); }
 void LedgerWindow::mnuClose_Click() { mdlEdit::closeCommand(*this); }
 void LedgerWindow::mnuSave_Click() { mdlEdit::saveCommand(*this); }
 void LedgerWindow::mnuUpdate_Click() { mdlEdit::saveAsCommand(*this); }
-void LedgerWindow::mnuPrint_Click() { printPassbook(this, m_table, caption()); }
-void LedgerWindow::mnuPrintPreview_Click() { previewPassbook(this, m_table, caption()); }
-void LedgerWindow::mnuExportPdf_Click() { exportPassbookPdf(this, m_table, caption()); }
+void LedgerWindow::mnuPrint_Click()
+{
+    printPassbook(this, m_table, document().currentFile().value_or(QString()));
+}
+void LedgerWindow::mnuPrintPreview_Click()
+{
+    previewPassbook(this, m_table, document().currentFile().value_or(QString()));
+}
+void LedgerWindow::mnuExportPdf_Click()
+{
+    exportPassbookPdf(this, m_table, document().currentFile().value_or(QString()));
+}
 void LedgerWindow::mnuExit_Click() { mdlEdit::exitCommand(*this); }
 void LedgerWindow::Command2_Click() { mdlEdit::exitCommand(*this); }
 void LedgerWindow::mnuOpenBackup_Click() { mdlEdit::openBackupCommand(*this); }

@@ -27,7 +27,6 @@ namespace pokori {
 class FindBox;
 class MonthlyTotalsWindow;
 class RecentFiles;
-class RecoveryCopy;
 
 // The ledger window ポコリ帳: the grid MSFlexGrid1 over its table, the menus and
 // the four buttons. Each handler hands its command this window.
@@ -46,12 +45,9 @@ public:
     // after each change (the program's own window; tests and benchmarks
     // choose).
     void enableRecovery(const QString &folder);
-    // Writes a pending recovery copy now and waits until it is on the disk.
-    void flushRecoveryCopy();
-    RecoveryCopy *recoveryCopy() override { return m_recovery.get(); }
 
-    LedgerTable &table() override { return m_table; }
-    QString caption() const override;
+    // The caption as shown: the document's.
+    QString caption() const;
     void setCaption(const QString &caption) override;
     QString FileName() const override { return m_fileName; }
     void SetFileName(const QString &path) override { m_fileName = path; }
@@ -72,7 +68,6 @@ public:
     std::optional<QString> showBackupDialog(const QString &folder,
                                             const QString &currentFile) override;
     void scrollToCursor() override;
-    QString backupFolder() const override;
     void reload() override;
     void endProgram() override;
     void showReadProgress(qint64 bytesRead, qint64 totalBytes) override;
@@ -143,12 +138,11 @@ private:
     void Form_Load();
     void connectHandlers();
     void showUndoState();
-    void scheduleRecoveryCopy();
-    void writeRecoveryCopy();
 
     QScopedPointer<Ui::LedgerWindow> m_ui;
     RecentFiles *m_recentFiles = nullptr;
-    LedgerTable m_table;
+    // The document's table, which every view of the ledger follows.
+    LedgerTable &m_table = table();
     // FileName of CommonDialog1.
     QString m_fileName;
     // The folder of the last file chosen in a file dialog. Unlike FileName it
@@ -170,9 +164,6 @@ private:
     LedgerFinder m_finder{m_table};
     DescriptionHistory m_descriptions{m_table};
     QPointer<FindBox> m_findBox;
-    std::unique_ptr<RecoveryCopy> m_recovery;
-    // Gathers the changes of a moment into one write of the recovery copy.
-    QTimer *m_recoveryTimer = nullptr;
 };
 
 } // namespace pokori

@@ -1,6 +1,6 @@
 #include "ui/printing/passbook_painter.h"
 
-#include "commands/ledger_window_port.h"
+#include "commands/program_title.h"
 #include "ledger/amount_format.h"
 #include "ledger/ledger_table.h"
 #include "ledger/passbook_pages.h"

@@ -1,6 +1,7 @@
 #include "ui/printing/passbook_printing.h"
 
 #include "commands/messages.h"
+#include "commands/program_title.h"
 #include "files/atomic_write.h"
 #include "ledger/ledger_table.h"
 #include "ui/common/file_dialog.h"
@@ -56,12 +57,6 @@ QPageLayout defaultPageLayout()
 {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 15, 12),
                        QPageLayout::Millimeter);
-}
-
-// The caption names the ledger's file, or holds the program title without one.
-QString ledgerPathOf(const QString &caption)
-{
-    return caption == programTitle() ? QString() : caption;
 }
 
 // A PDF of the ledger starts beside it, named after it; a ledger with no file
@@ -186,7 +181,7 @@ void preparePrintToFile(QPrintDialog &dialog, const QString &path)
 
 // The checks and the options dialog every way out starts with.
 std::optional<PassbookSource> askForPassbook(QWidget *parent, const LedgerTable &table,
-                                             const QString &caption)
+                                             const QString &ledgerPath)
 {
     if (table.Rows() == 1) {
         showError(parent, msg::NothingToSave);
@@ -197,11 +192,10 @@ std::optional<PassbookSource> askForPassbook(QWidget *parent, const LedgerTable 
         showError(parent, SumsOutOfRange);
         return std::nullopt;
     }
-    const auto options =
-        runPrintOptionsDialog(parent, calendarMonths(sums->months), ledgerPathOf(caption));
+    const auto options = runPrintOptionsDialog(parent, calendarMonths(sums->months), ledgerPath);
     if (!options)
         return std::nullopt;
-    auto source = passbookSource(table, caption, *options);
+    auto source = passbookSource(table, ledgerPath, *options);
     if (!source)
         showError(parent, NothingInRange);
     return source;
@@ -209,7 +203,7 @@ std::optional<PassbookSource> askForPassbook(QWidget *parent, const LedgerTable 
 
 } // namespace
 
-std::optional<PassbookSource> passbookSource(const LedgerTable &table, const QString &caption,
+std::optional<PassbookSource> passbookSource(const LedgerTable &table, const QString &ledgerPath,
                                              const PrintOptions &options)
 {
     auto sums = computeMonthSums(table);
@@ -217,7 +211,6 @@ std::optional<PassbookSource> passbookSource(const LedgerTable &table, const QSt
         return std::nullopt;
     PassbookSource source;
     source.table = &table;
-    const QString ledgerPath = ledgerPathOf(caption);
     source.title = options.title.isEmpty() ? defaultPageTitle(ledgerPath) : options.title;
     source.fileName = ledgerPath.isEmpty() ? QString() : QFileInfo(ledgerPath).fileName();
     source.dateStyle = options.dateStyle;
@@ -272,16 +265,16 @@ void setUpPrinter(QPrinter &printer, const PassbookSource &source)
 
 } // namespace
 
-void printPassbook(QWidget *parent, const LedgerTable &table, const QString &caption)
+void printPassbook(QWidget *parent, const LedgerTable &table, const QString &ledgerPath)
 {
-    const auto source = askForPassbook(parent, table, caption);
+    const auto source = askForPassbook(parent, table, ledgerPath);
     if (!source)
         return;
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, *source);
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(PrintTitle);
-    preparePrintToFile(dialog, suggestedPdfPath(ledgerPathOf(caption), source->title));
+    preparePrintToFile(dialog, suggestedPdfPath(ledgerPath, source->title));
     if (dialog.exec() != QDialog::Accepted)
         return;
     int pages = 0;
@@ -299,9 +292,9 @@ void printPassbook(QWidget *parent, const LedgerTable &table, const QString &cap
         tellPdfWritten(parent, printer.outputFileName(), pages);
 }
 
-void previewPassbook(QWidget *parent, const LedgerTable &table, const QString &caption)
+void previewPassbook(QWidget *parent, const LedgerTable &table, const QString &ledgerPath)
 {
-    const auto source = askForPassbook(parent, table, caption);
+    const auto source = askForPassbook(parent, table, ledgerPath);
     if (!source)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -321,9 +314,9 @@ void previewPassbook(QWidget *parent, const LedgerTable &table, const QString &c
     preview.exec();
 }
 
-void exportPassbookPdf(QWidget *parent, const LedgerTable &table, const QString &caption)
+void exportPassbookPdf(QWidget *parent, const LedgerTable &table, const QString &ledgerPath)
 {
-    const auto source = askForPassbook(parent, table, caption);
+    const auto source = askForPassbook(parent, table, ledgerPath);
     if (!source)
         return;
     FileDialogRequest request;
@@ -333,7 +326,7 @@ void exportPassbookPdf(QWidget *parent, const LedgerTable &table, const QString 
     request.fileMode = QFileDialog::AnyFile;
     request.nameFilters = {PdfFilter};
     request.defaultSuffix = QStringLiteral("pdf");
-    request.startFile = suggestedPdfPath(ledgerPathOf(caption), source->title);
+    request.startFile = suggestedPdfPath(ledgerPath, source->title);
     const auto answer = runFileDialog(parent, request);
     if (!answer)
         return;

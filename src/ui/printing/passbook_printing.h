@@ -15,10 +15,10 @@ class LedgerTable;
 
 // The three ways out onto paper, each from the ledger window's ﾌｧｲﾙ menu. With
 // no entries each gives the message Save gives; otherwise each asks for the
-// print options first. `caption` is the window's caption, which names the file.
-void printPassbook(QWidget *parent, const LedgerTable &table, const QString &caption);
-void previewPassbook(QWidget *parent, const LedgerTable &table, const QString &caption);
-void exportPassbookPdf(QWidget *parent, const LedgerTable &table, const QString &caption);
+// print options first. `ledgerPath` is the ledger's file, empty when it has none.
+void printPassbook(QWidget *parent, const LedgerTable &table, const QString &ledgerPath);
+void previewPassbook(QWidget *parent, const LedgerTable &table, const QString &ledgerPath);
+void exportPassbookPdf(QWidget *parent, const LedgerTable &table, const QString &ledgerPath);
 
 // Writes the PDF at `path` all at once: the file appears only when every page is
 // written, so a cancelled or failed run leaves no file (and an older file of the
@@ -31,7 +31,7 @@ PaintOutcome writePassbookPdf(const QString &path, const PassbookSource &source,
 // What the pages show of the table with the given options: nothing when the
 // sums leave the 32-bit range or no month is chosen. The dialogs' way in, and
 // the tests' and the benchmark's, which need no dialog.
-std::optional<PassbookSource> passbookSource(const LedgerTable &table, const QString &caption,
+std::optional<PassbookSource> passbookSource(const LedgerTable &table, const QString &ledgerPath,
                                              const PrintOptions &options);
 
 } // namespace pokori

@@ -157,7 +157,7 @@ void TestPlainText::saveMessagesShowPathAndCellsAsWritten()
     PostEntry(w.table(),
               {QDate(2004, 4, 1), true, u"1000"_s, unencodable ? ImageCell : u"お年玉"_s});
     w.SetFileName(path);
-    w.setCaption(path);
+    w.document().setCurrentFile(path);
     w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
@@ -175,7 +175,7 @@ void TestPlainText::titleShowsThePathAsWritten()
 {
     const QString path = u"/tmp/[*]家計[*][*]/<b>帳</b>.m&m"_s;
     LedgerWindow w;
-    w.setCaption(path);
+    w.document().setCurrentFile(path);
     w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.caption(), path);

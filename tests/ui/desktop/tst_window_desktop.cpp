@@ -233,7 +233,7 @@ private Q_SLOTS:
     {
         samples::appendRows(window->table(), samples::exampleRows());
         const QString ledger = dir.filePath(u"家計簿.m&m"_s);
-        window->setCaption(ledger);
+        window->document().setCurrentFile(ledger);
         window->SetFileName(ledger);
 
         FileDialogSeam::setNextCancel();
@@ -252,7 +252,7 @@ private Q_SLOTS:
 
         // Without a current file: a name typed without extension, the CP932
         // file type.
-        window->setCaption(programTitle());
+        window->document().setCurrentFile(std::nullopt);
         FileDialogSeam::setNextAnswer(dir.filePath(u"書き出し"_s), filters.value(1));
         window->findChild<QAction *>(u"mnuExportCsv"_s)->trigger();
         QCOMPARE(FileDialogSeam::shown().size(), 2);

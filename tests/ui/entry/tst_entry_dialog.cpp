@@ -1,5 +1,5 @@
 #include "commands/description_history.h"
-#include "commands/ledger_window_port.h"
+#include "commands/window_dialogs.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ui/desktop/application_setup.h"

@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), u"ホロミ式のポコリ帳"_s);
         QVERIFY(window->FileName().isEmpty());
         QCOMPARE(window->table().Rows(), 1);
-        QCOMPARE(window->DataRowCount, 0);
+        QCOMPARE(window->document().DataRowCount, 0);
         QCOMPARE(grid()->model()->rowCount(), 0);
         const QStringList header = {u"日付"_s, u"支払金額"_s, u"入金金額"_s, u"内訳"_s,
                                     u"差引残高"_s};
@@ -651,7 +651,7 @@ private Q_SLOTS:
     void reloadStartsAfresh()
     {
         addThreeRows();
-        window->setCaption(u"/tmp/a.m&m"_s);
+        window->document().setCurrentFile(u"/tmp/a.m&m"_s);
         window->SetFileName(u"/tmp/a.m&m"_s);
         window->move(0, 0);
         window->reload();
@@ -659,7 +659,7 @@ private Q_SLOTS:
         QCOMPARE(grid()->model()->rowCount(), 0);
         QCOMPARE(window->caption(), u"ホロミ式のポコリ帳"_s);
         QVERIFY(window->FileName().isEmpty());
-        QCOMPARE(window->DataRowCount, 0);
+        QCOMPARE(window->document().DataRowCount, 0);
         QCOMPARE(window->table().TextMatrix(0, ColBalance), u"差引残高"_s);
         QVERIFY(window->isVisible());
         const QRect screen = window->screen()->availableGeometry();

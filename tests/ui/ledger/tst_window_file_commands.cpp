@@ -295,7 +295,7 @@ void TestWindowFileCommands::failedAutomaticSaveKeepsTheWindow()
     LedgerWindow w;
     fillExample(w);
     w.SetFileName(path);
-    w.setCaption(path);
+    w.document().setCurrentFile(path);
     w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     SeenBox box;
@@ -328,7 +328,7 @@ void TestWindowFileCommands::closeBoxSavesNothing()
     LedgerWindow w;
     fillExample(w);
     w.SetFileName(dir.filePath(u"would-be.m&m"_s));
-    w.setCaption(dir.filePath(u"would-be.m&m"_s));
+    w.document().setCurrentFile(dir.filePath(u"would-be.m&m"_s));
     w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     bool modalSeen = false;

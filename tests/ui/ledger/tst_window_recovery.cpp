@@ -32,7 +32,7 @@ class TestWindowRecovery : public QObject, LedgerWindowFixture {
     QTemporaryDir m_dir;
 
     QString folder() const { return m_dir.filePath(u"recovery"_s); }
-    QString copy() const { return window->recoveryCopy()->dataPath(); }
+    QString copy() const { return window->document().recoveryCopy()->dataPath(); }
     QByteArray tableBytes() const
     {
         QByteArray out;
@@ -74,14 +74,14 @@ private Q_SLOTS:
         // Not on the edit's path: nothing is written while the change is made.
         QVERIFY(!QFile::exists(copy()));
         QTRY_VERIFY(QFile::exists(copy()));
-        window->recoveryCopy()->waitForWrites();
+        window->document().recoveryCopy()->waitForWrites();
         QCOMPARE(readAll(copy()), tableBytes());
     }
 
     void undoBackToTheFileRemovesIt()
     {
         deleteFirstOfThree();
-        window->flushRecoveryCopy();
+        window->document().flushRecoveryCopy();
         QVERIFY(QFile::exists(copy()));
         action(u"mnuUndo"_s)->trigger();
         QTRY_VERIFY(!QFile::exists(copy()));
@@ -90,11 +90,11 @@ private Q_SLOTS:
     void closeBoxWithoutSavingRemovesIt()
     {
         deleteFirstOfThree();
-        window->flushRecoveryCopy();
+        window->document().flushRecoveryCopy();
         QVERIFY(QFile::exists(copy()));
         MessageBoxSeam::setNextAnswer(MessageAnswer::No); // 保存しますか？ いいえ
         QVERIFY(window->close());
-        window->recoveryCopy()->waitForWrites();
+        window->document().recoveryCopy()->waitForWrites();
         QVERIFY(!QFile::exists(copy()));
     }
 
@@ -103,7 +103,7 @@ private Q_SLOTS:
         deleteFirstOfThree();
         MessageBoxSeam::setNextAnswer(MessageAnswer::Cancel);
         QVERIFY(!window->close());
-        window->flushRecoveryCopy();
+        window->document().flushRecoveryCopy();
         QCOMPARE(readAll(copy()), tableBytes());
     }
 

@@ -255,7 +255,7 @@ void TestPassbookPdf::closingRulesAreRed()
     fill(table, {{u"2026/04/01", u"", u"5000", u"おこづかい"},
                  {u"2026/04/03", u"120", u"", u"ジュース"},
                  {u"2026/05/01", u"", u"5000", u"おこづかい"}});
-    const auto source = passbookSource(table, u"ホロミ式のポコリ帳"_s, options());
+    const auto source = passbookSource(table, QString(), options());
     QVERIFY(source);
     const QString pdf = dir.filePath(u"rules.pdf"_s);
     QCOMPARE(writePassbookPdf(pdf, *source), PaintOutcome::Done);
@@ -301,7 +301,7 @@ void TestPassbookPdf::monthOfHalf()
 {
     LedgerTable table;
     fill(table, {{u"2026/06/10", u"0.5", u"", u"あめ"}});
-    const auto source = passbookSource(table, u"ホロミ式のポコリ帳"_s, options());
+    const auto source = passbookSource(table, QString(), options());
     QVERIFY(source);
     const QString pdf = dir.filePath(u"half.pdf"_s);
     QCOMPARE(writePassbookPdf(pdf, *source), PaintOutcome::Done);
@@ -315,8 +315,7 @@ void TestPassbookPdf::japaneseEraDates()
     LedgerTable table;
     fill(table, {{u"2019/04/30", u"", u"100", u"平成さいご"},
                  {u"2019/05/01", u"10", u"", u"令和さいしょ"}});
-    const auto source =
-        passbookSource(table, u"ホロミ式のポコリ帳"_s, options(DateStyle::JapaneseEra));
+    const auto source = passbookSource(table, QString(), options(DateStyle::JapaneseEra));
     QVERIFY(source);
     const QString pdf = dir.filePath(u"era.pdf"_s);
     QCOMPARE(writePassbookPdf(pdf, *source), PaintOutcome::Done);
@@ -338,7 +337,7 @@ void TestPassbookPdf::pageCarry()
         table.SetTextMatrix(at, ColDeposit, u"10"_s);
         table.SetTextMatrix(at, ColDetail, u"お手伝い%1"_s.arg(i + 1));
     }
-    const auto source = passbookSource(table, u"ホロミ式のポコリ帳"_s, options());
+    const auto source = passbookSource(table, QString(), options());
     QVERIFY(source);
     const QString pdf = dir.filePath(u"carry.pdf"_s);
     QCOMPARE(writePassbookPdf(pdf, *source), PaintOutcome::Done);
@@ -371,7 +370,7 @@ void TestPassbookPdf::chosenMonthsOnly()
     o.wholeLedger = false;
     o.from = {2026, 4};
     o.to = {2026, 5};
-    const auto source = passbookSource(table, u"ホロミ式のポコリ帳"_s, o);
+    const auto source = passbookSource(table, QString(), o);
     QVERIFY(source);
     const QString pdf = dir.filePath(u"range.pdf"_s);
     QCOMPARE(writePassbookPdf(pdf, *source), PaintOutcome::Done);
@@ -393,7 +392,7 @@ void TestPassbookPdf::printerPageRange()
         table.SetTextMatrix(at, ColDeposit, u"1"_s);
         table.SetTextMatrix(at, ColDetail, u"row%1"_s.arg(i + 1));
     }
-    const auto source = passbookSource(table, u"ホロミ式のポコリ帳"_s, options());
+    const auto source = passbookSource(table, QString(), options());
     QVERIFY(source);
     const QString path = dir.filePath(u"range2.pdf"_s);
     {
@@ -419,7 +418,7 @@ void TestPassbookPdf::layoutFollowsThePageSize()
         table.SetTextMatrix(at, ColPayment, u"1"_s);
         table.SetTextMatrix(at, ColDetail, u"row%1"_s.arg(i + 1));
     }
-    const auto source = passbookSource(table, u"ホロミ式のポコリ帳"_s, options());
+    const auto source = passbookSource(table, QString(), options());
     QVERIFY(source);
     const auto pagesOn = [&](const QPageSize &size, QPageLayout::Orientation orientation) {
         const QString path = dir.filePath(u"size.pdf"_s);
@@ -491,7 +490,7 @@ void TestPassbookPdf::cancelledLeavesNoFile()
         table.SetTextMatrix(at, ColPayment, u"1"_s);
         table.SetTextMatrix(at, ColDetail, u"x"_s);
     }
-    const auto source = passbookSource(table, u"ホロミ式のポコリ帳"_s, options());
+    const auto source = passbookSource(table, QString(), options());
     QVERIFY(source);
 
     const QString fresh = dir.filePath(u"cancelled.pdf"_s);
@@ -518,7 +517,7 @@ void TestPassbookPdf::unwritableFolderFails()
 {
     LedgerTable table;
     fill(table, {{u"2026/04/01", u"", u"100", u"a"}});
-    const auto source = passbookSource(table, u"ホロミ式のポコリ帳"_s, options());
+    const auto source = passbookSource(table, QString(), options());
     QVERIFY(source);
     const QString path = dir.filePath(u"no/such/folder/a.pdf"_s);
     QCOMPARE(writePassbookPdf(path, *source), PaintOutcome::Failed);

@@ -138,7 +138,7 @@ void TestPrintMenu::sumsOutOfRangeRefused()
 void TestPrintMenu::pdfThroughTheMenu()
 {
     addTwoMonths();
-    window->setCaption(dir.filePath(u"こづかい.m&m"_s));
+    window->document().setCurrentFile(dir.filePath(u"こづかい.m&m"_s));
     const QString pdf = dir.filePath(u"こづかい.pdf"_s);
     ModalChain fileDialog;
     QString otherModal;
@@ -237,7 +237,7 @@ void TestPrintMenu::pdfWithoutFileStartsWhereTheLastWent()
 void TestPrintMenu::printToFileStartsBesideTheLedger()
 {
     addTwoMonths();
-    window->setCaption(dir.filePath(u"四月と五月.m&m"_s));
+    window->document().setCurrentFile(dir.filePath(u"四月と五月.m&m"_s));
     const QString besideLedger = dir.filePath(u"四月と五月.pdf"_s);
     const QString pdf = dir.filePath(u"印刷.pdf"_s);
     ModalChain chain;

@@ -1,0 +1,250 @@
+#include "commands/ledger_document.h"
+
+#include "commands/program_title.h"
+#include "files/ledger_data_store.h"
+#include "files/recovery_copies.h"
+#include "ledger/posting.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace pokori {
+
+namespace {
+
+// A change reaches the recovery copy at most this long after it was made.
+constexpr int RecoveryDelayMs = 1000;
+
+// One file reached by two paths keeps one set of data.
+QString dataKeyOf(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+} // namespace
+
+LedgerDocument::LedgerDocument(QObject *parent)
+    : QObject(parent), m_backupFolder(defaultBackupFolder()), m_lockFolder(defaultLockFolder()),
+      m_dataFolder(defaultLedgerDataFolder())
+{
+    m_undoStack.setUndoLimit(UndoLimit);
+    DataRowCount = setUpLedgerTable(m_table);
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(RecoveryDelayMs);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &LedgerDocument::updateRecoveryCopy);
+    connect(&m_undoStack, &QUndoStack::indexChanged, this, &LedgerDocument::scheduleRecoveryCopy);
+    connect(&m_undoStack, &QUndoStack::cleanChanged, this, &LedgerDocument::scheduleRecoveryCopy);
+}
+
+LedgerDocument::~LedgerDocument()
+{
+    m_recoveryTimer->stop();
+    // The history's clearing is announced to nobody: whoever followed it is gone.
+    m_undoStack.disconnect();
+}
+
+void LedgerDocument::setCurrentFile(const std::optional<QString> &path)
+{
+    if (path == m_currentFile)
+        return;
+    m_currentFile = path;
+    Q_EMIT currentFileChanged();
+}
+
+QString LedgerDocument::caption() const { return m_currentFile.value_or(programTitle()); }
+
+bool LedgerDocument::hasUnsavedEntries() const
+{
+    return m_table.Rows() > 1 && !m_undoStack.isClean();
+}
+
+void LedgerDocument::reset()
+{
+    DataRowCount = resetLedgerTable(m_table);
+    m_undoStack.clear();
+    m_fileLock.release();
+    m_fileStamp = FileStamp();
+    setCurrentFile(std::nullopt);
+    if (!m_ledgerData.isEmpty() || !m_ledgerDataFile.isEmpty()) {
+        m_ledgerData = QJsonObject();
+        m_ledgerDataFile.clear();
+        Q_EMIT ledgerDataChanged(QString());
+    }
+    updateRecoveryCopy();
+}
+
+bool LedgerDocument::openElsewhere(const QString &path) const
+{
+    return m_fileLock.heldByOther(m_lockFolder, path);
+}
+
+void LedgerDocument::takeLock(const QString &path) { m_fileLock.take(m_lockFolder, path); }
+
+void LedgerDocument::fileRead(const QString &path, const ReadResult &result, bool asCurrentFile)
+{
+    // The table holds what a file holds: nothing to undo, nothing unsaved.
+    m_undoStack.clear();
+    m_fileLock.release();
+    m_fileStamp = FileStamp();
+    if (result.complete() && asCurrentFile) {
+        setCurrentFile(path);
+        m_fileLock.take(m_lockFolder, path);
+        m_fileStamp = result.stamp;
+        loadLedgerData(path);
+    } else {
+        setCurrentFile(std::nullopt);
+        m_ledgerData = QJsonObject();
+        m_ledgerDataFile.clear();
+        Q_EMIT ledgerDataChanged(QString());
+    }
+    updateRecoveryCopy();
+}
+
+bool LedgerDocument::changedOnDisk() const
+{
+    return m_currentFile && m_fileStamp.isKnown() && m_fileStamp.path == *m_currentFile &&
+           compareWithDisk(m_fileStamp) == DiskState::Changed;
+}
+
+LedgerDocument::SaveResult LedgerDocument::save(const QString &path,
+                                                const SaveWithoutBackup &saveWithoutBackup)
+{
+    SaveResult r;
+    QByteArray bytes;
+    r.write = encodeLedgerRecords(m_table, bytes);
+    if (!r.write.ok()) {
+        r.status = SaveResult::Status::NotSaved;
+        return r;
+    }
+    PendingBackup backup = prepareBackup(m_backupFolder, path, bytes);
+    if (backup.result().failed()) {
+        r.backup = backup.result();
+        if (!saveWithoutBackup || !saveWithoutBackup(r.backup)) {
+            r.status = SaveResult::Status::NoBackup;
+            return r;
+        }
+        backup = PendingBackup();
+    }
+    r.write = writeBytesAtomically(path, bytes);
+    if (!r.write.ok()) {
+        if (r.write.replaced) {
+            // The file holds the new bytes, only not surely for good: the
+            // version they replaced stays among the backups, and the file is
+            // ours as written, not one changed by another program.
+            m_fileStamp = stampFile(path, contentHash(bytes));
+            backup.keep();
+        } else {
+            backup.discard();
+        }
+        r.status = SaveResult::Status::NotSaved;
+        return r;
+    }
+    m_undoStack.setClean();
+    setCurrentFile(path);
+    m_fileStamp = stampFile(path, contentHash(bytes));
+    // The file saved is the current file: its mark moves with Save As.
+    m_fileLock.take(m_lockFolder, path);
+    // What is kept about the ledger goes with it to its new name.
+    if (m_ledgerDataFile != dataKeyOf(path)) {
+        if (!m_ledgerData.isEmpty())
+            writeLedgerDataTo(path);
+        m_ledgerDataFile = dataKeyOf(path);
+    }
+    updateRecoveryCopy();
+    r.backupKept = backup.keep();
+    return r;
+}
+
+void LedgerDocument::loadLedgerData(const QString &path)
+{
+    const LedgerDataRead read = readLedgerData(m_dataFolder, path);
+    m_ledgerData = read.status == LedgerDataRead::Status::Ok ? read.data : QJsonObject();
+    m_ledgerDataFile = dataKeyOf(path);
+    Q_EMIT ledgerDataChanged(QString());
+}
+
+bool LedgerDocument::writeLedgerDataTo(const QString &path)
+{
+    return writeLedgerData(m_dataFolder, path, m_ledgerData).ok();
+}
+
+bool LedgerDocument::setLedgerValue(const QString &key, const QJsonValue &value)
+{
+    if (value.isUndefined() || value.isNull())
+        m_ledgerData.remove(key);
+    else
+        m_ledgerData.insert(key, value);
+    bool written = true;
+    if (m_currentFile) {
+        written = writeLedgerDataTo(*m_currentFile);
+        m_ledgerDataFile = dataKeyOf(*m_currentFile);
+    }
+    Q_EMIT ledgerDataChanged(key);
+    return written;
+}
+
+void LedgerDocument::enableRecovery(const QString &folder, RecoveryTiming timing)
+{
+    m_recoveryTiming = timing;
+    m_recovery = std::make_unique<RecoveryCopy>(folder);
+    connect(m_recovery.get(), &RecoveryCopy::written, this, &LedgerDocument::recoveryCopyWritten);
+}
+
+void LedgerDocument::scheduleRecoveryCopy()
+{
+    if (!m_recovery)
+        return;
+    if (m_recoveryTiming == RecoveryTiming::Each) {
+        updateRecoveryCopy();
+        m_recovery->waitForWrites();
+        return;
+    }
+    // Not restarted by later changes: a steady run of edits is still written
+    // within the delay of its first.
+    if (!m_recoveryTimer->isActive())
+        m_recoveryTimer->start();
+}
+
+void LedgerDocument::updateRecoveryCopy()
+{
+    if (!m_recovery)
+        return;
+    if (!hasUnsavedEntries()) {
+        m_recovery->remove();
+        return;
+    }
+    // Encoded here, from the table as it is now; written on the copy's thread.
+    QByteArray bytes;
+    encodeLedgerRecords(m_table, bytes);
+    RecoveryInfo info;
+    info.caption = caption();
+    info.file = m_currentFile.value_or(QString());
+    if (m_fileStamp.isKnown() && m_fileStamp.path == info.file)
+        info.stamp = m_fileStamp;
+    info.written = QDateTime::currentDateTime();
+    info.rows = m_table.Rows() - 1;
+    m_recovery->write(bytes, info);
+}
+
+void LedgerDocument::flushRecoveryCopy()
+{
+    if (m_recoveryTimer->isActive()) {
+        m_recoveryTimer->stop();
+        updateRecoveryCopy();
+    }
+    if (m_recovery)
+        m_recovery->waitForWrites();
+}
+
+void LedgerDocument::dropRecoveryCopy()
+{
+    m_recoveryTimer->stop();
+    if (m_recovery)
+        m_recovery->retire();
+}
+
+} // namespace pokori
