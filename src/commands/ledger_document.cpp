@@ -82,7 +82,13 @@ bool LedgerDocument::openElsewhere(const QString &path) const
     return m_fileLock.heldByOther(m_lockFolder, path);
 }
 
-void LedgerDocument::takeLock(const QString &path) { m_fileLock.take(m_lockFolder, path); }
+void LedgerDocument::attachFile(const QString &path, const FileStamp &stamp)
+{
+    setCurrentFile(path);
+    m_fileStamp = stamp;
+    m_fileLock.take(m_lockFolder, path);
+    loadLedgerData(path);
+}
 
 void LedgerDocument::fileRead(const QString &path, const ReadResult &result, bool asCurrentFile)
 {

@@ -87,6 +87,11 @@ public:
     // part that was read.
     void fileRead(const QString &path, const ReadResult &result, bool asCurrentFile);
 
+    // The entries on screen belong to the file at path (a restored recovery
+    // copy): it becomes the current file, marked open here unless another
+    // program has it, known as stamp says, with what is kept about it.
+    void attachFile(const QString &path, const FileStamp &stamp);
+
     // --- Saving ---
     struct SaveResult {
         enum class Status {
@@ -118,8 +123,6 @@ public:
     void setFileStamp(const FileStamp &stamp) { m_fileStamp = stamp; }
     // The mark that this program has its current file open, while it has one.
     LedgerLock &fileLock() { return m_fileLock; }
-    // Marks the file at path open here, unless another program has it open.
-    void takeLock(const QString &path);
 
     // --- The recovery copy of unsaved entries ---
     enum class RecoveryTiming {

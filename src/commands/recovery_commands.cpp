@@ -41,12 +41,10 @@ void restore(LedgerWindowPort &window, OrphanedCopy &copy)
     const QString file = copy.info().file;
     if (result.complete() && !file.isEmpty()) {
         window.SetFileName(file);
-        document.setCurrentFile(file);
         // The file as the ended program knew it: Save asks when another
         // program has changed it since. Marked open here unless another
         // program has it open now.
-        document.setFileStamp(copy.info().stamp);
-        document.takeLock(file);
+        document.attachFile(file, copy.info().stamp);
     } else {
         // A damaged copy never replaces its file by surprise: Save asks where.
         window.SetFileName(QString());

@@ -176,7 +176,7 @@ QMap<QString, Scene> scenes()
                         preview->close();
                 });
             });
-            pokori::previewPassbook(&window, window.table(), window.caption());
+            pokori::previewPassbook(&window, window.document());
         });
     });
     s.insert(QStringLiteral("monthly_totals"), [](pokori::LedgerWindow &window, const Grab &grab) {

@@ -398,18 +398,9 @@ void LedgerWindow::mnuOpen_Click() { mdlEdit::openCommand(*this); }
 void LedgerWindow::mnuClose_Click() { mdlEdit::closeCommand(*this); }
 void LedgerWindow::mnuSave_Click() { mdlEdit::saveCommand(*this); }
 void LedgerWindow::mnuUpdate_Click() { mdlEdit::saveAsCommand(*this); }
-void LedgerWindow::mnuPrint_Click()
-{
-    printPassbook(this, m_table, document().currentFile().value_or(QString()));
-}
-void LedgerWindow::mnuPrintPreview_Click()
-{
-    previewPassbook(this, m_table, document().currentFile().value_or(QString()));
-}
-void LedgerWindow::mnuExportPdf_Click()
-{
-    exportPassbookPdf(this, m_table, document().currentFile().value_or(QString()));
-}
+void LedgerWindow::mnuPrint_Click() { printPassbook(this, document()); }
+void LedgerWindow::mnuPrintPreview_Click() { previewPassbook(this, document()); }
+void LedgerWindow::mnuExportPdf_Click() { exportPassbookPdf(this, document()); }
 void LedgerWindow::mnuExit_Click() { mdlEdit::exitCommand(*this); }
 void LedgerWindow::Command2_Click() { mdlEdit::exitCommand(*this); }
 void LedgerWindow::mnuOpenBackup_Click() { mdlEdit::openBackupCommand(*this); }

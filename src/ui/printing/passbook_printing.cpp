@@ -1,5 +1,6 @@
 #include "ui/printing/passbook_printing.h"
 
+#include "commands/ledger_document.h"
 #include "commands/messages.h"
 #include "commands/program_title.h"
 #include "files/atomic_write.h"
@@ -180,9 +181,9 @@ void preparePrintToFile(QPrintDialog &dialog, const QString &path)
 }
 
 // The checks and the options dialog every way out starts with.
-std::optional<PassbookSource> askForPassbook(QWidget *parent, const LedgerTable &table,
-                                             const QString &ledgerPath)
+std::optional<PassbookSource> askForPassbook(QWidget *parent, LedgerDocument &ledger)
 {
+    const LedgerTable &table = ledger.table();
     if (table.Rows() == 1) {
         showError(parent, msg::NothingToSave);
         return std::nullopt;
@@ -192,10 +193,10 @@ std::optional<PassbookSource> askForPassbook(QWidget *parent, const LedgerTable 
         showError(parent, SumsOutOfRange);
         return std::nullopt;
     }
-    const auto options = runPrintOptionsDialog(parent, calendarMonths(sums->months), ledgerPath);
+    const auto options = runPrintOptionsDialog(parent, calendarMonths(sums->months), &ledger);
     if (!options)
         return std::nullopt;
-    auto source = passbookSource(table, ledgerPath, *options);
+    auto source = passbookSource(table, ledger.currentFile().value_or(QString()), *options);
     if (!source)
         showError(parent, NothingInRange);
     return source;
@@ -265,9 +266,10 @@ void setUpPrinter(QPrinter &printer, const PassbookSource &source)
 
 } // namespace
 
-void printPassbook(QWidget *parent, const LedgerTable &table, const QString &ledgerPath)
+void printPassbook(QWidget *parent, LedgerDocument &ledger)
 {
-    const auto source = askForPassbook(parent, table, ledgerPath);
+    const QString ledgerPath = ledger.currentFile().value_or(QString());
+    const auto source = askForPassbook(parent, ledger);
     if (!source)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -292,9 +294,10 @@ void printPassbook(QWidget *parent, const LedgerTable &table, const QString &led
         tellPdfWritten(parent, printer.outputFileName(), pages);
 }
 
-void previewPassbook(QWidget *parent, const LedgerTable &table, const QString &ledgerPath)
+void previewPassbook(QWidget *parent, LedgerDocument &ledger)
 {
-    const auto source = askForPassbook(parent, table, ledgerPath);
+    const QString ledgerPath = ledger.currentFile().value_or(QString());
+    const auto source = askForPassbook(parent, ledger);
     if (!source)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -314,9 +317,10 @@ void previewPassbook(QWidget *parent, const LedgerTable &table, const QString &l
     preview.exec();
 }
 
-void exportPassbookPdf(QWidget *parent, const LedgerTable &table, const QString &ledgerPath)
+void exportPassbookPdf(QWidget *parent, LedgerDocument &ledger)
 {
-    const auto source = askForPassbook(parent, table, ledgerPath);
+    const QString ledgerPath = ledger.currentFile().value_or(QString());
+    const auto source = askForPassbook(parent, ledger);
     if (!source)
         return;
     FileDialogRequest request;

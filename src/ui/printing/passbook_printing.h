@@ -11,14 +11,15 @@ class QWidget;
 
 namespace pokori {
 
+class LedgerDocument;
 class LedgerTable;
 
 // The three ways out onto paper, each from the ledger window's ﾌｧｲﾙ menu. With
 // no entries each gives the message Save gives; otherwise each asks for the
-// print options first. `ledgerPath` is the ledger's file, empty when it has none.
-void printPassbook(QWidget *parent, const LedgerTable &table, const QString &ledgerPath);
-void previewPassbook(QWidget *parent, const LedgerTable &table, const QString &ledgerPath);
-void exportPassbookPdf(QWidget *parent, const LedgerTable &table, const QString &ledgerPath);
+// print options first, with the title remembered for the ledger.
+void printPassbook(QWidget *parent, LedgerDocument &ledger);
+void previewPassbook(QWidget *parent, LedgerDocument &ledger);
+void exportPassbookPdf(QWidget *parent, LedgerDocument &ledger);
 
 // Writes the PDF at `path` all at once: the file appears only when every page is
 // written, so a cancelled or failed run leaves no file (and an older file of the

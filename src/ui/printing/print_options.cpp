@@ -1,5 +1,6 @@
 #include "ui/printing/print_options.h"
 
+#include "commands/ledger_document.h"
 #include "ui/common/settings.h"
 
 #include <QFileInfo>
@@ -10,6 +11,8 @@ namespace {
 
 const QString NoFileTitle = QStringLiteral("おこづかい帳");
 const QString LedgerSuffix = QStringLiteral(".m&m");
+// Where the ledger's own data keeps its page title.
+const QString PageTitleItem = QStringLiteral("pageTitle");
 
 QString titleKeyOf(const QString &ledgerPath) { return QFileInfo(ledgerPath).absoluteFilePath(); }
 
@@ -44,8 +47,12 @@ QString defaultPageTitle(const QString &ledgerPath)
     return name;
 }
 
-QString loadPageTitle(const QString &ledgerPath)
+QString loadPageTitle(const LedgerDocument &ledger)
 {
+    const QString ledgerPath = ledger.currentFile().value_or(QString());
+    const QString kept = ledger.ledgerValue(PageTitleItem).toString().trimmed();
+    if (!kept.isEmpty())
+        return kept;
     if (!ledgerPath.isEmpty()) {
         const QString title =
             Settings::instance().pageTitles().value(titleKeyOf(ledgerPath)).trimmed();
@@ -55,18 +62,21 @@ QString loadPageTitle(const QString &ledgerPath)
     return defaultPageTitle(ledgerPath);
 }
 
-void savePageTitle(const QString &ledgerPath, const QString &title)
+void savePageTitle(LedgerDocument &ledger, const QString &title)
 {
-    if (ledgerPath.isEmpty())
-        return;
-    Settings &settings = Settings::instance();
-    QMap<QString, QString> titles = settings.pageTitles();
+    const QString ledgerPath = ledger.currentFile().value_or(QString());
     const QString chosen = title.trimmed();
-    if (chosen.isEmpty() || chosen == defaultPageTitle(ledgerPath))
-        titles.remove(titleKeyOf(ledgerPath));
-    else
-        titles.insert(titleKeyOf(ledgerPath), chosen);
-    settings.setPageTitles(titles);
+    const bool isDefault = chosen.isEmpty() || chosen == defaultPageTitle(ledgerPath);
+    const bool kept =
+        ledger.setLedgerValue(PageTitleItem, isDefault ? QJsonValue() : QJsonValue(chosen));
+    // A title the settings kept for the file now lives with the ledger: once
+    // that is written, the settings let go of it.
+    if (kept && !ledgerPath.isEmpty()) {
+        Settings &settings = Settings::instance();
+        QMap<QString, QString> titles = settings.pageTitles();
+        if (titles.remove(titleKeyOf(ledgerPath)) > 0)
+            settings.setPageTitles(titles);
+    }
 }
 
 } // namespace pokori

@@ -5,6 +5,8 @@
 
 namespace pokori {
 
+class LedgerDocument;
+
 // What the print options dialog asks, remembered between runs. The date style
 // is the program's one 日付の表示 setting, which the monthly totals show too.
 struct PrintOptions {
@@ -21,9 +23,12 @@ void savePrintOptions(const PrintOptions &options);
 // The page title of a ledger until another is chosen: its file's name without
 // ".m&m", or おこづかい帳 for a ledger with no file (an empty path).
 QString defaultPageTitle(const QString &ledgerPath);
-// The title last chosen for the ledger file at that path, else its default.
-QString loadPageTitle(const QString &ledgerPath);
-// Remembers the title for that file; the default, or no file, keeps nothing.
-void savePageTitle(const QString &ledgerPath, const QString &title);
+// The title last chosen for the ledger, else its default. Kept with the
+// ledger's own data; a title chosen before it was kept there is read from
+// the settings, where earlier versions kept titles by the file's path.
+QString loadPageTitle(const LedgerDocument &ledger);
+// Remembers the title with the ledger (a ledger with no file keeps it until
+// its first save takes it along); the default keeps nothing.
+void savePageTitle(LedgerDocument &ledger, const QString &title);
 
 } // namespace pokori

@@ -1,5 +1,7 @@
 #include "ui/printing/print_options_dialog.h"
 
+#include "commands/ledger_document.h"
+
 #include "ui_print_options_dialog.h"
 
 #include <QComboBox>
@@ -92,10 +94,11 @@ PrintOptions PrintOptionsDialog::options() const
 }
 
 std::optional<PrintOptions> runPrintOptionsDialog(QWidget *parent, const QList<YearMonth> &months,
-                                                  const QString &ledgerPath)
+                                                  LedgerDocument *ledger)
 {
+    const QString ledgerPath = ledger ? ledger->currentFile().value_or(QString()) : QString();
     PrintOptions initial = loadPrintOptions();
-    initial.title = loadPageTitle(ledgerPath);
+    initial.title = ledger ? loadPageTitle(*ledger) : defaultPageTitle(ledgerPath);
     PrintOptionsDialog dialog(months, initial, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -103,7 +106,8 @@ std::optional<PrintOptions> runPrintOptionsDialog(QWidget *parent, const QList<Y
     if (options.title.isEmpty())
         options.title = defaultPageTitle(ledgerPath);
     savePrintOptions(options);
-    savePageTitle(ledgerPath, options.title);
+    if (ledger)
+        savePageTitle(*ledger, options.title);
     return options;
 }
 

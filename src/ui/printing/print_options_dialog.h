@@ -14,6 +14,8 @@ class PrintOptionsDialog;
 
 namespace pokori {
 
+class LedgerDocument;
+
 // Asked before printing: the page's title, which months, and dates in 西暦 or
 // 和暦.
 class PrintOptionsDialog : public QDialog {
@@ -35,10 +37,11 @@ private:
     QList<YearMonth> m_months;
 };
 
-// Shows the dialog with the remembered options and the title remembered for the
-// ledger at `ledgerPath` (empty: a ledger with no file); on OK remembers and
-// returns the choice (an emptied title becomes the default), on cancel nothing.
+// Shows the dialog with the remembered options and the title remembered for
+// `ledger` (none: a ledger with no file, whose title is not remembered); on
+// OK remembers and returns the choice (an emptied title becomes the default),
+// on cancel nothing.
 std::optional<PrintOptions> runPrintOptionsDialog(QWidget *parent, const QList<YearMonth> &months,
-                                                  const QString &ledgerPath = QString());
+                                                  LedgerDocument *ledger = nullptr);
 
 } // namespace pokori

@@ -1,6 +1,7 @@
 // The settings facade: a user's settings file of an earlier version is read as
 // it was meant and left byte for byte as it was; each setter writes the form
 // that version wrote and announces the change.
+#include "commands/ledger_document.h"
 #include "ui/common/settings.h"
 #include "ui/desktop/recent_files.h"
 #include "ui/ledger/ledger_window.h"
@@ -110,7 +111,9 @@ void TestSettings::existingFileIsReadUnchanged()
     QCOMPARE(settings.monthlyTotalsSplitter().size(), 38);
 
     // And as the windows read them.
-    QCOMPARE(loadPageTitle(u"/media/usb/花子.m&m"_s), u"旅行"_s);
+    LedgerDocument ledger;
+    ledger.attachFile(u"/media/usb/花子.m&m"_s, FileStamp());
+    QCOMPARE(loadPageTitle(ledger), u"旅行"_s);
     QCOMPARE(loadPrintOptions().dateStyle, DateStyle::JapaneseEra);
     {
         QMenu file;

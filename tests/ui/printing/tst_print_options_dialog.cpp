@@ -1,3 +1,4 @@
+#include "commands/ledger_document.h"
 #include "ui/common/settings.h"
 #include "ui/printing/print_options.h"
 #include "ui/printing/print_options_dialog.h"
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void titleDefaults_data();
     void titleDefaults();
     void titleRememberedPerLedger();
+    void titleKeptInTheSettingsCarriesOver();
 };
 
 void TestPrintOptionsDialog::choiceIsRemembered()
@@ -140,14 +142,18 @@ void TestPrintOptionsDialog::titleDefaults()
         QVERIFY(!box->accessibleName().isEmpty());
         modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
-    const auto chosen = runPrintOptionsDialog(nullptr, Months, ledger);
+    LedgerDocument document;
+    if (!ledger.isEmpty())
+        document.attachFile(ledger, FileStamp());
+    const auto chosen = runPrintOptionsDialog(nullptr, Months, &document);
     QVERIFY(chosen);
     QCOMPARE(shown, title);
     QCOMPARE(chosen->title, title);
 }
 
-// Each ledger file keeps its own title; a ledger with no file always starts
-// from the default, and an emptied box gives the default back.
+// Each ledger keeps its own title with its own data, never in its file; a
+// ledger with no file keeps it until its first save, and an emptied box gives
+// the default back.
 void TestPrintOptionsDialog::titleRememberedPerLedger()
 {
     const QString april = u"/home/a/四月.m&m"_s;
@@ -158,31 +164,60 @@ void TestPrintOptionsDialog::titleRememberedPerLedger()
             modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
     };
+    const auto ledgerOf = [](const QString &path) {
+        auto ledger = std::make_unique<LedgerDocument>();
+        ledger->attachFile(path, FileStamp());
+        return ledger;
+    };
     {
+        const auto ledger = ledgerOf(april);
         auto answer = typeTitle(u"  花子の四月  "_s);
-        QCOMPARE(runPrintOptionsDialog(nullptr, Months, april)->title, u"花子の四月"_s);
+        QCOMPARE(runPrintOptionsDialog(nullptr, Months, ledger.get())->title, u"花子の四月"_s);
     }
-    QCOMPARE(loadPageTitle(april), u"花子の四月"_s);
-    QCOMPARE(loadPageTitle(may), u"五月"_s);
+    // Read again as the file is opened next time: from the ledger's own data.
+    QCOMPARE(loadPageTitle(*ledgerOf(april)), u"花子の四月"_s);
+    QCOMPARE(loadPageTitle(*ledgerOf(may)), u"五月"_s);
     {
+        LedgerDocument unnamed;
         auto answer = typeTitle(u"名前のない帳簿"_s);
-        QCOMPARE(runPrintOptionsDialog(nullptr, Months)->title, u"名前のない帳簿"_s);
+        QCOMPARE(runPrintOptionsDialog(nullptr, Months, &unnamed)->title, u"名前のない帳簿"_s);
+        QCOMPARE(loadPageTitle(unnamed), u"名前のない帳簿"_s);
     }
-    QCOMPARE(loadPageTitle(QString()), u"おこづかい帳"_s);
+    QCOMPARE(loadPageTitle(LedgerDocument()), u"おこづかい帳"_s);
     {
         // Cancel keeps what was remembered.
+        const auto ledger = ledgerOf(april);
         auto answer = answerNextModal([](QWidget *modal) {
             modal->findChild<QLineEdit *>(u"pageTitle"_s)->setText(u"べつの"_s);
             modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
         });
-        QVERIFY(!runPrintOptionsDialog(nullptr, Months, april));
+        QVERIFY(!runPrintOptionsDialog(nullptr, Months, ledger.get()));
     }
-    QCOMPARE(loadPageTitle(april), u"花子の四月"_s);
+    QCOMPARE(loadPageTitle(*ledgerOf(april)), u"花子の四月"_s);
     {
+        const auto ledger = ledgerOf(april);
         auto answer = typeTitle(QString());
-        QCOMPARE(runPrintOptionsDialog(nullptr, Months, april)->title, u"四月"_s);
+        QCOMPARE(runPrintOptionsDialog(nullptr, Months, ledger.get())->title, u"四月"_s);
     }
-    QCOMPARE(loadPageTitle(april), u"四月"_s);
+    QCOMPARE(loadPageTitle(*ledgerOf(april)), u"四月"_s);
+}
+
+// A title an earlier version kept in the settings by the file's path is
+// still the ledger's, and moves into the ledger's own data once changed.
+void TestPrintOptionsDialog::titleKeptInTheSettingsCarriesOver()
+{
+    const QString ledgerPath = u"/media/usb/花子.m&m"_s;
+    Settings::instance().setPageTitles({{ledgerPath, u"旅行"_s}, {u"/x/y.m&m"_s, u"ほか"_s}});
+    LedgerDocument ledger;
+    ledger.attachFile(ledgerPath, FileStamp());
+    QCOMPARE(loadPageTitle(ledger), u"旅行"_s);
+    savePageTitle(ledger, u"夏の旅行"_s);
+    QCOMPARE(ledger.ledgerValue(u"pageTitle"_s).toString(), u"夏の旅行"_s);
+    QCOMPARE(Settings::instance().pageTitles(),
+             (QMap<QString, QString>{{u"/x/y.m&m"_s, u"ほか"_s}}));
+    LedgerDocument again;
+    again.attachFile(ledgerPath, FileStamp());
+    QCOMPARE(loadPageTitle(again), u"夏の旅行"_s);
 }
 
 int main(int argc, char **argv)
