@@ -29,6 +29,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QPalette>
 #include <QPixmap>
 #include <QStyleFactory>
@@ -164,6 +165,9 @@ int main(int argc, char *argv[])
         pokori::PreferencesDialog preferences(&window);
         preferences.show();
         save(&preferences, QStringLiteral("preferences"));
+        if (auto *pages = preferences.findChild<QListWidget *>(QStringLiteral("pageList")))
+            pages->setCurrentRow(1);
+        save(&preferences, QStringLiteral("preferences_csv"));
     }
     {
         const QByteArray bytes = QStringLiteral("日付,内訳,支払金額,入金金額\r\n"
