@@ -3,6 +3,11 @@
 
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOKORI_WERROR=ON
+# Compilers and linkers at once: one per core, as many as the memory available
+# holds at about 600 MB each (scripts/build-jobs), worked out at each build.
+# JOBS=N, or CMAKE_BUILD_PARALLEL_LEVEL=N in the environment, chooses instead.
+# (J is soak's number of tests at once, not the build's.)
+JOBS ?= $(CMAKE_BUILD_PARALLEL_LEVEL)
 
 .PHONY: all deps configure build run test soak bench screenshots package clean
 
@@ -15,7 +20,9 @@ configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
 build: configure
-	@cmake --build $(BUILD)
+	@jobs=$(or $(JOBS),$$(sh scripts/build-jobs --explain)) && \
+	echo "Building with $$jobs jobs at once (JOBS=N chooses)" && \
+	cmake --build $(BUILD) -j $$jobs
 
 run: build
 	$(BUILD)/bin/pokori

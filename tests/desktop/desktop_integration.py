@@ -5,6 +5,7 @@ entry and the package, each checked with the tools the desktop itself uses."""
 import argparse
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -207,10 +208,18 @@ def test_package(args):
         version = run("dpkg-deb", "-f", deb, "Version").strip()
         expect("changelog version", first.split()[1], "(%s)" % version)
         check_desktop(os.path.join(usr, "share"), work)
-        lint = subprocess.run(["lintian", "--fail-on", "error", "--tag-display-limit", "0", deb],
+        # Informational tags too: lintian reports a program built without
+        # Debian's hardening flags (hardening-no-bindnow,
+        # hardening-no-fortify-functions, ...) only as such.
+        lint = subprocess.run(["lintian", "--fail-on", "error", "--display-info",
+                               "--tag-display-limit", "0", deb],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        if lint.returncode != 0 or any(line[:2] in ("E:", "W:") for line in lint.stdout.splitlines()):
+        lines = lint.stdout.splitlines()
+        if lint.returncode != 0 or any(line[:2] in ("E:", "W:") for line in lines):
             raise Failure("lintian reports errors or warnings (%d):\n%s" % (lint.returncode, lint.stdout))
+        hardening = [line for line in lines if re.match(r"[A-Z]: pokori: hardening-", line)]
+        if hardening:
+            raise Failure("the program lacks Debian's hardening flags:\n%s" % "\n".join(hardening))
         print(lint.stdout)
 
 
