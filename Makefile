@@ -4,7 +4,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOKORI_WERROR=ON
 # Compilers and linkers at once: one per core, as many as the memory available
-# holds at about 600 MB each (scripts/build-jobs), worked out at each build.
+# holds at 750 MB each (scripts/build-jobs), worked out at each build.
 # JOBS=N, or CMAKE_BUILD_PARALLEL_LEVEL=N in the environment, chooses instead.
 # (J is soak's number of tests at once, not the build's.)
 JOBS ?= $(CMAKE_BUILD_PARALLEL_LEVEL)

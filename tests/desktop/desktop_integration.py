@@ -4,6 +4,7 @@ entry and the package, each checked with the tools the desktop itself uses."""
 
 import argparse
 import gzip
+import json
 import os
 import re
 import shutil
@@ -178,6 +179,32 @@ def test_install(args):
         check_desktop(share, work)
 
 
+def check_hardening(program, build):
+    """The program is built with Debian's hardening flags: every source of it
+    compiled with the stack protector and _FORTIFY_SOURCE, and linked with
+    -z relro -z now. (lintian cannot tell the fortified build from the binary
+    alone when no call has a size the compiler sees; see the package's
+    lintian overrides.)"""
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        commands = json.load(f)
+    sources = [c for c in commands if "/src/" in c["file"] and "_autogen" not in c["file"]]
+    if not sources:
+        raise Failure("no sources of the program in compile_commands.json")
+    for c in sources:
+        words = c.get("command", " ".join(c.get("arguments", []))).split()
+        for flag in ("-fstack-protector-strong", "-D_FORTIFY_SOURCE=2"):
+            if flag not in words:
+                raise Failure("%s is compiled without %s:\n%s" % (c["file"], flag, " ".join(words)))
+    dynamic = run("readelf", "-dW", program)
+    if not re.search(r"\(FLAGS\).*\bBIND_NOW\b", dynamic) and \
+            not re.search(r"\(FLAGS_1\).*\bNOW\b", dynamic):
+        raise Failure("%s is not linked with -z now:\n%s" % (program, dynamic))
+    if "GNU_RELRO" not in run("readelf", "-lW", program):
+        raise Failure("%s is not linked with -z relro" % program)
+    if "__stack_chk_fail" not in run("readelf", "--dyn-syms", "-W", program):
+        raise Failure("%s has no stack protector" % program)
+
+
 def test_package(args):
     with tempfile.TemporaryDirectory() as work:
         run("cpack", "-G", "DEB", "--config", os.path.join(args.build, "CPackConfig.cmake"),
@@ -208,6 +235,7 @@ def test_package(args):
         version = run("dpkg-deb", "-f", deb, "Version").strip()
         expect("changelog version", first.split()[1], "(%s)" % version)
         check_desktop(os.path.join(usr, "share"), work)
+        check_hardening(os.path.join(usr, "lib/pokori/pokori"), args.build)
         # Informational tags too: lintian reports a program built without
         # Debian's hardening flags (hardening-no-bindnow,
         # hardening-no-fortify-functions, ...) only as such.
@@ -231,9 +259,9 @@ def main():
     args = ap.parse_args()
     global VERSION
     VERSION = args.version
+    package_tools = ("cpack", "dpkg", "lintian", "readelf") if args.what == "package" else ()
     for tool in ("xdg-mime", "update-mime-database", "update-desktop-database",
-                 "desktop-file-validate", "gio", "appstreamcli") + (("cpack", "dpkg", "lintian")
-                                                    if args.what == "package" else ()):
+                 "desktop-file-validate", "gio", "appstreamcli") + package_tools:
         if shutil.which(tool) is None:
             print("missing tool: %s (scripts/install-deps installs it)" % tool)
             return 1
