@@ -1,9 +1,12 @@
 #include "ui/common/accessibility.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QComboBox>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
@@ -93,6 +96,83 @@ public:
         return {};
     }
 };
+
+// A drop-down list read with its name and its value (「文字コード UTF-8」).
+// Qt's own reading on Linux names it by the value alone and leaves the name
+// to a label, so a reader heard the label and no value.
+class NamedComboBox : public QAccessibleWidget {
+public:
+    explicit NamedComboBox(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+
+    QString value() const
+    {
+        return box()->isEditable() && box()->lineEdit() ? box()->lineEdit()->text()
+                                                        : box()->currentText();
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: {
+            const QString name = widget()->accessibleName();
+            if (name.isEmpty())
+                return value();
+            return value().isEmpty() ? name : name + QLatin1Char(' ') + value();
+        }
+        case QAccessible::Value:
+            return value();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    // The list that drops down, to move through its items.
+    int childCount() const override { return box()->view() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 && box()->view() ? QAccessible::queryAccessibleInterface(box()->view())
+                                           : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && box()->view() && child->object() == box()->view() ? 0 : -1;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = box()->view() && box()->view()->isVisible();
+        s.collapsed = !s.expanded;
+        s.editable = box()->isEditable();
+        return s;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == showMenuAction() || actionName == pressAction())
+            box()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+// Tells a reader that a drop-down's value, and so its name, has changed.
+void announceComboBoxChanges(QComboBox *box)
+{
+    static const char Connected[] = "pokoriAnnouncesValue";
+    if (box->property(Connected).toBool())
+        return;
+    box->setProperty(Connected, true);
+    QObject::connect(box, &QComboBox::currentTextChanged, box, [box] {
+        QAccessibleEvent name(box, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&name);
+        QAccessibleValueChangeEvent value(box, box->currentText());
+        QAccessible::updateAccessibility(&value);
+    });
+}
 
 // A menu item with a name and description of its own; otherwise as Qt's own.
 class DescribedMenuItem : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -189,6 +269,13 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
         // though it looks and acts as one option of its group.
         if (auto *button = qobject_cast<QRadioButton *>(object))
             return new ExclusiveOptionButton(button);
+        return nullptr;
+    }
+    if (className == QLatin1String("QComboBox")) {
+        if (auto *box = qobject_cast<QComboBox *>(object)) {
+            announceComboBoxChanges(box);
+            return new NamedComboBox(box);
+        }
         return nullptr;
     }
     if (className == QLatin1String("QAction")) {

@@ -11,6 +11,7 @@ namespace pokori {
 //   whose group rather than auto-exclusivity keeps it one of a kind (Qt would
 //   call that a check box);
 // - a top-level window made of a plain QWidget reads as a window;
+// - a drop-down list reads with its name and its value, and tells of a new value;
 // - a menu item can carry a name and a description of its own, for an item
 //   whose caption alone does not say everything (a recent file that is gone).
 // Installed once; calling it again does nothing.

@@ -2,6 +2,7 @@
 
 #include "ledger/japanese_dates.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QInputMethodEvent>
@@ -87,6 +88,36 @@ JapaneseCalendar::JapaneseCalendar(QWidget *parent) : QCalendarWidget(parent)
     connect(nextYear, &QToolButton::clicked, this, &QCalendarWidget::showNextYear);
     connect(this, &QCalendarWidget::currentPageChanged, this, &JapaneseCalendar::showMonthTitle);
     showMonthTitle();
+
+    // Named for a screen reader, and its days read as whole dates: the
+    // chosen day is the calendar's description (「2026年12月30日 水曜日」).
+    setAccessibleName(QStringLiteral("カレンダー"));
+    if (auto *days = findChild<QAbstractItemView *>())
+        days->setAccessibleName(QStringLiteral("カレンダーの日付"));
+    connect(this, &QCalendarWidget::selectionChanged, this, &JapaneseCalendar::describeChosenDay);
+    describeChosenDay();
+}
+
+QString JapaneseCalendar::chosenDayText() const
+{
+    static const QStringList weekdays = {QStringLiteral("月曜日"), QStringLiteral("火曜日"),
+                                         QStringLiteral("水曜日"), QStringLiteral("木曜日"),
+                                         QStringLiteral("金曜日"), QStringLiteral("土曜日"),
+                                         QStringLiteral("日曜日")};
+    const QDate day = selectedDate();
+    if (!day.isValid())
+        return {};
+    return QString::number(day.year()) + QStringLiteral("年") + QString::number(day.month()) +
+           QStringLiteral("月") + QString::number(day.day()) + QStringLiteral("日 ") +
+           weekdays.at(day.dayOfWeek() - 1);
+}
+
+void JapaneseCalendar::describeChosenDay()
+{
+    const QString text = chosenDayText();
+    setAccessibleDescription(text);
+    if (auto *days = findChild<QAbstractItemView *>())
+        days->setAccessibleDescription(text);
 }
 
 QSize JapaneseCalendar::sizeHint() const { return withHeader(QCalendarWidget::sizeHint()); }

@@ -19,12 +19,15 @@ public:
 
     // The header text of the month shown, e.g. "2026年12月".
     QString monthTitle() const;
+    // The chosen day as a reader hears it, e.g. "2026年12月30日 水曜日".
+    QString chosenDayText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 private:
     void showMonthTitle();
+    void describeChosenDay();
     QSize withHeader(QSize size) const;
 
     QWidget *m_header = nullptr;

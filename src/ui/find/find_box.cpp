@@ -5,6 +5,7 @@
 #include "ledger/ledger_table.h"
 #include "ui/common/window_placement.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -20,6 +21,7 @@ const QString Position = QStringLiteral("%1 / %2 件");
 const QString Count = QStringLiteral("%1 件");
 const QString WrappedToTop = QStringLiteral("（先頭に戻りました）");
 const QString WrappedToBottom = QStringLiteral("（末尾に戻りました）");
+const QString StatusName = QStringLiteral("検索の結果");
 
 } // namespace
 
@@ -145,6 +147,21 @@ void FindBox::showStatus(const QString &note)
             text = Count.arg(rows.size());
     }
     m_ui->findStatus->setText(text);
+    // Heard as well as seen: the label is named by the result (a fixed name
+    // would hide its text), and the text box, where the focus stays while
+    // Enter finds, is described by it; a screen reader speaks a change of
+    // the focused control's description.
+    const QString spoken = text.isEmpty() ? StatusName : text;
+    if (m_ui->findStatus->accessibleName() != spoken) {
+        m_ui->findStatus->setAccessibleName(spoken);
+        QAccessibleEvent named(m_ui->findStatus, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
+    if (m_ui->findText->accessibleDescription() != text) {
+        m_ui->findText->setAccessibleDescription(text);
+        QAccessibleEvent described(m_ui->findText, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+    }
 }
 
 void FindBox::keyPressEvent(QKeyEvent *event)

@@ -16,7 +16,7 @@ bool isAmountColumn(int col) { return col == ColPayment || col == ColDeposit || 
 
 // A screen reader says what a blank cell holds rather than nothing.
 const QString BlankCell = QStringLiteral("空欄");
-// %1: the row, %2: the rows, %3: its cells as read.
+// %1: the row, %2: the rows, %3: its other cells as read.
 const QString RowReading = QStringLiteral("%1行目 (全%2行): %3");
 
 // A cell as it is read: its column's header, then its text.
@@ -63,10 +63,13 @@ QVariant LedgerGridModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         return spokenCell(*m_table, index.row() + 1, index.column());
     case Qt::AccessibleDescriptionRole: {
-        // The whole row, so that moving the cursor tells where it now stands.
+        // Where the cursor now stands, and the rest of its row: the cell
+        // itself is the name, read just before, and never read twice.
         QStringList cells;
-        for (int c = 0; c < m_table->Cols(); ++c)
-            cells << spokenCell(*m_table, index.row() + 1, c);
+        for (int c = 0; c < m_table->Cols(); ++c) {
+            if (c != index.column())
+                cells << spokenCell(*m_table, index.row() + 1, c);
+        }
         return RowReading.arg(index.row() + 1)
             .arg(rowCount())
             .arg(cells.join(QStringLiteral("、")));

@@ -132,6 +132,15 @@ QVariant MonthlyTotalsModel::data(const QModelIndex &index, int role) const
             return QColor(0xc0, 0x00, 0x00);
         return {};
     }
+    case Qt::AccessibleTextRole: {
+        // Each cell read with its column, as the ledger grid reads its cells
+        // (「入金合計 1,000」), the month with its row.
+        const QString text = data(index, Qt::DisplayRole).toString();
+        if (index.column() == ColMonth)
+            return text;
+        return headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString() +
+               QLatin1Char(' ') + text;
+    }
     case Qt::FontRole:
         if (total) {
             QFont font;

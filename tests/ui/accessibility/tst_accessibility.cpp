@@ -21,8 +21,10 @@
 #include <QAccessibleTableCellInterface>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -326,6 +328,10 @@ private Q_SLOTS:
     void missingRecentFileSaysSo();
     void messageBoxReadsItsText();
     void helpTextIsNamed();
+    void findResultIsHeard();
+    void monthlyTotalsCellsReadWithTheirColumn();
+    void dropDownReadsItsValue();
+    void calendarIsNamedAndReadsTheChosenDay();
 
 private:
     QTemporaryDir m_dir;
@@ -465,9 +471,10 @@ void TestAccessibility::gridIsNamedAndItsCellsReadWithTheirHeader()
     QAccessibleInterface *deposit = table->cellAt(1, ColDeposit);
     QCOMPARE(deposit->text(QAccessible::Name), u"入金金額 空欄"_s);
     // The whole row, for the reader's "where am I".
+    // The rest of the row, for the reader's "where am I"; the cell itself is
+    // the name and is not read twice.
     QCOMPARE(cell->text(QAccessible::Description),
-             u"2行目 (全3行): 日付 2026/04/03、支払金額 120、入金金額 空欄、内訳 ジュース、"
-             u"差引残高 2880"_s);
+             u"2行目 (全3行): 日付 2026/04/03、支払金額 120、入金金額 空欄、差引残高 2880"_s);
     // The header itself is there to be read as well.
     QAccessibleTableCellInterface *cellTable = cell->tableCellInterface();
     QVERIFY(cellTable);
@@ -576,6 +583,92 @@ void TestAccessibility::helpTextIsNamed()
              qPrintable(text->text(QAccessible::Name)));
     QVERIFY(text->textInterface());
     QVERIFY(text->textInterface()->characterCount() > 20);
+}
+
+// A find's result is spoken: the status label is named by it, and the text
+// box where the focus stays is described by it, each change told.
+void TestAccessibility::findResultIsHeard()
+{
+    const auto window = shownLedgerWindow();
+    window->findChild<QAction *>(u"mnuFind"_s)->trigger();
+    FindBox *box = window->findBox();
+    QVERIFY(box);
+    auto *text = box->findChild<QLineEdit *>(u"findText"_s);
+    auto *status = box->findChild<QWidget *>(u"findStatus"_s);
+    QVERIFY(text && status);
+    QCOMPARE(accessibleOf(status)->text(QAccessible::Name), u"検索の結果"_s);
+    // (Qt tells a reader of the changes only while one runs: tests/e2e.)
+    text->setText(u"ジュース"_s);
+    QTest::keyClick(text, Qt::Key_Return);
+    QCOMPARE(accessibleOf(status)->text(QAccessible::Name), u"1 / 1 件"_s);
+    QCOMPARE(accessibleOf(text)->text(QAccessible::Description), u"1 / 1 件"_s);
+    text->setText(u"パン"_s);
+    QCOMPARE(accessibleOf(status)->text(QAccessible::Name), u"見つかりません"_s);
+    QCOMPARE(accessibleOf(text)->text(QAccessible::Description), u"見つかりません"_s);
+    text->clear();
+    QCOMPARE(accessibleOf(status)->text(QAccessible::Name), u"検索の結果"_s);
+}
+
+// The monthly totals read each cell with its column, as the ledger grid does.
+void TestAccessibility::monthlyTotalsCellsReadWithTheirColumn()
+{
+    const auto window = shownLedgerWindow();
+    window->mnuMonthly_Click();
+    QTableView *months = window->monthlyTotalsWindow()->monthTable();
+    QVERIFY(months);
+    QAccessibleTableInterface *table = accessibleOf(months)->tableInterface();
+    QVERIFY(table);
+    QVERIFY(table->columnCount() >= 5);
+    const auto name = [&](int row, int col) {
+        QAccessibleInterface *cell = table->cellAt(row, col);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+    QVERIFY2(name(0, 0).contains(u"4月"_s), qPrintable(name(0, 0)));
+    QVERIFY2(name(0, 1).startsWith(u"入金合計 "_s), qPrintable(name(0, 1)));
+    QVERIFY2(name(0, 2).startsWith(u"支払合計 "_s), qPrintable(name(0, 2)));
+    QVERIFY2(name(0, 3).startsWith(u"差引 "_s), qPrintable(name(0, 3)));
+    QVERIFY2(name(0, 4).startsWith(u"月末残高 "_s), qPrintable(name(0, 4)));
+    // The totals row too: 「合計. 1,000.」 no longer.
+    const int last = table->rowCount() - 1;
+    QVERIFY2(name(last, 1).startsWith(u"入金合計 "_s), qPrintable(name(last, 1)));
+}
+
+// A drop-down reads its name with its value.
+void TestAccessibility::dropDownReadsItsValue()
+{
+    QWidget window;
+    auto *box = new QComboBox(&window);
+    box->addItems({u"UTF-8"_s, u"Shift_JIS (CP932)"_s});
+    box->setAccessibleName(u"文字コード"_s);
+    window.show();
+    QAccessibleInterface *iface = accessibleOf(box);
+    QCOMPARE(iface->role(), QAccessible::ComboBox);
+    QCOMPARE(iface->text(QAccessible::Name), u"文字コード UTF-8"_s);
+    QCOMPARE(iface->text(QAccessible::Value), u"UTF-8"_s);
+    box->setCurrentIndex(1);
+    QCOMPARE(iface->text(QAccessible::Name), u"文字コード Shift_JIS (CP932)"_s);
+    // Its list is there to move through.
+    QCOMPARE(iface->childCount(), 1);
+    QCOMPARE(iface->child(0)->object(), box->view());
+}
+
+// The date picker's calendar has a name, and tells the chosen day as a date.
+void TestAccessibility::calendarIsNamedAndReadsTheChosenDay()
+{
+    EntryDialog dialog;
+    auto *picker = dialog.findChild<QDateEdit *>(u"DTPicker1"_s);
+    QVERIFY(picker);
+    picker->setDate(QDate(2026, 12, 30));
+    QCalendarWidget *calendar = picker->calendarWidget();
+    QVERIFY(calendar);
+    calendar->setSelectedDate(QDate(2026, 12, 30));
+    QCOMPARE(accessibleOf(calendar)->text(QAccessible::Name), u"カレンダー"_s);
+    QCOMPARE(accessibleOf(calendar)->text(QAccessible::Description), u"2026年12月30日 水曜日"_s);
+    auto *days = calendar->findChild<QAbstractItemView *>();
+    QVERIFY(days);
+    QCOMPARE(accessibleOf(days)->text(QAccessible::Name), u"カレンダーの日付"_s);
+    calendar->setSelectedDate(QDate(2026, 12, 31));
+    QCOMPARE(accessibleOf(days)->text(QAccessible::Description), u"2026年12月31日 木曜日"_s);
 }
 
 QTEST_MAIN(TestAccessibility)
