@@ -34,10 +34,16 @@ void csvExportCommand(LedgerWindowPort &window)
     if (!choice)
         return;
     const WriteResult result = writeLedgerCsv(window.table(), choice->path, choice->encoding);
-    if (!result.ok())
+    if (!result.ok()) {
         window.showMessage(
             msg::SaveFailed.arg(choice->path, mdlEdit::writeFailureReason(window.table(), result)),
             msg::ErrorTitle, MessageIcon::Warning);
+        return;
+    }
+    // Said as the PDF says it: the file is written where the user can't see it.
+    window.showMessage(
+        msg::CsvWritten.arg(QDir::toNativeSeparators(choice->path)).arg(window.table().Rows() - 1),
+        msg::CsvExportTitle, MessageIcon::Information);
 }
 
 } // namespace pokori

@@ -38,6 +38,10 @@ inline const QString ChangeCorrect = QStringLiteral("修正");
 // %1: the number of rows.
 inline const QString ChangeImport = QStringLiteral("読み込み (%1行)");
 
+// The CSV export. %1: the file's path, %2: the number of entries written.
+inline const QString CsvExportTitle = QStringLiteral("CSVに書き出す");
+inline const QString CsvWritten = QStringLiteral("CSVファイルを書き出しました（%2行）。\n%1");
+
 // The CSV import.
 
 inline const QString ImportTitle = QStringLiteral("CSVから読み込む");

@@ -234,7 +234,12 @@ void TestDesktopCommands::exportWritesAndChangesNothingElse()
     QByteArray expected;
     QVERIFY(encodeLedgerCsv(w.table(), encoding, expected).ok());
     QCOMPARE(samples::readAll(target), expected);
-    QVERIFY(w.messages.isEmpty());
+    // Said as the PDF says it, with the path and the number of entries.
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages.at(0).text,
+             u"CSVファイルを書き出しました（%1行）。\n"_s.arg(exampleRows.size()) + target);
+    QCOMPARE(w.messages.at(0).title, u"CSVに書き出す"_s);
+    QCOMPARE(w.messages.at(0).icon, MessageIcon::Information);
     QCOMPARE(w.rows(), exampleRows);
     QCOMPARE(w.caption(), ledger);
     QCOMPARE(w.FileName(), ledger);
@@ -290,7 +295,8 @@ void TestDesktopCommands::exportUnencodableNamesTheEntry()
     w.messages.clear();
     w.csvAnswers.push_back(CsvExportChoice{target, CsvEncoding::Utf8WithBom});
     csvExportCommand(w);
-    QVERIFY(w.messages.isEmpty());
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages.at(0).icon, MessageIcon::Information);
     QVERIFY(QString::fromUtf8(samples::readAll(target)).contains(u"おにぎり🍙"_s));
 }
 

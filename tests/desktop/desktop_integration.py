@@ -79,6 +79,10 @@ def check_tree(root, program_dir, bin_dir, share):
         entry = f.read().splitlines()
     if "Exec=pokori %f" not in entry or "MimeType=%s;" % MIME_TYPE not in entry:
         raise Failure("desktop entry lacks Exec=pokori %%f or the MimeType:\n%s" % "\n".join(entry))
+    # GNOME on X11 matches windows to the entry by WM_CLASS: the window's class
+    # is the application name, pokori.
+    if "StartupWMClass=pokori" not in entry:
+        raise Failure("desktop entry lacks StartupWMClass=pokori:\n%s" % "\n".join(entry))
     out = run("desktop-file-validate", os.path.join(share, "applications", DESKTOP))
     expect("desktop-file-validate output", out.strip(), "")
     check_metainfo(share)

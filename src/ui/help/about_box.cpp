@@ -4,7 +4,9 @@
 #include "ui/common/window_placement.h"
 #include "ui_about_box.h"
 
+#include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 
 namespace pokori {
 
@@ -44,6 +46,20 @@ AboutBox::AboutBox()
 AboutBox::~AboutBox() = default;
 
 void AboutBox::Command1_Click() { close(); }
+
+void AboutBox::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the focused button, as Space does: the box is no dialog,
+    // and 閉じる is no default button, so Qt would let the key go unheard.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget())) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void showAboutBox()
 {

@@ -18,6 +18,9 @@ public:
     AboutBox();
     ~AboutBox() override;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void Command1_Click();
 

@@ -16,6 +16,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <array>
 
 namespace pokori {
 
@@ -163,10 +164,25 @@ void LedgerGridView::applyColumnWidths()
         return;
     chooseDigitFont();
     const int fallback = defaultColumnWidth();
+    std::array<int, LedgerTable::ColumnCount> widths{};
+    int total = 0;
     for (int c = 0; c < LedgerTable::ColumnCount; ++c) {
         const int twips = m_table->ColWidth(c);
-        setColumnWidth(c, twips < 0 ? fallback : (twips + TwipsPerPixel / 2) / TwipsPerPixel);
+        widths[std::size_t(c)] = twips < 0 ? fallback : (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+        total += widths[std::size_t(c)];
     }
+    // The columns fit beside the vertical scroll bar a long ledger brings:
+    // where the fonts here are wider than those the widths were made for,
+    // 内訳 gives up the few pixels, rather than a scroll bar appearing for
+    // them and the balance's right edge going under the vertical one.
+    const int room = width() - 2 * frameWidth() -
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    if (width() > 0 && total > room) {
+        int &detail = widths[std::size_t(ColDetail)];
+        detail = std::max(detail - (total - room), fontMetrics().horizontalAdvance(u'あ') * 2);
+    }
+    for (int c = 0; c < LedgerTable::ColumnCount; ++c)
+        setColumnWidth(c, widths[std::size_t(c)]);
 }
 
 void LedgerGridView::showTableCursor()

@@ -254,8 +254,18 @@ private Q_SLOTS:
         // file type.
         window->document().setCurrentFile(std::nullopt);
         FileDialogSeam::setNextAnswer(dir.filePath(u"書き出し"_s), filters.value(1));
+        MessageBoxSeam::reset();
+        MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
         window->findChild<QAction *>(u"mnuExportCsv"_s)->trigger();
         QCOMPARE(FileDialogSeam::shown().size(), 2);
+        // It says what it wrote, as the PDF does.
+        QCOMPARE(MessageBoxSeam::shown().size(), 1);
+        QCOMPARE(MessageBoxSeam::shown().at(0).title, u"CSVに書き出す"_s);
+        QCOMPARE(MessageBoxSeam::shown().at(0).text,
+                 u"CSVファイルを書き出しました（%1行）。\n"_s.arg(window->table().Rows() - 1) +
+                     QDir::toNativeSeparators(dir.filePath(u"書き出し.csv"_s)));
+        QCOMPARE(MessageBoxSeam::shown().at(0).icon, MessageIcon::Information);
+        MessageBoxSeam::reset();
         const QByteArray bytes = samples::readAll(dir.filePath(u"書き出し.csv"_s));
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
         QCOMPARE(cp932::decode(bytes).split(u"\r\n"_s).value(1), u"2004/04/01,,1000,お年玉,1000"_s);

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void isModelessWithoutOwner();
     void opensWithFocusOnCommand1();
     void escapeLeavesItOpen();
+    void enterOnCommand1Closes_data();
+    void enterOnCommand1Closes();
     void command1ClosesAndNextShowLoadsAfresh();
     void closeAboutBoxClosesIt();
     void texts();
@@ -127,6 +129,26 @@ void TestAboutBox::escapeLeavesItOpen()
     FlushDeletes();
     QCOMPARE(topLevelWindow<AboutBox>(), box);
     QVERIFY(box->isVisible());
+}
+
+void TestAboutBox::enterOnCommand1Closes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+// The focused 閉じる is pressed by Enter as by Space.
+void TestAboutBox::enterOnCommand1Closes()
+{
+    QFETCH(int, key);
+    showAboutBox();
+    QPointer<AboutBox> box = topLevelWindow<AboutBox>();
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    FlushDeletes();
+    QVERIFY(box.isNull());
 }
 
 void TestAboutBox::command1ClosesAndNextShowLoadsAfresh()

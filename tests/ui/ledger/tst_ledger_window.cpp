@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -178,9 +179,10 @@ private Q_SLOTS:
         QCOMPARE(window->centralWidget()->palette().color(QPalette::Window), QColor(0, 128, 0));
         QCOMPARE(grid()->font().pointSize(), 9);
         // The columns: 990 and 1030 twips for date and description, the rest
-        // sharing what is left so all five show in the grid.
+        // sharing what is left so all five show in the grid; where the fonts
+        // here need a few pixels more, 内訳 gives them up.
         QCOMPARE(grid()->columnWidth(ColDate), 66);
-        QCOMPARE(grid()->columnWidth(ColDetail), 69);
+        QVERIFY(grid()->columnWidth(ColDetail) <= 69 && grid()->columnWidth(ColDetail) >= 60);
         int total = 0;
         for (int c = 0; c < 5; ++c)
             total += grid()->columnWidth(c);
@@ -189,6 +191,25 @@ private Q_SLOTS:
                 grid()->horizontalHeader()->fontMetrics().horizontalAdvance(u"支払金額"_s));
         QCOMPARE(grid()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
         QCOMPARE(grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    // A long ledger brings the vertical scroll bar; the five columns still fit
+    // beside it, with no horizontal bar for a few pixels.
+    void longLedgerFitsBesideTheScrollBar()
+    {
+        QList<QStringList> rows;
+        for (int i = 1; i <= 40; ++i)
+            rows.append({u"2026/12/%1"_s.arg(i % 28 + 1, 2, 10, QLatin1Char('0')), u"1,234,567"_s,
+                         u""_s, u"ジュース"_s, u"-1234567"_s});
+        samples::appendRows(window->table(), rows);
+        QTRY_VERIFY(grid()->verticalScrollBar()->isVisible());
+        int total = 0;
+        for (int c = 0; c < 5; ++c)
+            total += grid()->columnWidth(c);
+        QVERIFY2(total <= grid()->viewport()->width(),
+                 qPrintable(u"%1 > %2"_s.arg(total).arg(grid()->viewport()->width())));
+        QCOMPARE(grid()->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(grid()->columnWidth(ColDate), 66);
     }
 
     void menus_data()
