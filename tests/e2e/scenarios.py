@@ -363,8 +363,7 @@ def scenario_find_and_delete(x, program, work):
     """Ctrl+F, a description typed in lower-case ASCII, Enter, Escape, F2: the
     row found is the one written in full-width capitals (ＢＯＯＫ　ＯＦＦ), and
     the saved file lacks exactly that row. (xdotool types only what the
-    keyboard map holds reliably, so the kana folding is left to the window
-    tests.)"""
+    keyboard map holds reliably; short_date_and_kana_find types kana.)"""
     path = os.path.join(work, "pocket.m&m")
     with open(path, "wb") as f:
         f.write(b"5\r\n"
@@ -711,6 +710,42 @@ def scenario_two_programs(x, program, work):
     assert read_bytes(path) == mine
 
 
+def scenario_short_date_and_kana_find(x, program, work):
+    """Two entries dated as people type dates, by the day alone (5: the 5th of
+    this month) and by month and day (12/5: this year), then Ctrl+F with
+    hiragana typed (じゅーす): the row found is the one the file holds in
+    katakana (ジュース), and F2 deletes it. The saved file holds the short
+    dates as whole dates."""
+    today = time.localtime()
+    fifth = "%04d/%02d/05" % (today.tm_year, today.tm_mon)
+    dec5 = "%04d/12/05" % today.tm_year
+    path = os.path.join(work, "pocket.m&m")
+    with open(path, "wb") as f:
+        f.write(b"2\r\n"
+                + record("2004/04/01", "", "1000", "お年玉", "1000")
+                + record("2004/04/05", "150", "", "ジュース", "850"))
+    app = Program(x, program, work, args=(path,), caption=path)
+    app.add("5", False, "100", "pen")
+    app.add("12/5", False, "200", "note")
+    x.key("ctrl+f")
+    app.modal(FIND)
+    x.type("じゅーす")
+    x.key("Return")
+    x.key("Escape")
+    app.back_to_main()
+    x.key("F2")
+    app.answer_message(CONFIRM, "Return")
+    app.back_to_main()
+    x.key("ctrl+s")
+    # The 5th of this month is never after 12/5 of this year; on the same
+    # day, the entry posted first stays first.
+    wait_for_bytes(path, b"3\r\n"
+                   + record("2004/04/01", "", "1000", "お年玉", "1000")
+                   + record(fifth, "100", "", "pen", "900")
+                   + record(dec5, "200", "", "note", "700"))
+    x.key("ctrl+x")
+    app.ended()
+
 SCENARIOS = {
     "backup_on_replace": scenario_backup_on_replace,
     "open_cancel_keeps_rows": scenario_open_cancel_keeps_rows,
@@ -728,6 +763,7 @@ SCENARIOS = {
     "edit_fixture": scenario_edit_fixture,
     "empty_refusals": scenario_empty_refusals,
     "exit_cancel": scenario_exit_cancel,
+    "short_date_and_kana_find": scenario_short_date_and_kana_find,
     "short_file": scenario_short_file,
     "undo_block_delete": scenario_undo_block_delete,
 }
