@@ -236,16 +236,6 @@ void LedgerDocument::updateRecoveryCopy()
     m_recovery->write(bytes, info);
 }
 
-void LedgerDocument::flushRecoveryCopy()
-{
-    if (m_recoveryTimer->isActive()) {
-        m_recoveryTimer->stop();
-        updateRecoveryCopy();
-    }
-    if (m_recovery)
-        m_recovery->waitForWrites();
-}
-
 void LedgerDocument::dropRecoveryCopy()
 {
     m_recoveryTimer->stop();

@@ -120,7 +120,6 @@ public:
     // The file as this program last read or wrote it in full (unknown while
     // there is none), so that a save notices another program's changes.
     const FileStamp &fileStamp() const { return m_fileStamp; }
-    void setFileStamp(const FileStamp &stamp) { m_fileStamp = stamp; }
     // The mark that this program has its current file open, while it has one.
     LedgerLock &fileLock() { return m_fileLock; }
 
@@ -136,8 +135,6 @@ public:
     // Brings the copy up to date: written while the ledger holds unsaved
     // entries, removed once it holds none.
     void updateRecoveryCopy();
-    // Writes a pending copy now and waits until it is on the disk.
-    void flushRecoveryCopy();
     // The user let the unsaved entries go: the copy goes with them, and
     // nothing is written after.
     void dropRecoveryCopy();

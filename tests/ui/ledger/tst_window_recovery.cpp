@@ -33,6 +33,12 @@ class TestWindowRecovery : public QObject, LedgerWindowFixture {
 
     QString folder() const { return m_dir.filePath(u"recovery"_s); }
     QString copy() const { return window->document().recoveryCopy()->dataPath(); }
+    // The copy the window writes a moment after a change, once it is on the disk.
+    void waitForCopy()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy()), 60000);
+        window->document().recoveryCopy()->waitForWrites();
+    }
     QByteArray tableBytes() const
     {
         QByteArray out;
@@ -81,8 +87,7 @@ private Q_SLOTS:
     void undoBackToTheFileRemovesIt()
     {
         deleteFirstOfThree();
-        window->document().flushRecoveryCopy();
-        QVERIFY(QFile::exists(copy()));
+        waitForCopy();
         action(u"mnuUndo"_s)->trigger();
         QTRY_VERIFY(!QFile::exists(copy()));
     }
@@ -90,8 +95,7 @@ private Q_SLOTS:
     void closeBoxWithoutSavingRemovesIt()
     {
         deleteFirstOfThree();
-        window->document().flushRecoveryCopy();
-        QVERIFY(QFile::exists(copy()));
+        waitForCopy();
         MessageBoxSeam::setNextAnswer(MessageAnswer::No); // 保存しますか？ いいえ
         QVERIFY(window->close());
         window->document().recoveryCopy()->waitForWrites();
@@ -103,7 +107,7 @@ private Q_SLOTS:
         deleteFirstOfThree();
         MessageBoxSeam::setNextAnswer(MessageAnswer::Cancel);
         QVERIFY(!window->close());
-        window->document().flushRecoveryCopy();
+        waitForCopy();
         QCOMPARE(readAll(copy()), tableBytes());
     }
 
