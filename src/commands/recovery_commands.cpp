@@ -3,6 +3,7 @@
 #include "commands/ledger_window_port.h"
 #include "commands/messages.h"
 #include "commands/system_error_text.h"
+#include "files/atomic_write.h"
 #include "files/ledger_file.h"
 #include "files/recovery_copies.h"
 #include "ledger/ledger_table.h"
@@ -87,6 +88,8 @@ void recoveryCopyWritten(LedgerWindowPort &window, const FileWriteResult &result
 
 bool offerRecovery(LedgerWindowPort &window)
 {
+    // Backups a killed save left pending, which no running program holds.
+    removeAbandonedTemporaries(window.document().backupFolder());
     RecoveryCopy *own = window.document().recoveryCopy();
     if (!own || window.table().Rows() != 1)
         return false;

@@ -15,6 +15,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,6 +183,7 @@ bool writeAll(int fd, QByteArrayView bytes)
 struct Temporary {
     QByteArray path; // empty on failure
     FileWriteResult result;
+    int holdFd = -1; // asked for: a descriptor holding the file's lock
 };
 
 // What the new file takes over: the owner and mode of the file it replaces,
@@ -192,12 +194,15 @@ struct Permissions {
 };
 
 Temporary writeTemporary(const QByteArray &folder, const QByteArray &name, QByteArrayView bytes,
-                         bool anonymous, Permissions permissions)
+                         bool anonymous, Permissions permissions, bool hold = false)
 {
     Temporary t;
     auto fail = [&](FileWriteResult::Status status, int error, int fd) {
         if (fd >= 0)
             ::close(fd);
+        if (t.holdFd >= 0)
+            ::close(t.holdFd);
+        t.holdFd = -1;
         if (!t.path.isEmpty())
             ::unlink(t.path.constData());
         t.path.clear();
@@ -226,6 +231,16 @@ Temporary writeTemporary(const QByteArray &folder, const QByteArray &name, QByte
         }
     }
 
+    if (hold) {
+        // Locked before a byte is written, and held on a descriptor of its
+        // own past the checked close: a program starting meanwhile sees
+        // that this file is still wanted (removeAbandonedTemporaries).
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            return fail(FileWriteResult::Status::CannotOpen, errno, fd);
+        t.holdFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (t.holdFd < 0)
+            return fail(FileWriteResult::Status::CannotOpen, errno, fd);
+    }
     if (const struct stat *replaced = permissions.replaced) {
         // Owner first: a change of owner clears the set-id bits that the mode then restores.
         // Only root may give a file away; the group alone may still be kept.
@@ -323,13 +338,17 @@ FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes, i
     return {};
 }
 
-NewFile::NewFile(NewFile &&other) noexcept : m_temporary(std::exchange(other.m_temporary, {})) {}
+NewFile::NewFile(NewFile &&other) noexcept
+    : m_temporary(std::exchange(other.m_temporary, {})), m_holdFd(std::exchange(other.m_holdFd, -1))
+{
+}
 
 NewFile &NewFile::operator=(NewFile &&other) noexcept
 {
     if (this != &other) {
         discard();
         m_temporary = std::exchange(other.m_temporary, {});
+        m_holdFd = std::exchange(other.m_holdFd, -1);
     }
     return *this;
 }
@@ -341,14 +360,16 @@ FileWriteResult NewFile::write(const QString &folder, QByteArrayView bytes, int 
     discard();
     const QByteArray dir = QFile::encodeName(QFileInfo(folder).absoluteFilePath());
     removeStaleTemporaries(dir);
+    removeAbandonedTemporaries(folder);
     const Permissions permissions{nullptr, mode & 07777};
     // The temporary name takes a fixed stem: the final name is chosen only
     // once the file is complete.
     const QByteArray stem = "new";
-    Temporary temporary = writeTemporary(dir, stem, bytes, true, permissions);
+    Temporary temporary = writeTemporary(dir, stem, bytes, true, permissions, true);
     if (temporary.path.isEmpty() && temporary.result.status == FileWriteResult::Status::CannotOpen)
-        temporary = writeTemporary(dir, stem, bytes, false, permissions);
+        temporary = writeTemporary(dir, stem, bytes, false, permissions, true);
     m_temporary = temporary.path;
+    m_holdFd = temporary.holdFd;
     return temporary.result;
 }
 
@@ -374,6 +395,7 @@ FileWriteResult NewFile::giveName(const QString &fileName)
         ::unlink(m_temporary.constData());
     }
     m_temporary.clear();
+    letGo();
     if (const int error = syncFolder(folder); error != 0)
         return notSynced(error);
     return {};
@@ -384,6 +406,47 @@ void NewFile::discard()
     if (!m_temporary.isEmpty())
         ::unlink(m_temporary.constData());
     m_temporary.clear();
+    letGo();
+}
+
+void NewFile::letGo()
+{
+    if (m_holdFd >= 0)
+        ::close(m_holdFd);
+    m_holdFd = -1;
+}
+
+void removeAbandonedTemporaries(const QString &folder)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isOurTemporaryName(entry->d_name))
+            continue;
+        // Only the user's own regular files with bytes in them: an empty one
+        // may be one that a program has only just made and not yet locked.
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_size == 0)
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat again {};
+        // Removed only while this program holds it, and only if the name
+        // still stands for the file that was locked.
+        if (::fstat(fd, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &again, AT_SYMLINK_NOFOLLOW) == 0 &&
+            again.st_ino == opened.st_ino && again.st_dev == opened.st_dev)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 } // namespace pokori

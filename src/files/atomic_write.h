@@ -52,8 +52,9 @@ FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes,
 // A file that does not exist yet, written in full before it gets its name: a
 // copy kept beside the user's files (a backup) exists complete or not at all.
 // Until giveName() it is a hidden temporary file in its folder (anonymous while
-// it is written, where the file system allows); a NewFile that is discarded or
-// destroyed without a name leaves nothing behind.
+// it is written, where the file system allows), locked while this NewFile
+// holds it; a NewFile that is discarded or destroyed without a name leaves
+// nothing behind, and one a kill left is removed at the next start.
 class NewFile {
 public:
     NewFile() = default;
@@ -78,7 +79,18 @@ public:
     bool isWritten() const { return !m_temporary.isEmpty(); }
 
 private:
+    void letGo();
+
     QByteArray m_temporary;
+    // Holds a lock on the temporary file until it has its name or is gone,
+    // so that it is never taken for one a killed program left.
+    int m_holdFd = -1;
 };
+
+// Removes from folder the temporary files of NewFile that no running program
+// holds: those a program killed between writing a file and naming it left
+// (a pending backup of a save that never ended). Run at start on the
+// program's own folders; anything else there, or held, is left alone.
+void removeAbandonedTemporaries(const QString &folder);
 
 } // namespace pokori

@@ -391,6 +391,32 @@ private Q_SLOTS:
         QCOMPARE(readAll(QDir(folder()).filePath(everything().first())), old);
     }
 
+    // A save killed between writing its backup and replacing the file leaves
+    // the backup pending as a hidden file; the next start removes it, but
+    // never one that a running program still holds.
+    void pendingBackupOfAKilledSaveGoesAtTheNextStart()
+    {
+        // Another program's pending backup, held while its save runs: the
+        // killed program's own sweep leaves it alone, as the next start does.
+        QVERIFY(prepareBackupFolder(folder()) == BackupResult::Status::Kept);
+        NewFile running;
+        QVERIFY(running.write(folder(), "held", 0600).ok());
+        const QString file = path(u"pocket.m&m"_s);
+        QVERIFY(writeFile(file, QByteArray(8840, 'x')));
+        const ChildSave killed = saveInChild(folder(), file, u"rename:kill"_s);
+        QVERIFY(!killed.ran);
+        QCOMPARE(everything().size(), 2);
+        for (const QString &name : everything())
+            QVERIFY(isOurTemporaryName(QFile::encodeName(name)));
+
+        removeAbandonedTemporaries(folder());
+        const QStringList left = everything();
+        QCOMPARE(left.size(), 1);
+        QVERIFY(running.giveName(u"held.m&m"_s).ok());
+        QCOMPARE(everything(), QStringList{u"held.m&m"_s});
+        QCOMPARE(readAll(file), QByteArray(8840, 'x'));
+    }
+
     void savedWithoutFaultKeepsOneBackup()
     {
         const QString file = path(u"pocket.m&m"_s);
