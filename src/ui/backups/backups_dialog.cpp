@@ -3,6 +3,7 @@
 #include "ui_backups_dialog.h"
 
 #include "files/ledger_backups.h"
+#include "ui/common/plain_text.h"
 #include "ui/common/window_placement.h"
 
 #include <QDir>
@@ -85,14 +86,17 @@ void BackupsDialog::fill()
     for (const BackupEntry &b : backups) {
         auto *item = new QTreeWidgetItem(list);
         item->setText(ColReplaced, b.replacedAt.toString(TimeFormat));
-        item->setText(ColFile, b.ledgerName);
+        // A name is listed as its characters stand: a direction control in
+        // it would show it reversed, as another file's name.
+        item->setText(ColFile, withoutDirectionControls(b.ledgerName));
         item->setText(ColEntries,
                       b.entries < 0 ? Unreadable : EntriesText.arg(locale.toString(b.entries)));
         item->setText(ColSize, SizeText.arg(locale.toString(b.size)));
         item->setTextAlignment(ColEntries, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(ColSize, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(ColReplaced, PathRole, b.path);
-        item->setToolTip(ColFile, QDir::toNativeSeparators(b.path));
+        item->setToolTip(ColFile,
+                         plainToolTip(withoutDirectionControls(QDir::toNativeSeparators(b.path))));
     }
     if (list->topLevelItemCount() > 0)
         list->setCurrentItem(list->topLevelItem(0));
@@ -103,8 +107,8 @@ void BackupsDialog::fill()
     else
         // The label names the list, so an "&" in the name would be taken
         // for an access key.
-        m_ui->Heading->setText(HeadingOfFile.arg(
-            QFileInfo(m_currentFile).fileName().replace(u'&', QStringLiteral("&&"))));
+        m_ui->Heading->setText(HeadingOfFile.arg(withoutDirectionControls(
+            QFileInfo(m_currentFile).fileName().replace(u'&', QStringLiteral("&&")))));
     updateOpenButton();
     fitColumns();
 }

@@ -32,4 +32,22 @@ QString plainToolTip(const QString &text)
            QStringLiteral("</p>");
 }
 
+bool isDirectionControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+}
+
+QString withoutDirectionControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (!isDirectionControl(c))
+            out.append(c);
+    }
+    return out;
+}
+
 } // namespace pokori

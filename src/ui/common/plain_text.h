@@ -21,4 +21,11 @@ void setPlainWindowTitle(QWidget *widget, const QString &text);
 inline constexpr qsizetype MaxToolTipCharacters = 4096;
 QString plainToolTip(const QString &text);
 
+// Whether c steers the direction of the text around it (marks, embeddings,
+// overrides, isolates): from a file or a file's name it would turn the text
+// around (a right-to-left override shows "gpj.exe" for "exe.jpg").
+bool isDirectionControl(QChar c);
+// text without its direction controls, its characters in their order.
+QString withoutDirectionControls(const QString &text);
+
 } // namespace pokori

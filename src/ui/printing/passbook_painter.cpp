@@ -4,6 +4,7 @@
 #include "ledger/amount_format.h"
 #include "ledger/ledger_table.h"
 #include "ledger/passbook_pages.h"
+#include "ui/common/plain_text.h"
 
 #include <QCache>
 #include <QFontMetricsF>
@@ -54,15 +55,6 @@ QFont pageFont(const QStringList &families, qreal points)
     // Outlines rather than hinted pixels: the PDF and the printer scale them.
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
-}
-
-// Whether c steers the direction of the text around it (marks, embeddings,
-// overrides, isolates): from a data file it would turn a cell's text around.
-bool isDirectionControl(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
-           (u >= 0x2066 && u <= 0x2069);
 }
 
 // Control characters (a data file may hold them) would draw as boxes, and

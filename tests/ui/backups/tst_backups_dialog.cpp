@@ -85,6 +85,33 @@ private Q_SLOTS:
         QCOMPARE(list->topLevelItem(1)->text(1), QFileInfo(m_long).fileName());
     }
 
+    // A file's name with a direction control in it is listed as its
+    // characters stand, as the printed page shows a cell, never reversed.
+    void directionControlsAreLeftOutOfNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("right-to-left override") << u"\u202Egpj.exe.m&m"_s << u"gpj.exe.m&m"_s;
+        QTest::newRow("right-to-left isolate") << u"家計\u2067簿\u2069.m&m"_s << u"家計簿.m&m"_s;
+        QTest::newRow("right-to-left mark") << u"\u200Fpocket.m&m"_s << u"pocket.m&m"_s;
+    }
+    void directionControlsAreLeftOutOfNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, listed);
+        QTemporaryDir dir;
+        const QString backups = dir.filePath(u"backups"_s);
+        const QString file = dir.filePath(name);
+        QVERIFY(writeFile(file, "1\r\n"));
+        QCOMPARE(prepareBackup(backups, file, "0\r\n").keep().status, BackupResult::Status::Kept);
+        BackupsDialog dialog(backups, file);
+        auto *list = dialog.findChild<QTreeWidget *>(u"BackupList"_s);
+        QCOMPARE(column(list, 1), QStringList{listed});
+        QVERIFY(!list->topLevelItem(0)->toolTip(1).contains(name));
+        auto *heading = dialog.findChild<QLabel *>(u"Heading"_s);
+        QVERIFY(heading->text().contains(QString(listed).replace(u'&', u"&&"_s)));
+    }
+
     void withoutAFileListsEveryBackup()
     {
         BackupsDialog dialog(m_backups, QString());
