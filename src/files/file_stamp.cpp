@@ -81,6 +81,13 @@ FileStamp stampOpenFile(const QString &path, int fd, std::uint64_t hash)
     return fromStat(path, st, hash);
 }
 
+FileStamp unmatchedStamp(const QString &path)
+{
+    FileStamp s;
+    s.path = path; // and a size no file has
+    return s;
+}
+
 DiskState compareWithDisk(const FileStamp &stamp)
 {
     const FileStamp now = stampFile(stamp.path, 0);

@@ -48,6 +48,11 @@ struct FileStamp {
 FileStamp stampFile(const QString &path, std::uint64_t hash);
 // The same for a file open as the descriptor fd.
 FileStamp stampOpenFile(const QString &path, int fd, std::uint64_t hash);
+// A stamp of the file at path that no file on the disk is as: for entries
+// whose file was never seen by this program in full (restored from a copy
+// that recorded no stamp of it), so that replacing it is asked about as
+// replacing a changed file is.
+FileStamp unmatchedStamp(const QString &path);
 
 enum class DiskState {
     AsStamped, // the file holds the bytes of the stamp

@@ -74,6 +74,21 @@ private Q_SLOTS:
         QCOMPARE(compareWithDisk(r.stamp), DiskState::Gone);
     }
 
+    // A file this program never saw in full counts as changed, whatever it holds.
+    void unmatchedStampMatchesNoFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"a.m&m"_s);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const FileStamp stamp = unmatchedStamp(path);
+        QVERIFY(stamp.isKnown());
+        QCOMPARE(compareWithDisk(stamp), DiskState::Changed);
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(compareWithDisk(stamp), DiskState::Gone);
+    }
+
     // What another program may do to a stamped file, each with its time of
     // modification put back as it was: only a change of the bytes counts,
     // and the change time, which nobody can put back, gives it away.
