@@ -67,6 +67,7 @@ void LedgerDocument::reset()
     DataRowCount = resetLedgerTable(m_table);
     m_undoStack.clear();
     m_fileLock.release();
+    m_lockAhead.release();
     m_fileStamp = FileStamp();
     setCurrentFile(std::nullopt);
     if (!m_ledgerData.isEmpty() || !m_ledgerDataFile.isEmpty()) {
@@ -77,16 +78,51 @@ void LedgerDocument::reset()
     updateRecoveryCopy();
 }
 
-bool LedgerDocument::openElsewhere(const QString &path) const
+namespace {
+
+bool isUnavailable(const LockAttempt &attempt)
 {
-    return m_fileLock.heldByOther(m_lockFolder, path);
+    return attempt.status == LockAttempt::Status::NotOurs ||
+           attempt.status == LockAttempt::Status::CannotCreate;
+}
+
+} // namespace
+
+LockAttempt LedgerDocument::lockAhead(const QString &path)
+{
+    m_lockAhead.release();
+    // This program's own file is no other program's.
+    if (m_fileLock.holds(m_lockFolder, path)) {
+        LockAttempt own;
+        own.status = LockAttempt::Status::Taken;
+        return own;
+    }
+    const LockAttempt attempt = m_lockAhead.take(m_lockFolder, path);
+    m_lockUnavailable = isUnavailable(attempt);
+    return attempt;
+}
+
+void LedgerDocument::dropLockAhead() { m_lockAhead.release(); }
+
+LockAttempt LedgerDocument::takeLock(const QString &path)
+{
+    if (!m_lockAhead.lockedPath().isEmpty() && m_lockAhead.lockedPath() == path) {
+        m_fileLock = std::move(m_lockAhead);
+        LockAttempt taken;
+        taken.status = LockAttempt::Status::Taken;
+        m_lockUnavailable = false;
+        return taken;
+    }
+    const LockAttempt attempt = m_fileLock.take(m_lockFolder, path);
+    m_lockUnavailable = isUnavailable(attempt);
+    return attempt;
 }
 
 void LedgerDocument::attachFile(const QString &path, const FileStamp &stamp)
 {
     setCurrentFile(path);
     m_fileStamp = stamp;
-    m_fileLock.take(m_lockFolder, path);
+    takeLock(path);
     loadLedgerData(path);
 }
 
@@ -94,14 +130,17 @@ void LedgerDocument::fileRead(const QString &path, const ReadResult &result, boo
 {
     // The table holds what a file holds: nothing to undo, nothing unsaved.
     m_undoStack.clear();
-    m_fileLock.release();
     m_fileStamp = FileStamp();
     if (result.complete() && asCurrentFile) {
         setCurrentFile(path);
-        m_fileLock.take(m_lockFolder, path);
+        // The mark taken before the read, or this program's own already.
+        takeLock(path);
+        m_lockAhead.release();
         m_fileStamp = result.stamp;
         loadLedgerData(path);
     } else {
+        m_fileLock.release();
+        m_lockAhead.release();
         setCurrentFile(std::nullopt);
         m_ledgerData = QJsonObject();
         m_ledgerDataFile.clear();
@@ -153,7 +192,7 @@ LedgerDocument::SaveResult LedgerDocument::save(const QString &path,
     setCurrentFile(path);
     m_fileStamp = stampFile(path, contentHash(bytes));
     // The file saved is the current file: its mark moves with Save As.
-    m_fileLock.take(m_lockFolder, path);
+    takeLock(path);
     // What is kept about the ledger goes with it to its new name.
     if (m_ledgerDataFile != dataKeyOf(path)) {
         if (!m_ledgerData.isEmpty())

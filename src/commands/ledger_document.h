@@ -78,8 +78,14 @@ public:
 
     // --- Reading a file ---
     using ReadProgress = std::function<void(qint64 bytesRead, qint64 totalBytes)>;
-    // Whether another running program has the file at path open.
-    bool openElsewhere(const QString &path) const;
+    // Before the file at path is read: takes its mark ahead, in one step that
+    // is also the test of whether another running program has it open
+    // (HeldByOther: nothing is taken; two programs opening one file at the
+    // same moment never both find it free). The mark becomes the current
+    // file's when fileRead reads the file in full; dropLockAhead lets go of
+    // one an open that did not read the file leaves.
+    LockAttempt lockAhead(const QString &path);
+    void dropLockAhead();
     // After a file's rows were read into the table: nothing to undo, nothing
     // unsaved. A file read in full becomes the current file (marked open,
     // stamped, its data loaded) when asCurrentFile; a read that stopped early
@@ -122,6 +128,14 @@ public:
     const FileStamp &fileStamp() const { return m_fileStamp; }
     // The mark that this program has its current file open, while it has one.
     LedgerLock &fileLock() { return m_fileLock; }
+    // Marks the file at path open here, unless another program has it open.
+    LockAttempt takeLock(const QString &path);
+    // Whether the last mark tried could not be had at all (no lock folder of
+    // the user's own, something else standing at its name): the ledger is
+    // open without one, and another program would not be told.
+    bool lockUnavailable() const { return m_lockUnavailable; }
+    // Whether the user was told that no mark can be had: told once.
+    bool lockFailureShown = false;
 
     // --- The recovery copy of unsaved entries ---
     enum class RecoveryTiming {
@@ -167,6 +181,8 @@ private:
     std::optional<QString> m_currentFile;
     FileStamp m_fileStamp;
     LedgerLock m_fileLock;
+    LedgerLock m_lockAhead; // the file being opened, until it is read
+    bool m_lockUnavailable = false;
     QString m_backupFolder;
     QString m_lockFolder;
     QString m_dataFolder;

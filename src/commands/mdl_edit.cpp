@@ -102,6 +102,7 @@ SaveOutcome writeTable(LedgerWindowPort &window, const QString &path)
         break;
     }
     window.fileOpenedOrSaved(path);
+    sayOnceWhenUnlocked(window);
     if (result.backupKept.failed())
         window.showMessage(
             msg::BackupNotKept.arg(path, folder, backupFailureReason(result.backupKept)),
@@ -122,9 +123,11 @@ bool mayReplaceCurrentFile(LedgerWindowPort &window, const QString &path)
 
 // A ledger that another running program has open is opened only when the
 // user agrees: two programs saving one file each replace the other's entries.
+// Its mark is taken here, before anything else: taking it is the test, so two
+// programs opening the file at the same moment never both go on unasked.
 bool mayOpenDespiteLock(LedgerWindowPort &window, const QString &path)
 {
-    if (!window.document().openElsewhere(path))
+    if (window.document().lockAhead(path).status != LockAttempt::Status::HeldByOther)
         return true;
     return window.showMessage(msg::OpenElsewhere.arg(path), msg::ConfirmTitle, MessageIcon::Warning,
                               MessageButtons::YesNo, DefaultButton::No) == MessageAnswer::Yes;
@@ -318,8 +321,10 @@ bool readIntoTable(LedgerWindowPort &window, const QString &path, OpenStart star
     }
     document.fileRead(path, result, asCurrentFile);
     if (result.complete()) {
-        if (asCurrentFile)
+        if (asCurrentFile) {
             window.fileOpenedOrSaved(path);
+            sayOnceWhenUnlocked(window);
+        }
         return true;
     }
     window.showMessage(openFailureMessage(path, result), msg::ErrorTitle, MessageIcon::Warning);
@@ -335,6 +340,7 @@ void openChosenFile(LedgerWindowPort &window, OpenStart start)
     bool shown = start == OpenStart::Emptied;
     if (const auto path = window.showOpenDialog()) {
         shown = mayOpenDespiteLock(window, *path) && readIntoTable(window, *path, start);
+        window.document().dropLockAhead();
         if (!shown)
             window.SetFileName(fileNameBefore);
     }
@@ -482,11 +488,22 @@ void openFileCommand(LedgerWindowPort &window, const QString &path)
     if (!mayOpenDespiteLock(window, path))
         return;
     const OpenStart start = startOpen(window);
-    if (start == OpenStart::Stop)
-        return;
     // As if the open dialog had been confirmed with this file.
-    if (readIntoTable(window, path, start) || start == OpenStart::Emptied)
+    if (start != OpenStart::Stop &&
+        (readIntoTable(window, path, start) || start == OpenStart::Emptied))
         placeCursor(window.table(), {0, 0});
+    // A mark taken for a file that is not read after all goes again.
+    window.document().dropLockAhead();
+}
+
+void sayOnceWhenUnlocked(LedgerWindowPort &window)
+{
+    LedgerDocument &document = window.document();
+    if (!document.lockUnavailable() || document.lockFailureShown)
+        return;
+    document.lockFailureShown = true;
+    window.showMessage(msg::NoLock.arg(QDir::toNativeSeparators(document.lockFolder())),
+                       msg::ErrorTitle, MessageIcon::Warning);
 }
 
 void saveCommand(LedgerWindowPort &window)

@@ -54,6 +54,11 @@ void openFileCommand(LedgerWindowPort &window, const QString &path);
 // open dialog and openFileCommand say this rather than "not found".
 QString linkLoopRefusal(const QString &path);
 
+// After the current file was marked open (Open, Save, a restore): when no
+// mark could be had at all, says once that other programs opening the file
+// will not be told.
+void sayOnceWhenUnlocked(LedgerWindowPort &window);
+
 // Why a write failed, for the failure message of a save (a write of the table
 // that did not succeed).
 QString writeFailureReason(const LedgerTable &table, const WriteResult &result);

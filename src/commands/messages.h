@@ -135,6 +135,11 @@ inline const QString OpenElsewhere =
     QStringLiteral("このファイルは別のポコリ帳で開かれています。\n「%1」\n\n"
                    "両方で変更すると、どちらかの変更が失われることがあります。\n"
                    "それでも開きますか？");
+// %1: the folder of the marks.
+inline const QString NoLock =
+    QStringLiteral("ファイルを開いていることを示す印を、フォルダ「%1」に作れませんでした。\n"
+                   "ほかのポコリ帳で同じファイルを開いても、そのことをお知らせできません。"
+                   "このまま続けられますが、同じファイルを二つのポコリ帳で変更しないでください。");
 // %1: the file's path.
 inline const QString ChangedOnDisk =
     QStringLiteral("ファイル「%1」は、読み込んだ後にほかのプログラムで変更されています。"
@@ -210,6 +215,21 @@ inline const QString OfferRecoveryDetails = QStringLiteral("%1\n最後の変更�
 // %1: the file's path.
 inline const QString RecoveryOfFile = QStringLiteral("ファイル：%1");
 inline const QString RecoveryOfNoFile = QStringLiteral("ファイル：なし（まだ保存していない帳面）");
+// %1: how many further copies wait.
+inline const QString RecoveryMore =
+    QStringLiteral("ほかにも %1 件、保存されずに終了した変更があります"
+                   "（いいえを選ぶと、この変更はバックアップに移して、次の変更をお尋ねします）。");
+// %1: the recovery folder, %2: what stands there, one a line.
+inline const QString RecoverySkipped =
+    QStringLiteral("復元用のフォルダ「%1」に、このユーザーの普通のファイルではないもの"
+                   "（ほかのユーザーのファイル、リンク、FIFO、フォルダ、大きすぎるファイルなど）が"
+                   "あります。開かずに、そのまま残しました。\n\n%2");
+// %1: how many more.
+inline const QString RecoverySkippedMore = QStringLiteral("ほか %1 件");
+// %1: the recovery folder.
+inline const QString RecoveryFolderUnsafe =
+    QStringLiteral("復元用のフォルダ「%1」は、リンクか、ほかのユーザーのフォルダです。"
+                   "中にあるものは復元に使わず、保存されていない変更の控えも書き込みません。");
 // %1: the backup folder, %2: where the copy stays.
 inline const QString RecoveryNotMoved =
     QStringLiteral("復元しなかった変更を、バックアップのフォルダ「%1」に移せませんでした。\n"

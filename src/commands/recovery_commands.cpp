@@ -1,6 +1,7 @@
 #include "commands/recovery_commands.h"
 
 #include "commands/ledger_window_port.h"
+#include "commands/mdl_edit.h"
 #include "commands/messages.h"
 #include "commands/system_error_text.h"
 #include "files/atomic_write.h"
@@ -15,16 +16,43 @@ namespace pokori::mdlEdit {
 
 namespace {
 
-QString offerText(const OrphanedCopy &copy)
+// Planted things named in the message, at most; the rest counted.
+constexpr qsizetype MaxNamed = 10;
+
+// more: how many further copies wait after this one.
+QString offerText(const OrphanedCopy &copy, qsizetype more)
 {
     const RecoveryInfo &info = copy.info();
     const QString file = info.file.isEmpty()
                              ? msg::RecoveryOfNoFile
                              : msg::RecoveryOfFile.arg(QDir::toNativeSeparators(info.file));
-    return msg::OfferRecovery + QStringLiteral("\n\n") +
-           msg::OfferRecoveryDetails.arg(file,
-                                         info.written.toString(QStringLiteral("yyyy/MM/dd HH:mm")),
-                                         QString::number(info.rows));
+    QString text = msg::OfferRecovery + QStringLiteral("\n\n") +
+                   msg::OfferRecoveryDetails.arg(
+                       file, info.written.toString(QStringLiteral("yyyy/MM/dd HH:mm")),
+                       QString::number(info.rows));
+    if (more > 0)
+        text += QStringLiteral("\n\n") + msg::RecoveryMore.arg(more);
+    return text;
+}
+
+// What the scan left alone in the recovery folder, named once.
+void tellWhatWasSkipped(LedgerWindowPort &window, const QString &folder, const RecoveryScan &scan)
+{
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    if (scan.unsafeFolder) {
+        window.showMessage(msg::RecoveryFolderUnsafe.arg(shownFolder), msg::ErrorTitle,
+                           MessageIcon::Warning);
+        return;
+    }
+    if (scan.skipped.isEmpty())
+        return;
+    QStringList named;
+    for (qsizetype i = 0; i < scan.skipped.size() && i < MaxNamed; ++i)
+        named.append(QDir::toNativeSeparators(scan.skipped.at(i)));
+    if (scan.skipped.size() > MaxNamed)
+        named.append(msg::RecoverySkippedMore.arg(scan.skipped.size() - MaxNamed));
+    window.showMessage(msg::RecoverySkipped.arg(shownFolder, named.join(u'\n')), msg::ErrorTitle,
+                       MessageIcon::Warning);
 }
 
 // The copy's entries into the empty table, unsaved, with the file they belong
@@ -43,9 +71,13 @@ void restore(LedgerWindowPort &window, OrphanedCopy &copy)
     if (result.complete() && !file.isEmpty()) {
         window.SetFileName(file);
         // The file as the ended program knew it: Save asks when another
-        // program has changed it since. Marked open here unless another
-        // program has it open now.
-        document.attachFile(file, copy.info().stamp);
+        // program has changed it since, and always when the copy recorded
+        // no stamp of it. Marked open here unless another program has it
+        // open now.
+        const FileStamp &stamp = copy.info().stamp;
+        document.attachFile(file,
+                            stamp.isKnown() && stamp.path == file ? stamp : unmatchedStamp(file));
+        sayOnceWhenUnlocked(window);
     } else {
         // A damaged copy never replaces its file by surprise: Save asks where.
         window.SetFileName(QString());
@@ -94,12 +126,15 @@ bool offerRecovery(LedgerWindowPort &window)
     if (!own || window.table().Rows() != 1)
         return false;
     const RecoveryScan scan = scanOrphanedCopies(own->folder(), own->id());
-    for (const QString &id : scan.ids) {
+    tellWhatWasSkipped(window, own->folder(), scan);
+    for (qsizetype i = 0; i < scan.ids.size(); ++i) {
         // One claimed at a time: a copy is held only while it is offered.
-        const std::unique_ptr<OrphanedCopy> copy = OrphanedCopy::claim(own->folder(), id);
+        const std::unique_ptr<OrphanedCopy> copy =
+            OrphanedCopy::claim(own->folder(), scan.ids.at(i));
         if (!copy)
             continue; // claimed by another program meanwhile
-        if (window.showMessage(offerText(*copy), msg::ConfirmTitle, MessageIcon::Question,
+        if (window.showMessage(offerText(*copy, scan.ids.size() - i - 1), msg::ConfirmTitle,
+                               MessageIcon::Question,
                                MessageButtons::YesNo) == MessageAnswer::Yes) {
             restore(window, *copy);
             return true; // the others are let go, to be offered at the next start

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,13 +61,32 @@ QString LedgerLock::lockFileFor(const QString &folder, const QString &path)
     return folder + u'/' + QString::fromLatin1(hash.toHex().left(32)) + QStringLiteral(".lock");
 }
 
+LedgerLock::LedgerLock(LedgerLock &&other) noexcept
+    : m_lock(std::move(other.m_lock)), m_path(std::exchange(other.m_path, QString()))
+{
+}
+
+LedgerLock &LedgerLock::operator=(LedgerLock &&other) noexcept
+{
+    if (this != &other) {
+        m_lock = std::move(other.m_lock);
+        m_path = std::exchange(other.m_path, QString());
+    }
+    return *this;
+}
+
+bool LedgerLock::holds(const QString &folder, const QString &path) const
+{
+    return m_lock.isHeld() && !folder.isEmpty() && m_lock.path() == lockFileFor(folder, path);
+}
+
 bool LedgerLock::heldByOther(const QString &folder, const QString &path) const
 {
     if (folder.isEmpty())
         return false;
-    const QString file = lockFileFor(folder, path);
-    if (m_lock.isHeld() && file == m_lock.path())
+    if (holds(folder, path))
         return false;
+    const QString file = lockFileFor(folder, path);
     struct stat st {};
     if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
         return false;

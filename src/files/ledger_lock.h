@@ -24,8 +24,9 @@ class LedgerLock {
 public:
     LedgerLock() = default;
     ~LedgerLock() = default;
-    LedgerLock(LedgerLock &&) noexcept = default;
-    LedgerLock &operator=(LedgerLock &&) noexcept = default;
+    LedgerLock(LedgerLock &&other) noexcept;
+    // Lets go of the lock held before; other holds none after.
+    LedgerLock &operator=(LedgerLock &&other) noexcept;
 
     // Whether another running program holds the lock of the ledger at path.
     // False when this one holds it, and when it cannot be told (no folder).
@@ -40,6 +41,9 @@ public:
     void release();
     // The ledger this program holds the lock of, or empty.
     QString lockedPath() const { return m_path; }
+    // Whether this is the lock of the ledger at path in folder (the same file
+    // by another path included).
+    bool holds(const QString &folder, const QString &path) const;
 
     // The lock file of the ledger at path in folder.
     static QString lockFileFor(const QString &folder, const QString &path);

@@ -59,6 +59,11 @@ private Q_SLOTS:
     void saveOverAChangedFileAsks_data();
     void saveOverAChangedFileAsks();
     void ownSavesAskNothing();
+    void noMarkIsSaidOnce_data();
+    void noMarkIsSaidOnce();
+    void openThatReadsNothingHoldsNoMark_data();
+    void openThatReadsNothingHoldsNoMark();
+    void reopeningTheOwnFileAsksNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -271,6 +276,95 @@ void TestOtherProgram::ownSavesAskNothing()
     FakeWindow reader;
     openFileCommand(reader, m_file);
     QCOMPARE(reader.rows(), w.rows());
+}
+
+void TestOtherProgram::noMarkIsSaidOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("lock folder is a link") << u"link"_s;
+    QTest::newRow("lock folder cannot be made") << u"file in the way"_s;
+    QTest::newRow("something planted at the lock's name") << u"planted"_s;
+}
+
+// When no mark can be had, the user is told once that another program
+// opening the file will not be told; the ledger opens all the same.
+void TestOtherProgram::noMarkIsSaidOnce()
+{
+    QFETCH(QString, kind);
+    FakeWindow w;
+    QString folder = m_dir->filePath(u"locks"_s);
+    if (kind == u"link"_s) {
+        QVERIFY(QDir().mkpath(m_dir->filePath(u"elsewhere"_s)));
+        QVERIFY(QFile::link(m_dir->filePath(u"elsewhere"_s), folder));
+    } else if (kind == u"file in the way"_s) {
+        QVERIFY(samples::writeFile(m_dir->filePath(u"file"_s), "x"));
+        folder = m_dir->filePath(u"file/locks"_s);
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(LedgerLock::lockFileFor(folder, m_file)));
+    }
+    w.document().setLockFolder(folder);
+    openFileCommand(w, m_file);
+    QCOMPARE(w.caption(), m_file);
+    QCOMPARE(w.rows(), samples::exampleRows());
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages[0].text, msg::NoLock.arg(QDir::toNativeSeparators(folder)));
+    QCOMPARE(w.messages[0].icon, MessageIcon::Warning);
+    // Once: neither the next open nor a save says it again.
+    const QString another = m_dir->filePath(u"another.m&m"_s);
+    QVERIFY(samples::writeFile(another, samples::exampleBytes()));
+    openFileCommand(w, another);
+    addEntry(w);
+    w.saveAnswers.push_back(m_dir->filePath(u"third.m&m"_s));
+    saveAsCommand(w);
+    QCOMPARE(w.messages.size(), 1);
+}
+
+void TestOtherProgram::openThatReadsNothingHoldsNoMark_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the save question cancelled") << u"cancelled"_s;
+    QTest::newRow("a file that gives no row") << u"empty"_s;
+}
+
+// The mark is taken before the file is read, as the test of whether another
+// program has it; an open that reads nothing after all lets go of it, and the
+// window keeps the mark of its own file.
+void TestOtherProgram::openThatReadsNothingHoldsNoMark()
+{
+    QFETCH(QString, how);
+    const QString mine = m_dir->filePath(u"mine.m&m"_s);
+    QVERIFY(samples::writeFile(mine, samples::exampleBytes()));
+    FakeWindow w;
+    openFileCommand(w, mine);
+    addEntry(w);
+    QString target = m_file;
+    if (how == u"cancelled"_s) {
+        w.answers.push_back(MessageAnswer::Cancel); // 保存しますか？
+    } else {
+        target = m_dir->filePath(u"empty.m&m"_s);
+        QVERIFY(samples::writeFile(target, QByteArray()));
+        w.answers.push_back(MessageAnswer::No); // 保存しますか？
+    }
+    openFileCommand(w, target);
+    QCOMPARE(w.caption(), mine);
+    LedgerLock second;
+    QVERIFY(!second.heldByOther(w.locks, target));
+    QVERIFY(second.heldByOther(w.locks, mine));
+    QCOMPARE(w.document().fileLock().lockedPath(), mine);
+}
+
+// A window opening its own file again is no other program.
+void TestOtherProgram::reopeningTheOwnFileAsksNothing()
+{
+    FakeWindow w;
+    openFileCommand(w, m_file);
+    w.openAnswers.push_back(m_file);
+    openCommand(w);
+    QVERIFY(w.messages.isEmpty());
+    QCOMPARE(w.document().fileLock().lockedPath(), m_file);
+    LedgerLock second;
+    QVERIFY(second.heldByOther(w.locks, m_file));
 }
 
 QTEST_GUILESS_MAIN(TestOtherProgram)

@@ -2,6 +2,7 @@
 #include "commands/mdl_edit.h"
 #include "commands/messages.h"
 #include "commands/recovery_commands.h"
+#include "files/file_stamp.h"
 #include "files/ledger_file.h"
 #include "files/recovery_copies.h"
 
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -41,13 +44,17 @@ const EntryValues Pocket = entry(u"2026/12/20"_s, true, u"500"_s, u"お年玉"_s
 const EntryValues Notebook = entry(u"2026/12/21"_s, false, u"120"_s, u"ノート"_s);
 
 // The copy a program left when it ended unexpectedly: written, never removed.
+// stamp: the file as that program last read or wrote it.
 void leaveCopy(const QString &folder, const QByteArray &bytes, const QString &file,
-               const QDateTime &when = QDateTime::currentDateTime())
+               const QDateTime &when = QDateTime::currentDateTime(), const FileStamp &stamp = {})
 {
     RecoveryCopy gone(folder);
-    gone.write(bytes, {file, file.isEmpty() ? programTitle() : file, when, 1, {}});
+    gone.write(bytes, {file, file.isEmpty() ? programTitle() : file, when, 1, stamp});
     gone.waitForWrites();
 }
+
+// The stamp of the file at path as it is now.
+FileStamp stampNow(const QString &path) { return stampFile(path, contentHash(readAll(path))); }
 
 QStringList copiesIn(const QString &folder)
 {
@@ -171,7 +178,7 @@ private Q_SLOTS:
         before.setRows(samples::exampleRows());
         PostEntry(before.table(), Pocket);
         const QByteArray unsaved = bytesOf(before.table());
-        leaveCopy(folder(), unsaved, file);
+        leaveCopy(folder(), unsaved, file, QDateTime::currentDateTime(), stampNow(file));
 
         FakeWindow w;
         w.enableRecovery(folder());
@@ -225,6 +232,96 @@ private Q_SLOTS:
         QCOMPARE(w.messages[1].text, msg::ChangedOnDisk.arg(file));
         QCOMPARE(readAll(file), theirs);
         QCOMPARE(w.table().Rows(), 5); // the restored entries stay, unsaved
+    }
+
+    // A restored ledger's first Save over its file asks as over a changed
+    // file, unless the file is as the copy recorded it: a copy could name
+    // any file, and one that recorded nothing of it proves nothing.
+    void firstSaveOfARestoredLedgerAsks_data()
+    {
+        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("the file as the copy recorded it") << u"as it is"_s << false;
+        QTest::newRow("no stamp recorded") << u"nothing"_s << true;
+        QTest::newRow("a stamp of another file") << u"another file"_s << true;
+    }
+    void firstSaveOfARestoredLedgerAsks()
+    {
+        QFETCH(QString, recorded);
+        QFETCH(bool, asks);
+        const QString file = path(u"notes.m&m"_s);
+        QVERIFY(samples::writeFile(file, samples::exampleBytes()));
+        const QString other = path(u"other.m&m"_s);
+        QVERIFY(samples::writeFile(other, samples::exampleBytes()));
+        FakeWindow before;
+        PostEntry(before.table(), Pocket);
+        const FileStamp stamp = recorded == u"as it is"_s       ? stampNow(file)
+                                : recorded == u"another file"_s ? stampNow(other)
+                                                                : FileStamp();
+        leaveCopy(folder(), bytesOf(before.table()), file, QDateTime::currentDateTime(), stamp);
+
+        FakeWindow w;
+        w.enableRecovery(folder());
+        w.answers.push_back(MessageAnswer::Yes);
+        QVERIFY(mdlEdit::offerRecovery(w));
+        QCOMPARE(w.caption(), file);
+        w.messages.clear();
+        w.answers.push_back(MessageAnswer::No); // 上書きしますか？
+        mdlEdit::saveCommand(w);
+        if (asks) {
+            QCOMPARE(w.messages.size(), 1);
+            QCOMPARE(w.messages[0].text, msg::ChangedOnDisk.arg(file));
+            QCOMPARE(readAll(file), samples::exampleBytes());
+            QVERIFY(!w.undoStack().isClean());
+        } else {
+            QVERIFY(w.messages.isEmpty());
+            QCOMPARE(readAll(file), bytesOf(before.table()));
+        }
+    }
+
+    // What the recovery folder holds that is no copy of the user's own (a
+    // planted lock, a link for a copy) is left alone and named once; the
+    // copies beside it are offered as ever.
+    void plantedThingsAreNamedOnce()
+    {
+        FakeWindow before;
+        PostEntry(before.table(), Pocket);
+        leaveCopy(folder(), bytesOf(before.table()), {});
+        const QString fifo = folder() + u"/planted.lock"_s;
+        QVERIFY(samples::writeFile(folder() + u"/planted.m&m"_s, "0\r\n"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString link = folder() + u"/linked.m&m"_s;
+        QVERIFY(QFile::link(path(u"elsewhere.m&m"_s), link));
+
+        FakeWindow w;
+        w.enableRecovery(folder());
+        w.answers.push_back(MessageAnswer::No);
+        QVERIFY(!mdlEdit::offerRecovery(w));
+        QCOMPARE(w.messages.size(), 2);
+        QCOMPARE(w.messages[0].text,
+                 msg::RecoverySkipped.arg(QDir::toNativeSeparators(folder()),
+                                          QDir::toNativeSeparators(link) + u'\n' +
+                                              QDir::toNativeSeparators(fifo)));
+        QCOMPARE(w.messages[0].icon, MessageIcon::Warning);
+        QVERIFY(w.messages[1].text.startsWith(msg::OfferRecovery));
+        QVERIFY(QFileInfo(fifo).exists() && QFileInfo(link).isSymLink());
+    }
+
+    // A recovery folder that is a link (or another user's) is used for
+    // nothing, and the user is told.
+    void unsafeFolderIsSaid()
+    {
+        const QString elsewhere = path(u"elsewhere"_s);
+        leaveCopy(elsewhere, samples::exampleBytes(), {});
+        QVERIFY(QFile::link(elsewhere, folder()));
+        FakeWindow w;
+        w.enableRecovery(folder());
+        QVERIFY(!mdlEdit::offerRecovery(w));
+        QCOMPARE(w.messages.size(), 1);
+        QCOMPARE(w.messages[0].text,
+                 msg::RecoveryFolderUnsafe.arg(QDir::toNativeSeparators(folder())));
+        QCOMPARE(copiesIn(elsewhere).size(), 1);
+        QFile::remove(folder());
     }
 
     void copyWithoutFileRestoredWithoutOne()
@@ -285,6 +382,9 @@ private Q_SLOTS:
         QCOMPARE(w.messages.size(), 2);
         QVERIFY(w.messages[0].text.contains(path(u"newer.m&m"_s)));
         QVERIFY(w.messages[1].text.contains(path(u"older.m&m"_s)));
+        // Each says how many more wait after it.
+        QVERIFY(w.messages[0].text.endsWith(msg::RecoveryMore.arg(2)));
+        QVERIFY(w.messages[1].text.endsWith(msg::RecoveryMore.arg(1)));
         QCOMPARE(w.rows(), older.rows());
         QCOMPARE(w.caption(), path(u"older.m&m"_s));
         // The third waits for the next start: neither restored nor lost.
@@ -294,6 +394,7 @@ private Q_SLOTS:
         QVERIFY(!mdlEdit::offerRecovery(next));
         QCOMPARE(next.messages.size(), 1);
         QVERIFY(next.messages[0].text.contains(path(u"oldest.m&m"_s)));
+        QVERIFY(!next.messages[0].text.contains(msg::RecoveryMore.arg(0)));
     }
 
     void otherRunningProgramsCopyIsNotOffered()

@@ -1,5 +1,6 @@
 #include "commands/mdl_edit.h"
 #include "commands/recovery_commands.h"
+#include "files/file_stamp.h"
 #include "files/ledger_file.h"
 #include "files/recovery_copies.h"
 #include "ledger/ledger_table.h"
@@ -116,9 +117,11 @@ private Q_SLOTS:
         const QString file = m_dir.filePath(u"pocket.m&m"_s);
         QVERIFY(samples::writeFile(file, samples::exampleBytes()));
         {
+            // As the ended program knew the file: Save replaces it unasked.
             RecoveryCopy gone(folder());
             gone.write("1\r\n\"2026/12/20\",\"\",\"500\",\"gift\",\"500\"\r\n",
-                       {file, file, QDateTime::currentDateTime(), 1, {}});
+                       {file, file, QDateTime::currentDateTime(), 1,
+                        stampFile(file, contentHash(samples::exampleBytes()))});
             gone.waitForWrites();
         }
         MessageBoxSeam::setNextAnswer(MessageAnswer::Yes);
