@@ -102,7 +102,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString backups = dir.filePath(u"backups"_s);
         const QString file = dir.filePath(name);
-        QVERIFY(writeFile(file, "1\r\n"));
+        QVERIFY(samples::writeFile(file, "1\r\n"));
         QCOMPARE(prepareBackup(backups, file, "0\r\n").keep().status, BackupResult::Status::Kept);
         BackupsDialog dialog(backups, file);
         auto *list = dialog.findChild<QTreeWidget *>(u"BackupList"_s);
