@@ -30,15 +30,21 @@ Q_DECLARE_METATYPE(ReadResult::Status)
 
 namespace {
 
+// Only for a refusal made from what the path is, before anything is read: it
+// comes back at once or hangs (a FIFO opened for reading waits for a writer).
 constexpr unsigned TimeoutSeconds = 5;
 constexpr int TimedOut = -SIGALRM;
+// The exit of a child whose reader went on far past the bound.
+constexpr int ReadPastBound = 4;
 
 const QByteArray Record = "\"2004/04/01\",\"\",\"1000\",\"gift\",\"1000\"\r\n";
 
 int code(ReadResult::Status status) { return 10 + static_cast<int>(status); }
 
 // An endless stream of one byte after a start, like a device or a file that
-// keeps growing while it is read.
+// keeps growing while it is read. Used in a child process only: a reader that
+// takes twice the bound has not stopped at it, and the child ends there,
+// however long the machine takes to get so far.
 class EndlessDevice : public QIODevice {
 public:
     EndlessDevice(QByteArray start, char fill) : m_start(std::move(start)), m_fill(fill) {}
@@ -47,6 +53,9 @@ public:
 protected:
     qint64 readData(char *data, qint64 max) override
     {
+        m_served += max;
+        if (m_served > 2 * MaxLedgerFileBytes)
+            _exit(ReadPastBound);
         qint64 n = 0;
         while (m_pos < m_start.size() && n < max)
             data[n++] = m_start.at(m_pos++);
@@ -59,6 +68,7 @@ private:
     QByteArray m_start;
     char m_fill;
     qsizetype m_pos = 0;
+    qint64 m_served = 0;
 };
 
 } // namespace
@@ -184,19 +194,17 @@ void TestLedgerFileLimits::stopsFieldGrowingPastBound()
     QFETCH(char, fill);
     QFETCH(int, rowsInTable);
     QFETCH(int, rowsRead);
-    const int result = inChild(
-        [&] {
-            EndlessDevice device(start, fill);
-            if (!device.open(QIODevice::ReadOnly))
-                return 2;
-            LedgerTable table;
-            const ReadResult r = ReadLedgerRecords(device, table);
-            if (table.Rows() - 1 != rowsInTable || r.rowsRead != rowsRead)
-                return 3;
-            return code(r.status);
-        },
-        TimeoutSeconds);
-    QVERIFY2(result != TimedOut, "the read did not come back");
+    const int result = inChild([&] {
+        EndlessDevice device(start, fill);
+        if (!device.open(QIODevice::ReadOnly))
+            return 2;
+        LedgerTable table;
+        const ReadResult r = ReadLedgerRecords(device, table);
+        if (table.Rows() - 1 != rowsInTable || r.rowsRead != rowsRead)
+            return 3;
+        return code(r.status);
+    });
+    QVERIFY2(result != ReadPastBound, "the read went on past the bound");
     QCOMPARE(result, code(ReadResult::Status::TooLarge));
 }
 
