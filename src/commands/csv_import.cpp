@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace pokori {
 
 namespace {
@@ -67,7 +69,9 @@ QString report(const QString &path, qsizetype posted, const QList<const CsvRow *
 
 QString csvSkipText(const CsvRow &row)
 {
-    switch (row.reason) {
+    if (!row.skip)
+        return QString();
+    switch (*row.skip) {
     case CsvSkipReason::NotADate:
         return row.cell.trimmed().isEmpty() ? msg::SkipNoDate
                                             : msg::SkipNotADate.arg(shownCell(row.cell));
@@ -77,8 +81,38 @@ QString csvSkipText(const CsvRow &row)
         return msg::SkipNotAnAmount.arg(shownCell(row.cell));
     case CsvSkipReason::BothAmounts:
         return msg::SkipBothAmounts;
+    case CsvSkipReason::ZeroAmount:
+        return msg::SkipZeroAmount;
+    case CsvSkipReason::LeftOutByValue:
+        return msg::SkipLeftOutByValue.arg(shownCell(row.cell));
+    case CsvSkipReason::AlreadyInLedger:
+        return msg::SkipAlreadyInLedger;
     }
     return QString();
+}
+
+CsvImportRead readCsvForLedger(QByteArrayView bytes, const CsvImportSettings &settings,
+                               const LedgerTable &table)
+{
+    const qsizetype capacity = std::max(0, MaxDataRows - (table.Rows() - 1));
+    CsvImportRead read = readCsvImport(bytes, settings, capacity);
+    if (settings.skipDuplicates)
+        markCsvDuplicates(read, table);
+    return read;
+}
+
+QList<EntryValues> csvEntriesToPost(const CsvImportRead &read, const CsvImportSettings &settings,
+                                    const LedgerTable &table)
+{
+    QList<EntryValues> entries;
+    entries.reserve(read.posted + 1);
+    if (settings.openingBalance && table.Rows() == 1)
+        if (const auto opening = csvOpeningEntry(read))
+            entries.append(*opening);
+    for (const CsvRow &row : read.rows)
+        if (row.posted())
+            entries.append(*row.entry);
+    return entries;
 }
 
 QString csvRefusalText(CsvRefusal refusal, int line)
@@ -127,28 +161,33 @@ void csvImportCommand(LedgerWindowPort &window)
         window.showCsvImportPreview(*path, file.bytes, guess.settings);
     if (!settings)
         return;
-    const CsvImportRead read = readCsvImport(file.bytes, *settings);
+    const CsvImportRead read = readCsvForLedger(file.bytes, *settings, table);
     if (read.refusal != CsvRefusal::None) {
         refuse(window, *path, csvRefusalText(read.refusal, read.line));
         return;
     }
-
-    QList<EntryValues> entries;
-    QList<const CsvRow *> skipped;
-    entries.reserve(read.rows.size());
-    for (const CsvRow &row : read.rows) {
-        if (row.entry)
-            entries.append(*row.entry);
-        else
-            skipped.append(&row);
+    const int rows = table.Rows() - 1;
+    if (read.stopped) {
+        window.showMessage(msg::ImportTooManyStopped.arg(rows).arg(read.posted), msg::ErrorTitle,
+                           MessageIcon::Warning);
+        return;
     }
+
+    const QList<EntryValues> entries = csvEntriesToPost(read, *settings, table);
+    QList<const CsvRow *> skipped;
+    for (const CsvRow &row : read.rows)
+        if (!row.posted())
+            skipped.append(&row);
+    // Listed in the file's order, also where a newest-first file was read
+    // back to front.
+    std::sort(skipped.begin(), skipped.end(),
+              [](const CsvRow *a, const CsvRow *b) { return a->line < b->line; });
     if (entries.isEmpty()) {
         window.showMessage(report(*path, 0, skipped) + QStringLiteral("\n\n") +
                                msg::ImportNothingToRead,
                            msg::ImportTitle, MessageIcon::Warning);
         return;
     }
-    const int rows = table.Rows() - 1;
     if (rows + entries.size() > MaxDataRows) {
         window.showMessage(
             msg::ImportTooMany.arg(rows).arg(entries.size()).arg(rows + entries.size()),

@@ -19,6 +19,16 @@ void csvImportCommand(LedgerWindowPort &window);
 // Why a row is left out, as the user reads it.
 QString csvSkipText(const CsvRow &row);
 
+// The file read with the settings as far as the ledger can take it, the rows
+// already in the ledger marked when the settings leave them out.
+CsvImportRead readCsvForLedger(QByteArrayView bytes, const CsvImportSettings &settings,
+                               const LedgerTable &table);
+
+// What the import posts: the opening row when asked for and the ledger is
+// empty, then every row that is not left out.
+QList<EntryValues> csvEntriesToPost(const CsvImportRead &read, const CsvImportSettings &settings,
+                                    const LedgerTable &table);
+
 // Why a file cannot be imported at all (refusal other than None), as the user
 // reads it.
 QString csvRefusalText(CsvRefusal refusal, int line);

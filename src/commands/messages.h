@@ -89,6 +89,45 @@ inline const QString SkipNoAmount = QStringLiteral("金額がありません");
 // %1: the cell.
 inline const QString SkipNotAnAmount = QStringLiteral("金額「%1」が数として読めません");
 inline const QString SkipBothAmounts = QStringLiteral("支払金額と入金金額の両方に金額があります");
+inline const QString SkipZeroAmount = QStringLiteral("金額が0です");
+// %1: the value of the leave-out column.
+inline const QString SkipLeftOutByValue = QStringLiteral("除く値「%1」の行です");
+inline const QString SkipAlreadyInLedger = QStringLiteral("ポコリ帳にすでにあります");
+
+// The preview of the CSV import.
+
+// %1: how many lines, %2: the first of them.
+inline const QString PreviewSkippedLines = QStringLiteral("先頭の%1行（%2）を読み飛ばします。");
+inline const QString PreviewNewestFirst =
+    QStringLiteral("新しい日付が先に書かれたファイルです。同じ日の行の順が変わらないよう、下の行か"
+                   "ら読み込みます。");
+inline const QString PreviewAsWritten =
+    QStringLiteral("ポコリ帳から書き出したファイルです。金額は書かれたとおりに読み込みます。");
+// %1: rows.
+inline const QString PreviewDuplicates =
+    QStringLiteral("%1 行はポコリ帳にすでにあるため読み込みません（理由は表の右端）。");
+// %1: the date, %2: 入金 or 支払, %3: the amount.
+inline const QString PreviewOpening =
+    QStringLiteral("最初に繰越の行を入れる（%1 に%2 %3：残高をファイルの残高に合わせます）(&O)");
+inline const QString PreviewOpeningDeposit = QStringLiteral("入金");
+inline const QString PreviewOpeningPayment = QStringLiteral("支払");
+inline const QString PreviewOpeningLine = QStringLiteral("繰越");
+inline const QString PreviewNoHeader = QStringLiteral("なし（見出しの行はありません）");
+// %1: the line, %2: its cells.
+inline const QString PreviewHeaderItem = QStringLiteral("%1行目：%2");
+inline const QString PreviewPlusIsDeposit = QStringLiteral("＋は入金、－は支払");
+inline const QString PreviewPlusIsPayment = QStringLiteral("＋は支払、－は入金");
+inline const QString WarnMostRowsLeftOut = QStringLiteral(
+    "ご注意：読み込まない行が、読み込む行より多くあります。列の割り当てを確かめてください。");
+inline const QString WarnAmountsAllEqual =
+    QStringLiteral("ご注意：すべての金額が同じです。金額の列が正しいか確かめてください。");
+inline const QString WarnCardAllDeposits = QStringLiteral(
+    "ご注意：カードの明細のようですが、すべての行が入金になります。金額の列を確かめてください。");
+// %1: rows now, %2: rows the file has at least.
+inline const QString ImportTooManyStopped =
+    QStringLiteral("ポコリ帳がいっぱいになるため、読み込めません。\n"
+                   "記入できるのは32,767行までです（いまの %1 行に、このファイルの %2 行より"
+                   "多くの行を加えることになります）。\nポコリ帳は何も変わっていません。");
 
 // The file commands.
 

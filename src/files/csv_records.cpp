@@ -129,16 +129,21 @@ bool looksBinary(QByteArrayView bytes)
     return false;
 }
 
-CsvRecords parseCsvRecords(QStringView text, CsvSeparator separator, qsizetype maxRecords)
+CsvRecordReader::CsvRecordReader(QStringView text, CsvSeparator separator)
+    : m_text(text), m_separator(separatorChar(separator))
 {
-    CsvRecords result;
-    const QChar sep = separatorChar(separator);
+}
+
+bool CsvRecordReader::next(CsvRecord &record)
+{
+    const QStringView text = m_text;
+    const QChar sep = m_separator;
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    int line = 1;
-    while (i < n && (maxRecords < 0 || result.records.size() < maxRecords)) {
-        CsvRecord record;
+    qsizetype &i = m_pos;
+    int &line = m_line;
+    while (m_status == CsvRecords::Status::Ok && i < n) {
         record.line = line;
+        record.cells.clear();
         bool endOfRecord = false;
         while (!endOfRecord) {
             QString cell;
@@ -159,10 +164,9 @@ CsvRecords parseCsvRecords(QStringView text, CsvSeparator separator, qsizetype m
                     if (cell.size() > MaxCsvCellChars)
                         break;
                     if (j >= n) {
-                        result.status = CsvRecords::Status::UnclosedQuote;
-                        result.line = cellLine;
-                        result.records.clear();
-                        return result;
+                        m_status = CsvRecords::Status::UnclosedQuote;
+                        m_faultLine = cellLine;
+                        return false;
                     }
                     if (j + 1 < n && text[j + 1] == u'"') {
                         cell.append(u'"');
@@ -181,10 +185,9 @@ CsvRecords parseCsvRecords(QStringView text, CsvSeparator separator, qsizetype m
                 cell.append(text.sliced(i, j - i));
             i = j;
             if (cell.size() > MaxCsvCellChars) {
-                result.status = CsvRecords::Status::CellTooLong;
-                result.line = cellLine;
-                result.records.clear();
-                return result;
+                m_status = CsvRecords::Status::CellTooLong;
+                m_faultLine = cellLine;
+                return false;
             }
             record.cells.append(std::move(cell));
             if (i < n && text[i] == sep) {
@@ -201,7 +204,22 @@ CsvRecords parseCsvRecords(QStringView text, CsvSeparator separator, qsizetype m
         // A line with nothing on it is no record.
         if (record.cells.size() == 1 && record.cells.constFirst().trimmed().isEmpty())
             continue;
+        return true;
+    }
+    return false;
+}
+
+CsvRecords parseCsvRecords(QStringView text, CsvSeparator separator, qsizetype maxRecords)
+{
+    CsvRecords result;
+    CsvRecordReader reader(text, separator);
+    CsvRecord record;
+    while ((maxRecords < 0 || result.records.size() < maxRecords) && reader.next(record))
         result.records.append(std::move(record));
+    if (reader.status() != CsvRecords::Status::Ok) {
+        result.status = reader.status();
+        result.line = reader.faultLine();
+        result.records.clear();
     }
     return result;
 }

@@ -86,6 +86,26 @@ struct CsvRecords {
 // At most maxRecords records when it is not negative (the rest is not looked at).
 CsvRecords parseCsvRecords(QStringView text, CsvSeparator separator, qsizetype maxRecords = -1);
 
+// The same records one at a time, so that a reader can stop early and never
+// holds more of a large file than it keeps.
+class CsvRecordReader {
+public:
+    CsvRecordReader(QStringView text, CsvSeparator separator);
+
+    // The next record; false at the end of the text or at a fault (status()).
+    bool next(CsvRecord &record);
+    CsvRecords::Status status() const { return m_status; }
+    int faultLine() const { return m_faultLine; }
+
+private:
+    QStringView m_text;
+    QChar m_separator;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+    CsvRecords::Status m_status = CsvRecords::Status::Ok;
+    int m_faultLine = 0;
+};
+
 // The separator that splits the first lines of text into the same number of
 // fields, at least two; nothing when none does (the text is no CSV).
 std::optional<CsvSeparator> guessCsvSeparator(QStringView text);

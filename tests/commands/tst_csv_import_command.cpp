@@ -42,6 +42,20 @@ QByteArray bankStatement()
                          "2026/12/20,ﾌﾘｶｴ,100,200,0\r\n"_s);
 }
 
+// A ゆうちょ-style statement: account lines before the header, 受入 and 払出
+// in two columns, 詳細１ and 詳細２, the balance 現在（貸付）高.
+QByteArray yuchoStatement()
+{
+    return cp932::encode(u"お客さま口座情報\r\n"
+                         "お客さま口座番号：01234-5-6789012\r\n"
+                         "現在高：1224567円\r\n"
+                         "取引日,入出金明細ＩＤ,受入金額（円）,払出金額（円）,詳細１,詳細２,"
+                         "現在（貸付）高\r\n"
+                         "20261201,0000001,,3000,カード,ＡＴＭ,1221567\r\n"
+                         "20261203,0000002,50000,,振込,ﾎﾟｺﾘｼｮｳｼﾞ,1271567\r\n"
+                         "20261205,0000003,,47000,自動払込,ﾃﾞﾝｷﾘｮｳ,1224567\r\n"_s);
+}
+
 } // namespace
 
 class TestCsvImportCommand : public QObject {
@@ -59,6 +73,9 @@ private Q_SLOTS:
     void fullLedgerIsRefusedBeforeAnything();
     void overflowIsRefusedBeforeAnything();
     void previewChoiceIsWhatIsRead();
+    void importedTwiceAddsNothing();
+    void openingBalanceOnlyWhenAsked();
+    void stopsReadingAtWhatTheLedgerCanTake();
 
 private:
     QString write(const QString &name, const QByteArray &bytes)
@@ -304,10 +321,90 @@ void TestCsvImportCommand::previewChoiceIsWhatIsRead()
         return std::optional(s);
     };
     csvImportCommand(w);
-    QCOMPARE(w.csvPreviews.at(0).guess.columns, (CsvColumns{0, -1, -1, 1, 2}));
+    QCOMPARE(w.csvPreviews.at(0).guess.columns,
+             (CsvColumns{.date = 0, .signedAmount = 1, .description = 2}));
     QCOMPARE(w.rows(), (Rows{{u"2026/12/02"_s, u"500"_s, u""_s, u"a"_s, u"-500"_s}}));
     QCOMPARE(w.messages.at(0).icon, MessageIcon::Information);
     QCOMPARE(w.undoStack().undoText(), u"読み込み (1行)"_s);
+}
+
+void TestCsvImportCommand::importedTwiceAddsNothing()
+{
+    FakeWindow w;
+    const QString path = write(u"yucho.csv"_s, yuchoStatement());
+    w.csvImportAnswers.push_back(path);
+    csvImportCommand(w);
+    const Rows once = w.rows();
+    QCOMPARE(once.size(), 3);
+    QCOMPARE(w.csvPreviews.at(0).guess.headerRecord, 3);
+
+    w.csvImportAnswers.push_back(path);
+    csvImportCommand(w);
+    QCOMPARE(w.rows(), once);
+    QCOMPARE(w.undoStack().count(), 1);
+    QCOMPARE(w.messages.size(), 2);
+    QVERIFY(w.messages.at(1).text.contains(u"5 行目: ポコリ帳にすでにあります"_s));
+    QVERIFY(w.messages.at(1).text.endsWith(msg::ImportNothingToRead));
+
+    // Asked to, the same rows go in again.
+    w.csvImportAnswers.push_back(path);
+    w.csvPreview = [](CsvImportSettings s) {
+        s.skipDuplicates = false;
+        return std::optional(s);
+    };
+    csvImportCommand(w);
+    QCOMPARE(w.rows().size(), 6);
+}
+
+void TestCsvImportCommand::openingBalanceOnlyWhenAsked()
+{
+    const QString path = write(u"yucho.csv"_s, yuchoStatement());
+    FakeWindow plain;
+    plain.csvImportAnswers.push_back(path);
+    csvImportCommand(plain);
+    QVERIFY(!plain.csvPreviews.at(0).guess.openingBalance);
+    QCOMPARE(plain.rows().size(), 3);
+    QCOMPARE(plain.rows().last().at(ColBalance), u"0"_s);
+
+    FakeWindow asked;
+    asked.csvImportAnswers.push_back(path);
+    asked.csvPreview = [](CsvImportSettings s) {
+        s.openingBalance = true;
+        return std::optional(s);
+    };
+    csvImportCommand(asked);
+    // The ledger's balances are then the bank's.
+    QCOMPARE(asked.rows(),
+             (Rows{{u"2026/11/30"_s, u""_s, u"1224567"_s, u"前月より繰越"_s, u"1224567"_s},
+                   {u"2026/12/01"_s, u"3000"_s, u""_s, u"カード　ＡＴＭ"_s, u"1221567"_s},
+                   {u"2026/12/03"_s, u""_s, u"50000"_s, u"振込　ﾎﾟｺﾘｼｮｳｼﾞ"_s, u"1271567"_s},
+                   {u"2026/12/05"_s, u"47000"_s, u""_s, u"自動払込　ﾃﾞﾝｷﾘｮｳ"_s, u"1224567"_s}}));
+    QCOMPARE(asked.undoStack().undoText(), u"読み込み (4行)"_s);
+
+    // Into a ledger with entries it is not posted: the balances there are the ledger's.
+    FakeWindow full;
+    full.setRows(existing);
+    full.csvImportAnswers.push_back(path);
+    full.csvPreview = asked.csvPreview;
+    csvImportCommand(full);
+    QCOMPARE(full.rows().size(), existing.size() + 3);
+}
+
+void TestCsvImportCommand::stopsReadingAtWhatTheLedgerCanTake()
+{
+    FakeWindow w;
+    w.table().appendRows(QList<std::array<QString, 5>>(
+        MaxDataRows - 10, {u"2004/04/01"_s, u"1"_s, QString(), u"x"_s, QString()}));
+    RecomputeBalances(w.table(), w.table().Rows() - 1);
+    QByteArray many = "日付,支払金額,内訳\n";
+    for (int i = 0; i < 1000; ++i)
+        many += "2026/12/01,1,a\n";
+    w.csvImportAnswers.push_back(write(u"many.csv"_s, many));
+    csvImportCommand(w);
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages.at(0).text, msg::ImportTooManyStopped.arg(MaxDataRows - 10).arg(11));
+    QCOMPARE(w.table().Rows() - 1, MaxDataRows - 10);
+    QCOMPARE(w.undoStack().count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCsvImportCommand)

@@ -1,5 +1,6 @@
 #include "ui/common/settings.h"
 
+#include <QDateTime>
 #include <QSettings>
 #include <QVariantMap>
 
@@ -21,6 +22,8 @@ const QString Settings::PrintToKey = QStringLiteral("print/to");
 const QString Settings::PageTitlesKey = QStringLiteral("print/titles");
 const QString Settings::MonthlyTotalsGeometryKey = QStringLiteral("monthlyTotals/geometry");
 const QString Settings::MonthlyTotalsSplitterKey = QStringLiteral("monthlyTotals/splitter");
+const QString Settings::CsvImportPreviewSizeKey = QStringLiteral("csvImport/previewSize");
+const QString Settings::CsvImportLayoutsKey = QStringLiteral("csvImport/layouts");
 
 namespace {
 
@@ -228,6 +231,46 @@ void Settings::setMonthlyTotalsPlace(const QByteArray &geometry, const QByteArra
     setValue(MonthlyTotalsGeometryKey, geometry.isEmpty() ? QVariant() : QVariant(geometry));
     setValue(MonthlyTotalsSplitterKey,
              geometry.isEmpty() || splitter.isEmpty() ? QVariant() : QVariant(splitter));
+}
+
+QSize Settings::csvImportPreviewSize() const { return value(CsvImportPreviewSizeKey).toSize(); }
+
+void Settings::setCsvImportPreviewSize(const QSize &size)
+{
+    setValue(CsvImportPreviewSizeKey, size.isValid() ? QVariant(size) : QVariant());
+}
+
+QString Settings::csvImportLayout(const QString &header) const
+{
+    return value(CsvImportLayoutsKey)
+        .toMap()
+        .value(header)
+        .toMap()
+        .value(QStringLiteral("reading"))
+        .toString();
+}
+
+void Settings::setCsvImportLayout(const QString &header, const QString &reading)
+{
+    // Each entry is the reading and when it was last used, so that the
+    // oldest goes once there are more than a bank, a card and an app or two.
+    constexpr qsizetype Kept = 20;
+    QVariantMap layouts = value(CsvImportLayoutsKey).toMap();
+    QVariantMap entry;
+    entry.insert(QStringLiteral("reading"), reading);
+    entry.insert(QStringLiteral("used"), QDateTime::currentSecsSinceEpoch());
+    layouts.remove(header);
+    while (layouts.size() >= Kept) {
+        auto oldest = layouts.begin();
+        for (auto it = layouts.begin(); it != layouts.end(); ++it)
+            if (it.value().toMap().value(QStringLiteral("used")).toLongLong() <
+                oldest.value().toMap().value(QStringLiteral("used")).toLongLong())
+                oldest = it;
+        layouts.erase(oldest);
+    }
+    if (!reading.isEmpty())
+        layouts.insert(header, entry);
+    setValue(CsvImportLayoutsKey, layouts.isEmpty() ? QVariant() : QVariant(layouts));
 }
 
 } // namespace pokori

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QScopedPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -51,6 +52,8 @@ public:
     static const QString PageTitlesKey;
     static const QString MonthlyTotalsGeometryKey;
     static const QString MonthlyTotalsSplitterKey;
+    static const QString CsvImportPreviewSizeKey;
+    static const QString CsvImportLayoutsKey;
 
     static constexpr int DefaultRecentFileCount = 8;
     static constexpr int MaxRecentFileCount = 20;
@@ -105,6 +108,14 @@ public:
     QByteArray monthlyTotalsGeometry() const;
     QByteArray monthlyTotalsSplitter() const;
     void setMonthlyTotalsPlace(const QByteArray &geometry, const QByteArray &splitter);
+
+    // The CSV import preview's size as the user left it; invalid for none yet.
+    QSize csvImportPreviewSize() const;
+    void setCsvImportPreviewSize(const QSize &size);
+    // The reading the user chose for a file layout, by the layout's header
+    // (csvHeaderKey); empty for none. The most recent few are kept.
+    QString csvImportLayout(const QString &header) const;
+    void setCsvImportLayout(const QString &header, const QString &reading);
 
 Q_SIGNALS:
     // The setting under `key` now holds something else.

@@ -3,13 +3,18 @@
 #include "ui_csv_import_dialog.h"
 
 #include "commands/csv_import.h"
+#include "commands/messages.h"
+#include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ui/common/file_dialog.h"
 #include "ui/common/settings.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 
 #include <array>
 #include <utility>
@@ -44,18 +49,18 @@ const QString EmptyCell = QStringLiteral("空欄");
 const QString AcceptText = QStringLiteral("読み込む");
 const QString CancelText = QStringLiteral("キャンセル");
 
-QString shortened(const QString &text)
+QString shortened(const QString &text, qsizetype shown = 16)
 {
-    constexpr qsizetype Shown = 16;
     QString one = text.simplified();
-    return one.size() > Shown ? one.left(Shown) + u'…' : one;
+    return one.size() > shown ? one.left(shown) + u'…' : one;
 }
 
 int columnOf(const QComboBox *box) { return box->currentData().toInt(); }
 
-void chooseColumn(QComboBox *box, int column)
+void chooseData(QComboBox *box, int data)
 {
-    const int index = box->findData(column);
+    const QSignalBlocker quiet(box);
+    const int index = box->findData(data);
     box->setCurrentIndex(index >= 0 ? index : 0);
 }
 
@@ -69,18 +74,43 @@ QTableWidgetItem *cellItem(const QString &column, const QString &text)
     return item;
 }
 
+QStringList valuesIn(const QString &text)
+{
+    static const QRegularExpression separators(QStringLiteral("[、,，]"));
+    QStringList values;
+    for (const QString &v : text.split(separators, Qt::SkipEmptyParts))
+        if (!v.trimmed().isEmpty())
+            values.append(v.trimmed());
+    return values;
+}
+
+QString warningText(CsvWarning warning)
+{
+    switch (warning) {
+    case CsvWarning::MostRowsLeftOut:
+        return msg::WarnMostRowsLeftOut;
+    case CsvWarning::AmountsAllEqual:
+        return msg::WarnAmountsAllEqual;
+    case CsvWarning::CardAllDeposits:
+        return msg::WarnCardAllDeposits;
+    }
+    return QString();
+}
+
 } // namespace
 
 CsvImportDialog::CsvImportDialog(const QString &path, const QByteArray &bytes,
-                                 const CsvImportSettings &guess, QWidget *parent)
-    : QDialog(parent), m_ui(new Ui::CsvImportDialog), m_bytes(bytes)
+                                 const CsvImportSettings &guess, QWidget *parent,
+                                 const LedgerTable *ledger)
+    : QDialog(parent), m_ui(new Ui::CsvImportDialog), m_bytes(bytes),
+      m_fileName(QFileInfo(path).fileName()), m_ledger(ledger), m_settings(guess)
 {
     m_ui->setupUi(this);
     m_ui->buttons->button(QDialogButtonBox::Ok)->setText(AcceptText);
     m_ui->buttons->button(QDialogButtonBox::Cancel)->setText(CancelText);
     // The file's name in the title tells the preview from the file dialog.
-    setWindowTitle(TitleWithFile.arg(windowTitle(), QFileInfo(path).fileName()));
-    m_ui->fileLabel->setText(FileText.arg(QFileInfo(path).fileName()));
+    setWindowTitle(TitleWithFile.arg(windowTitle(), m_fileName));
+    m_ui->fileLabel->setText(FileText.arg(m_fileName));
     m_ui->fileLabel->setToolTip(path);
     m_ui->previewLabel->setText(m_ui->previewLabel->text().arg(PreviewRows));
 
@@ -89,90 +119,122 @@ CsvImportDialog::CsvImportDialog(const QString &path, const QByteArray &bytes,
     m_ui->separator->addItem(QStringLiteral("カンマ（,）"), int(CsvSeparator::Comma));
     m_ui->separator->addItem(QStringLiteral("セミコロン（;）"), int(CsvSeparator::Semicolon));
     m_ui->separator->addItem(QStringLiteral("タブ"), int(CsvSeparator::Tab));
-    m_ui->encoding->setCurrentIndex(m_ui->encoding->findData(int(guess.encoding)));
-    m_ui->separator->setCurrentIndex(m_ui->separator->findData(int(guess.separator)));
-    m_ui->header->setChecked(guess.header);
+    m_ui->sign->addItem(msg::PreviewPlusIsDeposit, int(CsvSign::PlusIsDeposit));
+    m_ui->sign->addItem(msg::PreviewPlusIsPayment, int(CsvSign::PlusIsPayment));
 
     m_ui->preview->setColumnCount(int(PreviewHeader.size()));
     m_ui->preview->setHorizontalHeaderLabels(PreviewHeader);
     m_ui->preview->horizontalHeader()->setStretchLastSection(true);
     m_ui->preview->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_ui->warning->setVisible(false);
 
-    m_columns = guess.columns;
+    // As large as the user last left it, else most of the screen's height,
+    // so that the preview shows many rows.
+    const QSize saved = Settings::instance().csvImportPreviewSize();
+    QScreen *screen =
+        parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    QSize size = saved.isValid() ? saved : QSize(width(), area.height() * 85 / 100);
+    resize(size.boundedTo(area.size()).expandedTo(minimumSizeHint()));
+
     reread();
+    showSettings();
     showRows();
 
-    connect(m_ui->encoding, &QComboBox::currentIndexChanged, this, [this] {
+    const auto rereadAndShow = [this] {
+        m_settings.encoding = static_cast<CsvTextEncoding>(m_ui->encoding->currentData().toInt());
+        m_settings.separator = static_cast<CsvSeparator>(m_ui->separator->currentData().toInt());
         reread();
+        showSettings();
+        showRows();
+    };
+    connect(m_ui->encoding, &QComboBox::currentIndexChanged, this, rereadAndShow);
+    connect(m_ui->separator, &QComboBox::currentIndexChanged, this, rereadAndShow);
+    connect(m_ui->headerLine, &QComboBox::currentIndexChanged, this, [this] {
+        // The columns of the line chosen, read as a new header would be; with
+        // no header line the columns stay as they were.
+        const int header = m_ui->headerLine->currentData().toInt();
+        if (header < 0) {
+            m_settings.headerRecord = -1;
+            m_settings.asWritten = false;
+            showSettings();
+            showRows();
+            return;
+        }
+        const CsvImportSettings chosen = guessCsvColumns(m_head, header, m_settings);
+        const bool duplicates = m_settings.skipDuplicates;
+        const bool opening = m_settings.openingBalance;
+        m_settings = chosen;
+        m_settings.skipDuplicates = duplicates;
+        m_settings.openingBalance = opening;
+        showSettings();
         showRows();
     });
-    connect(m_ui->separator, &QComboBox::currentIndexChanged, this, [this] {
-        reread();
-        showRows();
-    });
-    connect(m_ui->header, &QCheckBox::toggled, this, [this] {
-        nameColumns();
-        showRows();
-    });
-    for (QComboBox *box : {m_ui->dateColumn, m_ui->paymentColumn, m_ui->depositColumn,
-                           m_ui->signedColumn, m_ui->descriptionColumn})
+    for (QComboBox *box :
+         {m_ui->dateColumn, m_ui->paymentColumn, m_ui->depositColumn, m_ui->signedColumn,
+          m_ui->descriptionColumn, m_ui->description2Column, m_ui->balanceColumn})
         connect(box, &QComboBox::currentIndexChanged, this, [this, box] { columnChosen(box); });
+    connect(m_ui->sign, &QComboBox::currentIndexChanged, this, [this] {
+        m_settings.sign = static_cast<CsvSign>(m_ui->sign->currentData().toInt());
+        showRows();
+    });
+    for (QComboBox *box : {m_ui->leaveOutColumn, m_ui->leaveOut2Column})
+        connect(box, &QComboBox::currentIndexChanged, this, &CsvImportDialog::leaveOutChosen);
+    for (QLineEdit *edit : {m_ui->leaveOutValues, m_ui->leaveOut2Values})
+        connect(edit, &QLineEdit::textEdited, this, &CsvImportDialog::leaveOutChosen);
+    connect(m_ui->skipDuplicates, &QCheckBox::toggled, this, [this](bool on) {
+        m_settings.skipDuplicates = on;
+        showRows();
+    });
+    connect(m_ui->openingBalance, &QCheckBox::toggled, this, [this](bool on) {
+        m_settings.openingBalance = on;
+        showRows();
+    });
     connect(m_ui->buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_ui->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 CsvImportDialog::~CsvImportDialog() = default;
 
-CsvImportSettings CsvImportDialog::settings() const
+void CsvImportDialog::done(int result)
 {
-    CsvImportSettings s;
-    s.encoding = static_cast<CsvTextEncoding>(m_ui->encoding->currentData().toInt());
-    s.separator = static_cast<CsvSeparator>(m_ui->separator->currentData().toInt());
-    s.header = m_ui->header->isChecked();
-    s.columns.date = columnOf(m_ui->dateColumn);
-    s.columns.payment = columnOf(m_ui->paymentColumn);
-    s.columns.deposit = columnOf(m_ui->depositColumn);
-    s.columns.signedAmount = columnOf(m_ui->signedColumn);
-    s.columns.description = columnOf(m_ui->descriptionColumn);
-    return s;
+    Settings::instance().setCsvImportPreviewSize(size());
+    QDialog::done(result);
 }
 
 void CsvImportDialog::reread()
 {
-    const CsvImportSettings s = settings();
-    m_records.clear();
+    m_head.clear();
     m_refusal = CsvRefusal::None;
     m_refusalLine = 0;
-    const std::optional<QString> text = decodeCsvText(m_bytes, s.encoding);
-    if (!text) {
+    m_text = decodeCsvText(m_bytes, m_settings.encoding);
+    if (!m_text) {
         m_refusal = CsvRefusal::NoEncoding;
     } else {
-        CsvRecords parsed = parseCsvRecords(*text, s.separator);
-        if (parsed.status == CsvRecords::Status::UnclosedQuote)
-            m_refusal = CsvRefusal::UnclosedQuote;
-        else if (parsed.status == CsvRecords::Status::CellTooLong)
-            m_refusal = CsvRefusal::CellTooLong;
-        m_refusalLine = parsed.line;
-        m_records = std::move(parsed.records);
+        CsvHeadRecords head =
+            csvHeadRecords(*m_text, m_settings.separator, CsvHeaderSearchRecords + PreviewRows);
+        m_refusal = head.refusal;
+        m_refusalLine = head.line;
+        m_head = std::move(head.records);
     }
-    nameColumns();
+    // Kept while the file cannot be read at all, so that the header is there
+    // again with the right encoding.
+    if (m_refusal == CsvRefusal::None && m_settings.headerRecord >= m_head.size())
+        m_settings.headerRecord = -1;
 }
 
 void CsvImportDialog::nameColumns()
 {
-    constexpr qsizetype Sample = 50;
     qsizetype width = 0;
-    for (qsizetype i = 0; i < m_records.size() && i < Sample; ++i)
-        width = std::max(width, m_records.at(i).cells.size());
-    const QStringList names = m_records.isEmpty() ? QStringList() : m_records.first().cells;
-    const std::array<std::pair<QComboBox *, int>, 5> boxes{{
-        {m_ui->dateColumn, m_columns.date},
-        {m_ui->paymentColumn, m_columns.payment},
-        {m_ui->depositColumn, m_columns.deposit},
-        {m_ui->signedColumn, m_columns.signedAmount},
-        {m_ui->descriptionColumn, m_columns.description},
-    }};
-    for (const auto &[box, chosen] : boxes) {
+    for (const CsvRecord &r : m_head)
+        width = std::max(width, r.cells.size());
+    const int header = m_settings.headerRecord;
+    const QStringList names = header >= 0 && header < m_head.size() ? m_head.at(header).cells
+                              : m_head.isEmpty()                    ? QStringList()
+                                                                    : m_head.first().cells;
+    for (QComboBox *box : {m_ui->dateColumn, m_ui->paymentColumn, m_ui->depositColumn,
+                           m_ui->signedColumn, m_ui->descriptionColumn, m_ui->description2Column,
+                           m_ui->balanceColumn, m_ui->leaveOutColumn, m_ui->leaveOut2Column}) {
         const QSignalBlocker quiet(box);
         box->clear();
         box->addItem(NoColumn, -1);
@@ -181,70 +243,194 @@ void CsvImportDialog::nameColumns()
             box->addItem(
                 name.isEmpty() ? ColumnItemBare.arg(c + 1) : ColumnItem.arg(c + 1).arg(name), c);
         }
-        chooseColumn(box, chosen);
     }
+    const QSignalBlocker quiet(m_ui->headerLine);
+    m_ui->headerLine->clear();
+    m_ui->headerLine->addItem(msg::PreviewNoHeader, -1);
+    for (int r = 0; r < m_head.size() && r < CsvHeaderSearchRecords; ++r)
+        m_ui->headerLine->addItem(
+            msg::PreviewHeaderItem.arg(m_head.at(r).line)
+                .arg(shortened(m_head.at(r).cells.join(QStringLiteral(",")), 40)),
+            r);
+}
+
+void CsvImportDialog::showSettings()
+{
+    const CsvImportSettings &s = m_settings;
+    chooseData(m_ui->encoding, int(s.encoding));
+    chooseData(m_ui->separator, int(s.separator));
+    nameColumns();
+    chooseData(m_ui->headerLine, s.headerRecord);
+    const std::array<std::pair<QComboBox *, int>, 7> boxes{{
+        {m_ui->dateColumn, s.columns.date},
+        {m_ui->paymentColumn, s.columns.payment},
+        {m_ui->depositColumn, s.columns.deposit},
+        {m_ui->signedColumn, s.columns.signedAmount},
+        {m_ui->descriptionColumn, s.columns.description},
+        {m_ui->description2Column, s.columns.description2},
+        {m_ui->balanceColumn, s.columns.balance},
+    }};
+    for (const auto &[box, column] : boxes)
+        chooseData(box, column);
+    chooseData(m_ui->sign, int(s.sign));
+    const std::array<std::pair<QComboBox *, QLineEdit *>, 2> leaveOut{{
+        {m_ui->leaveOutColumn, m_ui->leaveOutValues},
+        {m_ui->leaveOut2Column, m_ui->leaveOut2Values},
+    }};
+    for (qsizetype i = 0; i < qsizetype(leaveOut.size()); ++i) {
+        const auto &[box, edit] = leaveOut.at(i);
+        const CsvLeaveOut out = s.leaveOut.value(i);
+        chooseData(box, out.column);
+        const QSignalBlocker quiet(edit);
+        edit->setText(out.values.join(u'、'));
+    }
+    const QSignalBlocker quietDuplicates(m_ui->skipDuplicates);
+    m_ui->skipDuplicates->setChecked(s.skipDuplicates);
+    const QSignalBlocker quietOpening(m_ui->openingBalance);
+    m_ui->openingBalance->setChecked(s.openingBalance);
 }
 
 void CsvImportDialog::columnChosen(QComboBox *box)
 {
-    if (columnOf(box) >= 0) {
-        const auto clear = [](QComboBox *other) {
-            const QSignalBlocker quiet(other);
-            other->setCurrentIndex(0);
-        };
+    CsvColumns &c = m_settings.columns;
+    const int column = columnOf(box);
+    if (box == m_ui->dateColumn)
+        c.date = column;
+    else if (box == m_ui->descriptionColumn)
+        c.description = column;
+    else if (box == m_ui->description2Column)
+        c.description2 = column;
+    else if (box == m_ui->balanceColumn)
+        c.balance = column;
+    else if (box == m_ui->signedColumn)
+        c.signedAmount = column;
+    else if (box == m_ui->paymentColumn)
+        c.payment = column;
+    else if (box == m_ui->depositColumn)
+        c.deposit = column;
+    if (column >= 0) {
         if (box == m_ui->signedColumn) {
-            clear(m_ui->paymentColumn);
-            clear(m_ui->depositColumn);
+            c.payment = c.deposit = -1;
+            chooseData(m_ui->paymentColumn, -1);
+            chooseData(m_ui->depositColumn, -1);
         } else if (box == m_ui->paymentColumn || box == m_ui->depositColumn) {
-            clear(m_ui->signedColumn);
+            c.signedAmount = -1;
+            chooseData(m_ui->signedColumn, -1);
         }
     }
-    // Kept through a change of encoding or separator, which may take the
-    // columns away for a while.
-    m_columns = settings().columns;
+    showRows();
+}
+
+void CsvImportDialog::leaveOutChosen()
+{
+    m_settings.leaveOut.clear();
+    for (const auto &[box, edit] : {std::pair{m_ui->leaveOutColumn, m_ui->leaveOutValues},
+                                    std::pair{m_ui->leaveOut2Column, m_ui->leaveOut2Values}}) {
+        const int column = columnOf(box);
+        if (column >= 0)
+            m_settings.leaveOut.append({column, valuesIn(edit->text())});
+    }
     showRows();
 }
 
 void CsvImportDialog::showRows()
 {
-    const CsvImportSettings s = settings();
+    const CsvImportSettings &s = m_settings;
     QTableWidget *table = m_ui->preview;
     table->setRowCount(0);
     QPushButton *ok = m_ui->buttons->button(QDialogButtonBox::Ok);
-    if (m_refusal != CsvRefusal::None) {
+    m_ui->warning->setVisible(false);
+    m_ui->openingBalance->setVisible(false);
+    QStringList notes;
+    if (s.headerRecord > 0 && s.headerRecord < m_head.size())
+        notes.append(msg::PreviewSkippedLines.arg(m_head.at(s.headerRecord).line - 1)
+                         .arg(shortened(m_head.first().cells.join(u' '), 24)));
+    const auto finish = [&] {
+        m_ui->notes->setText(notes.join(u'\n'));
+        m_ui->notes->setVisible(!notes.isEmpty());
+    };
+    if (m_refusal != CsvRefusal::None || !m_text) {
         m_ui->summary->setText(csvRefusalText(m_refusal, m_refusalLine));
         ok->setEnabled(false);
+        finish();
         return;
     }
     if (!s.columns.usable()) {
         m_ui->summary->setText(NeedColumns);
         ok->setEnabled(false);
+        finish();
         return;
     }
-    qsizetype read = 0, skipped = 0;
-    for (qsizetype i = s.header ? 1 : 0; i < m_records.size(); ++i) {
-        const CsvRow row = readCsvRow(m_records.at(i), s.columns);
-        row.entry ? ++read : ++skipped;
+    const int ledgerRows = m_ledger ? m_ledger->Rows() - 1 : 0;
+    CsvImportRead read = readCsvImportText(*m_text, s, std::max(0, MaxDataRows - ledgerRows));
+    if (read.refusal != CsvRefusal::None) {
+        m_ui->summary->setText(csvRefusalText(read.refusal, read.line));
+        ok->setEnabled(false);
+        finish();
+        return;
+    }
+    if (s.skipDuplicates && m_ledger)
+        markCsvDuplicates(read, *m_ledger);
+
+    if (s.asWritten)
+        notes.append(msg::PreviewAsWritten);
+    if (read.newestFirst)
+        notes.append(msg::PreviewNewestFirst);
+    qsizetype duplicates = 0;
+    for (const CsvRow &row : read.rows)
+        duplicates += row.skip == CsvSkipReason::AlreadyInLedger ? 1 : 0;
+    if (duplicates > 0)
+        notes.append(msg::PreviewDuplicates.arg(duplicates));
+    finish();
+
+    // The opening row is offered only into an empty ledger.
+    const std::optional<EntryValues> opening =
+        ledgerRows == 0 ? csvOpeningEntry(read) : std::nullopt;
+    if (opening) {
+        m_ui->openingBalance->setText(msg::PreviewOpening.arg(
+            dateText(opening->date),
+            opening->income ? msg::PreviewOpeningDeposit : msg::PreviewOpeningPayment,
+            opening->amountText));
+        m_ui->openingBalance->setVisible(true);
+    }
+
+    const auto addRow = [&](const QString &line, const EntryValues *e, const QString &why) {
         const int r = table->rowCount();
-        if (r >= PreviewRows)
-            continue;
         QStringList texts(PreviewHeader.size());
-        texts[0] = QString::number(row.line);
-        if (row.entry) {
-            const EntryValues &e = *row.entry;
-            texts[1] = dateText(e.date);
-            texts[e.income ? 3 : 2] = e.amountText;
-            texts[4] = e.description;
-        } else {
-            texts[5] = csvSkipText(row);
+        texts[0] = line;
+        if (e) {
+            texts[1] = dateText(e->date);
+            texts[e->income ? 3 : 2] = e->amountText;
+            texts[4] = e->description;
         }
+        texts[5] = why;
         table->insertRow(r);
         for (int c = 0; c < texts.size(); ++c)
             table->setItem(r, c, cellItem(PreviewHeader.at(c), texts.at(c)));
+    };
+    if (opening && s.openingBalance)
+        addRow(msg::PreviewOpeningLine, &*opening, QString());
+    qsizetype skipped = 0;
+    for (const CsvRow &row : read.rows) {
+        skipped += row.posted() ? 0 : 1;
+        if (table->rowCount() < PreviewRows)
+            addRow(QString::number(row.line), row.entry ? &*row.entry : nullptr, csvSkipText(row));
     }
     table->resizeColumnsToContents();
-    m_ui->summary->setText(read > 0 ? SummaryText.arg(read).arg(skipped) : NothingReadable);
-    ok->setEnabled(read > 0);
+
+    const qsizetype posted = read.posted + (opening && s.openingBalance ? 1 : 0);
+    if (read.stopped) {
+        m_ui->summary->setText(msg::ImportTooManyStopped.arg(ledgerRows).arg(read.posted));
+        ok->setEnabled(false);
+        return;
+    }
+    m_ui->summary->setText(posted > 0 ? SummaryText.arg(posted).arg(skipped) : NothingReadable);
+    ok->setEnabled(posted > 0);
+    QStringList warnings;
+    for (const CsvWarning w : csvImportWarnings(read, m_fileName))
+        warnings.append(warningText(w));
+    m_ui->warning->setText(warnings.join(u'\n'));
+    m_ui->warning->setVisible(!warnings.isEmpty());
 }
 
 std::optional<QString> runCsvImportFileDialog(QWidget *parent)
@@ -267,9 +453,10 @@ std::optional<QString> runCsvImportFileDialog(QWidget *parent)
 
 std::optional<CsvImportSettings> runCsvImportDialog(QWidget *parent, const QString &path,
                                                     const QByteArray &bytes,
-                                                    const CsvImportSettings &guess)
+                                                    const CsvImportSettings &guess,
+                                                    const LedgerTable *ledger)
 {
-    CsvImportDialog dialog(path, bytes, guess, parent);
+    CsvImportDialog dialog(path, bytes, guess, parent, ledger);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.settings();

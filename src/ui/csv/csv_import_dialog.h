@@ -10,6 +10,7 @@
 #include <optional>
 
 class QComboBox;
+class QLineEdit;
 
 namespace Ui {
 class CsvImportDialog;
@@ -17,39 +18,53 @@ class CsvImportDialog;
 
 namespace pokori {
 
-// The preview of ﾌｧｲﾙ > CSVから読み込む: the first rows of the file as they will
-// be read, with the encoding, the separator, the header and the columns that
-// the guess chose, each to change. OK only while some row reads as an entry.
+class LedgerTable;
+
+// The preview of ﾌｧｲﾙ > CSVから読み込む: the rows of the file as they will be
+// read, with the encoding, the separator, the header line and the columns
+// that the guess chose, each to change, the rows to leave out, and why each
+// row is left out. OK only while some row reads as an entry. Rows already in
+// `ledger` are marked, and an opening row is offered when it is empty.
 class CsvImportDialog : public QDialog {
     Q_OBJECT
 
 public:
     // How many rows the preview shows.
-    static constexpr int PreviewRows = 20;
+    static constexpr int PreviewRows = 200;
 
     CsvImportDialog(const QString &path, const QByteArray &bytes, const CsvImportSettings &guess,
-                    QWidget *parent = nullptr);
+                    QWidget *parent = nullptr, const LedgerTable *ledger = nullptr);
     ~CsvImportDialog() override;
 
-    CsvImportSettings settings() const;
+    CsvImportSettings settings() const { return m_settings; }
+
+protected:
+    void done(int result) override;
 
 private:
-    // The file read again in the chosen encoding and separator.
+    // The file decoded and split again in the chosen encoding and separator.
     void reread();
-    // The column boxes named after the header or the first record.
+    // The header choices and the column boxes, named after the header line.
     void nameColumns();
-    // The preview table, the summary and OK, from the settings as they stand.
+    // Every control from m_settings.
+    void showSettings();
+    // The preview table, the notes, the warning and OK, from the settings.
     void showRows();
-    // A payment or deposit column and a signed amount column exclude each other.
+    // A column box chosen: a payment or deposit column and a signed one
+    // exclude each other.
     void columnChosen(QComboBox *box);
+    void leaveOutChosen();
 
     QScopedPointer<Ui::CsvImportDialog> m_ui;
     QByteArray m_bytes;
+    QString m_fileName;
+    const LedgerTable *m_ledger = nullptr;
+    CsvImportSettings m_settings;
+    std::optional<QString> m_text;
     CsvRefusal m_refusal = CsvRefusal::None;
     int m_refusalLine = 0;
-    QList<CsvRecord> m_records;
-    // The columns last chosen (or guessed).
-    CsvColumns m_columns;
+    // The first records: the header choices and the column names.
+    QList<CsvRecord> m_head;
 };
 
 // The open dialog of the import: CSV and text files, starting in the folder of
@@ -59,6 +74,7 @@ std::optional<QString> runCsvImportFileDialog(QWidget *parent);
 // Shows the preview modally: the settings accepted, or nothing when cancelled.
 std::optional<CsvImportSettings> runCsvImportDialog(QWidget *parent, const QString &path,
                                                     const QByteArray &bytes,
-                                                    const CsvImportSettings &guess);
+                                                    const CsvImportSettings &guess,
+                                                    const LedgerTable *ledger = nullptr);
 
 } // namespace pokori

@@ -310,7 +310,7 @@ std::optional<CsvImportSettings> LedgerWindow::showCsvImportPreview(const QStrin
                                                                     const QByteArray &bytes,
                                                                     const CsvImportSettings &guess)
 {
-    return runCsvImportDialog(this, path, bytes, guess);
+    return runCsvImportDialog(this, path, bytes, guess, &table());
 }
 
 void LedgerWindow::fileOpenedOrSaved(const QString &path) { RecentFiles::add(path); }

@@ -32,8 +32,8 @@ namespace {
 QByteArray bankBytes()
 {
     return cp932::encode(u"取引日,摘要,お支払金額,お預り金額,残高\r\n"
-                         "2026/12/15,ｶ-ﾄﾞ,\"1,200\",,\"98,800\"\r\n"
                          "2026/12/05,ｷﾕｳﾖ,,\"5,000\",\"100,000\"\r\n"
+                         "2026/12/15,ｶ-ﾄﾞ,\"1,200\",,\"98,800\"\r\n"
                          "繰越,,,,\"100,000\"\r\n"_s);
 }
 
@@ -65,7 +65,7 @@ private Q_SLOTS:
         auto *date = dialog.findChild<QComboBox *>(u"dateColumn"_s);
         auto *payment = dialog.findChild<QComboBox *>(u"paymentColumn"_s);
         auto *signedAmount = dialog.findChild<QComboBox *>(u"signedColumn"_s);
-        auto *header = dialog.findChild<QCheckBox *>(u"header"_s);
+        auto *header = dialog.findChild<QComboBox *>(u"headerLine"_s);
         auto *preview = dialog.findChild<QTableWidget *>(u"preview"_s);
         auto *summary = dialog.findChild<QLabel *>(u"summary"_s);
         QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
@@ -73,17 +73,17 @@ private Q_SLOTS:
 
         QCOMPARE(dialog.windowTitle(), u"CSVから読み込む - 明細.csv"_s);
         QCOMPARE(encoding->currentText(), u"Shift_JIS（CP932）"_s);
-        QVERIFY(header->isChecked());
+        QCOMPARE(header->currentText(), u"1行目：取引日,摘要,お支払金額,お預り金額,残高"_s);
         QCOMPARE(date->currentText(), u"1列目：取引日"_s);
         QCOMPARE(payment->currentText(), u"3列目：お支払金額"_s);
         QCOMPARE(signedAmount->currentText(), u"（なし）"_s);
         QCOMPARE(dialog.settings(), guess.settings);
         QCOMPARE(preview->rowCount(), 3);
         QCOMPARE(cell(preview, 0, 0), u"2"_s);
-        QCOMPARE(cell(preview, 0, 1), u"2026/12/15"_s);
-        QCOMPARE(cell(preview, 0, 2), u"1,200"_s);
-        QCOMPARE(cell(preview, 1, 3), u"5,000"_s);
-        QCOMPARE(cell(preview, 1, 4), u"ｷﾕｳﾖ"_s);
+        QCOMPARE(cell(preview, 1, 1), u"2026/12/15"_s);
+        QCOMPARE(cell(preview, 1, 2), u"1,200"_s);
+        QCOMPARE(cell(preview, 0, 3), u"5,000"_s);
+        QCOMPARE(cell(preview, 0, 4), u"ｷﾕｳﾖ"_s);
         QCOMPARE(cell(preview, 2, 5), u"日付「繰越」が日付として読めません"_s);
         QVERIFY(summary->text().startsWith(u"2 行を読み込みます。読み込まない行は 1 行です"_s));
         QVERIFY(ok->isEnabled());
@@ -98,14 +98,15 @@ private Q_SLOTS:
         // One signed column in place of the two: the pair is let go.
         signedAmount->setCurrentIndex(3);
         QCOMPARE(payment->currentText(), u"（なし）"_s);
-        QCOMPARE(dialog.settings().columns, (CsvColumns{0, -1, -1, 2, 1}));
-        QCOMPARE(cell(preview, 0, 3), u"1,200"_s);
+        QCOMPARE(dialog.settings().columns,
+                 (CsvColumns{.date = 0, .signedAmount = 2, .description = 1, .balance = 4}));
+        QCOMPARE(cell(preview, 1, 3), u"1,200"_s);
         // And back: choosing a payment column lets the signed one go.
         payment->setCurrentIndex(3);
         QCOMPARE(signedAmount->currentText(), u"（なし）"_s);
 
         // Without the header its row is read too, and is no date.
-        header->setChecked(false);
+        header->setCurrentIndex(header->findText(u"なし（見出しの行はありません）"_s));
         QCOMPARE(preview->rowCount(), 4);
         QCOMPARE(cell(preview, 0, 0), u"1"_s);
         QCOMPARE(date->currentText(), u"1列目：取引日"_s);
