@@ -503,6 +503,41 @@ def scenario_import_bank_csv(x, program, work):
     app.ended()
 
 
+def scenario_import_yucho_csv(x, program, work):
+    """A ゆうちょ-style CP932 statement, with the account lines its bank puts
+    above the header, imported into a new ledger through the menu with nothing
+    changed in the preview, then saved: 受入 and 払出 on their sides, 詳細１
+    and 詳細２ joined, no opening row unless asked for."""
+    csv = os.path.join(work, "yucho.csv")
+    with open(csv, "wb") as f:
+        f.write(("お客さま口座情報\r\n"
+                 "お客さま口座番号：01234-5-6789012\r\n"
+                 "お客さまのお名前：ポコリ　タロウ\r\n"
+                 "現在高：1224567円\r\n"
+                 "取引日,入出金明細ＩＤ,受入金額（円）,払出金額（円）,詳細１,詳細２,現在（貸付）高\r\n"
+                 "20261201,0000001,,3000,カード,ＡＴＭ,1221567\r\n"
+                 "20261203,0000002,50000,,振込,ﾎﾟｺﾘｼｮｳｼﾞ,1271567\r\n"
+                 "20261205,0000003,,47000,自動払込,ﾃﾞﾝｷﾘｮｳ,1224567\r\n").encode("cp932"))
+    target = os.path.join(work, "yucho.m&m")
+    app = Program(x, program, work)
+    x.key("alt+f")
+    x.key("i")
+    app.file_dialog("CSVから読み込む", csv)
+    app.modal("CSVから読み込む - yucho.csv")
+    x.key("Return")
+    app.answer_message("CSVから読み込む")
+    app.back_to_main()
+    x.key("ctrl+s")
+    app.file_dialog(SAVE, target)
+    app.caption_is(target)
+    wait_for_bytes(target, b"3\r\n"
+                   + record("2026/12/01", "3000", "", "カード　ＡＴＭ", "-3000")
+                   + record("2026/12/03", "", "50000", "振込　ﾎﾟｺﾘｼｮｳｼﾞ", "47000")
+                   + record("2026/12/05", "47000", "", "自動払込　ﾃﾞﾝｷﾘｮｳ", "0"))
+    x.key("ctrl+x")
+    app.ended()
+
+
 def recovery_copies(folder):
     try:
         return sorted(n for n in os.listdir(folder) if n.endswith(".m&m"))
@@ -756,6 +791,7 @@ SCENARIOS = {
     "file_argument": scenario_file_argument,
     "find_and_delete": scenario_find_and_delete,
     "import_bank_csv": scenario_import_bank_csv,
+    "import_yucho_csv": scenario_import_yucho_csv,
     "monthly_totals": scenario_monthly_totals,
     "new_ledger": scenario_new_ledger,
     "recovery_after_kill": scenario_recovery_after_kill,
