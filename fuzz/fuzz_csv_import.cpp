@@ -32,9 +32,10 @@ QList<EntryValues> importedEntries(QByteArrayView bytes, const CsvImportSettings
     QList<EntryValues> entries;
     int lastLine = 0;
     for (const CsvRow &row : read.rows) {
-        check(row.line > lastLine); // every record once, in the file's order
+        // Every record once, in the file's order (a newest-first file back to front).
+        check(lastLine == 0 || (read.newestFirst ? row.line < lastLine : row.line > lastLine));
         lastLine = row.line;
-        if (row.entry) {
+        if (row.posted()) {
             check(row.entry->date.isValid());
             entries.append(*row.entry);
         } else {
@@ -53,7 +54,8 @@ void exportedReadsBack(const LedgerTable &table, CsvEncoding encoding)
         return; // a character this encoding cannot hold
     const CsvImportGuess guess = guessCsvImport(exported);
     check(guess.refusal == CsvRefusal::None);
-    check(guess.settings.header && guess.settings.columns.usable());
+    check(guess.settings.headerRecord == 0 && guess.settings.asWritten &&
+          guess.settings.columns.usable());
     bool refused = false;
     qsizetype skipped = 0;
     const QList<EntryValues> entries =

@@ -101,6 +101,8 @@ inline const QString PreviewSkippedLines = QStringLiteral("先頭の%1行（%2�
 inline const QString PreviewNewestFirst =
     QStringLiteral("新しい日付が先に書かれたファイルです。同じ日の行の順が変わらないよう、下の行か"
                    "ら読み込みます。");
+inline const QString PreviewRemembered =
+    QStringLiteral("同じ見出しのファイルで前回選んだ読み方を使っています。");
 inline const QString PreviewAsWritten =
     QStringLiteral("ポコリ帳から書き出したファイルです。金額は書かれたとおりに読み込みます。");
 // %1: rows.

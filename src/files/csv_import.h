@@ -191,4 +191,11 @@ QString csvTextCell(QStringView cell);
 // The header's cells as one key, to know a layout again.
 QString csvHeaderKey(const QList<CsvRecord> &records, int headerRecord);
 
+// The reading chosen for a layout (the columns, the sign, the rows left out)
+// as a text to keep, and back onto `base` (the file's encoding, separator and
+// header). Nothing for a text that is not such a reading.
+QString csvReadingText(const CsvImportSettings &settings);
+std::optional<CsvImportSettings> csvReadingFromText(QStringView text,
+                                                    const CsvImportSettings &base);
+
 } // namespace pokori

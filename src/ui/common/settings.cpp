@@ -1,6 +1,5 @@
 #include "ui/common/settings.h"
 
-#include <QDateTime>
 #include <QSettings>
 #include <QVariantMap>
 
@@ -242,34 +241,26 @@ void Settings::setCsvImportPreviewSize(const QSize &size)
 
 QString Settings::csvImportLayout(const QString &header) const
 {
-    return value(CsvImportLayoutsKey)
-        .toMap()
-        .value(header)
-        .toMap()
-        .value(QStringLiteral("reading"))
-        .toString();
+    for (const QVariant &v : value(CsvImportLayoutsKey).toList()) {
+        const QVariantMap entry = v.toMap();
+        if (entry.value(QStringLiteral("header")).toString() == header)
+            return entry.value(QStringLiteral("reading")).toString();
+    }
+    return QString();
 }
 
 void Settings::setCsvImportLayout(const QString &header, const QString &reading)
 {
-    // Each entry is the reading and when it was last used, so that the
-    // oldest goes once there are more than a bank, a card and an app or two.
+    // The most recent first; the oldest goes once there are more than a
+    // bank, a card and an app or two.
     constexpr qsizetype Kept = 20;
-    QVariantMap layouts = value(CsvImportLayoutsKey).toMap();
-    QVariantMap entry;
-    entry.insert(QStringLiteral("reading"), reading);
-    entry.insert(QStringLiteral("used"), QDateTime::currentSecsSinceEpoch());
-    layouts.remove(header);
-    while (layouts.size() >= Kept) {
-        auto oldest = layouts.begin();
-        for (auto it = layouts.begin(); it != layouts.end(); ++it)
-            if (it.value().toMap().value(QStringLiteral("used")).toLongLong() <
-                oldest.value().toMap().value(QStringLiteral("used")).toLongLong())
-                oldest = it;
-        layouts.erase(oldest);
-    }
+    QVariantList layouts;
     if (!reading.isEmpty())
-        layouts.insert(header, entry);
+        layouts.append(
+            QVariantMap{{QStringLiteral("header"), header}, {QStringLiteral("reading"), reading}});
+    for (const QVariant &v : value(CsvImportLayoutsKey).toList())
+        if (v.toMap().value(QStringLiteral("header")).toString() != header && layouts.size() < Kept)
+            layouts.append(v);
     setValue(CsvImportLayoutsKey, layouts.isEmpty() ? QVariant() : QVariant(layouts));
 }
 

@@ -138,6 +138,15 @@ CsvImportDialog::CsvImportDialog(const QString &path, const QByteArray &bytes,
     resize(size.boundedTo(area.size()).expandedTo(minimumSizeHint()));
 
     reread();
+    // The reading the user chose the last time for a file with this header.
+    const QString layout = csvHeaderKey(m_head, m_settings.headerRecord);
+    if (!layout.isEmpty()) {
+        if (const auto remembered =
+                csvReadingFromText(Settings::instance().csvImportLayout(layout), m_settings)) {
+            m_remembered = *remembered != m_settings;
+            m_settings = *remembered;
+        }
+    }
     showSettings();
     showRows();
 
@@ -181,7 +190,7 @@ CsvImportDialog::CsvImportDialog(const QString &path, const QByteArray &bytes,
     for (QComboBox *box : {m_ui->leaveOutColumn, m_ui->leaveOut2Column})
         connect(box, &QComboBox::currentIndexChanged, this, &CsvImportDialog::leaveOutChosen);
     for (QLineEdit *edit : {m_ui->leaveOutValues, m_ui->leaveOut2Values})
-        connect(edit, &QLineEdit::textEdited, this, &CsvImportDialog::leaveOutChosen);
+        connect(edit, &QLineEdit::textChanged, this, &CsvImportDialog::leaveOutChosen);
     connect(m_ui->skipDuplicates, &QCheckBox::toggled, this, [this](bool on) {
         m_settings.skipDuplicates = on;
         showRows();
@@ -198,7 +207,18 @@ CsvImportDialog::~CsvImportDialog() = default;
 
 void CsvImportDialog::done(int result)
 {
-    Settings::instance().setCsvImportPreviewSize(size());
+    Settings &settings = Settings::instance();
+    settings.setCsvImportPreviewSize(size());
+    // A reading other than the guess is kept for the next file with this
+    // header; the guess itself needs no keeping.
+    const QString layout = csvHeaderKey(m_head, m_settings.headerRecord);
+    if (result == QDialog::Accepted && !layout.isEmpty()) {
+        CsvImportSettings guessed = guessCsvColumns(m_head, m_settings.headerRecord, m_settings);
+        guessed.skipDuplicates = m_settings.skipDuplicates;
+        guessed.openingBalance = m_settings.openingBalance;
+        settings.setCsvImportLayout(layout,
+                                    guessed == m_settings ? QString() : csvReadingText(m_settings));
+    }
     QDialog::done(result);
 }
 
@@ -372,6 +392,8 @@ void CsvImportDialog::showRows()
     if (s.skipDuplicates && m_ledger)
         markCsvDuplicates(read, *m_ledger);
 
+    if (m_remembered)
+        notes.append(msg::PreviewRemembered);
     if (s.asWritten)
         notes.append(msg::PreviewAsWritten);
     if (read.newestFirst)

@@ -65,6 +65,8 @@ private:
     int m_refusalLine = 0;
     // The first records: the header choices and the column names.
     QList<CsvRecord> m_head;
+    // The columns are those the user chose for this header the last time.
+    bool m_remembered = false;
 };
 
 // The open dialog of the import: CSV and text files, starting in the folder of

@@ -226,6 +226,12 @@ void TestSettings::changedFiresOncePerChange_data()
     row(
         "PDF folder", [](Settings &s) { s.setPdfFolder(u"/tmp/pdf"_s); }, Settings::PdfFolderKey);
     row(
+        "CSV import preview size", [](Settings &s) { s.setCsvImportPreviewSize(QSize(800, 900)); },
+        Settings::CsvImportPreviewSizeKey);
+    row(
+        "CSV import layout", [](Settings &s) { s.setCsvImportLayout(u"日付\x1f金額"_s, u"{}"_s); },
+        Settings::CsvImportLayoutsKey);
+    row(
         "page titles",
         [](Settings &s) {
             s.setPageTitles({{u"/a.m&m"_s, u"題"_s}});

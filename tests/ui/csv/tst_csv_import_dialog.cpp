@@ -5,6 +5,8 @@
 #include "commands/messages.h"
 #include "files/cp932.h"
 #include "files/csv_import.h"
+#include "ledger/ledger_table.h"
+#include "ledger/posting.h"
 #include "ui/common/file_dialog.h"
 #include "ui/common/message_box.h"
 #include "ui/csv/csv_import_dialog.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -35,6 +38,19 @@ QByteArray bankBytes()
                          "2026/12/05,ｷﾕｳﾖ,,\"5,000\",\"100,000\"\r\n"
                          "2026/12/15,ｶ-ﾄﾞ,\"1,200\",,\"98,800\"\r\n"
                          "繰越,,,,\"100,000\"\r\n"_s);
+}
+
+// A ゆうちょ-style statement: account lines above the header.
+QByteArray yuchoBytes()
+{
+    return cp932::encode(u"お客さま口座情報\r\n"
+                         "お客さま口座番号：01234-5-6789012\r\n"
+                         "現在高：1224567円\r\n"
+                         "取引日,入出金明細ＩＤ,受入金額（円）,払出金額（円）,詳細１,詳細２,"
+                         "現在（貸付）高\r\n"
+                         "20261201,0000001,,3000,カード,ＡＴＭ,1221567\r\n"
+                         "20261203,0000002,50000,,振込,ﾎﾟｺﾘｼｮｳｼﾞ,1271567\r\n"
+                         "20261205,0000003,,47000,自動払込,ﾃﾞﾝｷﾘｮｳ,1224567\r\n"_s);
 }
 
 QString cell(QTableWidget *table, int row, int col)
@@ -115,6 +131,105 @@ private Q_SLOTS:
         date->setCurrentIndex(0);
         QVERIFY(!ok->isEnabled());
         QCOMPARE(preview->rowCount(), 0);
+    }
+
+    void accountLinesAreNamedAndTheHeaderOffered()
+    {
+        const QByteArray bytes = yuchoBytes();
+        LedgerTable ledger;
+        setUpLedgerTable(ledger);
+        CsvImportDialog dialog(u"/tmp/yucho.csv"_s, bytes, guessCsvImport(bytes).settings, nullptr,
+                               &ledger);
+        auto *header = dialog.findChild<QComboBox *>(u"headerLine"_s);
+        auto *notes = dialog.findChild<QLabel *>(u"notes"_s);
+        auto *description2 = dialog.findChild<QComboBox *>(u"description2Column"_s);
+        auto *opening = dialog.findChild<QCheckBox *>(u"openingBalance"_s);
+        auto *preview = dialog.findChild<QTableWidget *>(u"preview"_s);
+        auto *summary = dialog.findChild<QLabel *>(u"summary"_s);
+        QVERIFY(header && notes && description2 && opening && preview && summary);
+        QVERIFY(header->currentText().startsWith(u"4行目：取引日,入出金明細ＩＤ"_s));
+        QCOMPARE(header->count(), 1 + 7); // なし, and each line
+        QCOMPARE(notes->text(), u"先頭の3行（お客さま口座情報）を読み飛ばします。"_s);
+        QCOMPARE(description2->currentText(), u"6列目：詳細２"_s);
+        QCOMPARE(cell(preview, 0, 4), u"カード　ＡＴＭ"_s);
+        // The opening row is offered, not taken.
+        QVERIFY(!opening->isHidden());
+        QVERIFY(!opening->isChecked());
+        QCOMPARE(
+            opening->text(),
+            u"最初に繰越の行を入れる（2026/11/30 に入金 1224567：残高をファイルの残高に合わせます）(&O)"_s);
+        QCOMPARE(preview->rowCount(), 3);
+        opening->setChecked(true);
+        QCOMPARE(preview->rowCount(), 4);
+        QCOMPARE(cell(preview, 0, 0), u"繰越"_s);
+        QCOMPARE(cell(preview, 0, 3), u"1224567"_s);
+        QVERIFY(summary->text().startsWith(u"4 行を読み込みます。"_s));
+        QVERIFY(dialog.settings().openingBalance);
+
+        // Another line as the header: its cells name the columns.
+        header->setCurrentIndex(header->findData(0));
+        QCOMPARE(dialog.settings().headerRecord, 0);
+        QVERIFY(notes->isHidden());
+
+        // The dialog grows with the screen and can be resized.
+        QVERIFY(dialog.isSizeGripEnabled());
+        QVERIFY(dialog.maximumHeight() > 2000);
+    }
+
+    void rowsLeftOutByValueAndAlreadyInTheLedger()
+    {
+        const QByteArray bytes = yuchoBytes();
+        LedgerTable ledger;
+        setUpLedgerTable(ledger);
+        QCOMPARE(PostEntry(ledger,
+                           samples::entry(u"2026/12/03"_s, true, u"50000"_s, u"振込　ﾎﾟｺﾘｼｮｳｼﾞ"_s)),
+                 EditResult::Done);
+        CsvImportDialog dialog(u"/tmp/yucho.csv"_s, bytes, guessCsvImport(bytes).settings, nullptr,
+                               &ledger);
+        auto *preview = dialog.findChild<QTableWidget *>(u"preview"_s);
+        auto *notes = dialog.findChild<QLabel *>(u"notes"_s);
+        auto *duplicates = dialog.findChild<QCheckBox *>(u"skipDuplicates"_s);
+        auto *opening = dialog.findChild<QCheckBox *>(u"openingBalance"_s);
+        auto *leaveOut = dialog.findChild<QComboBox *>(u"leaveOutColumn"_s);
+        auto *values = dialog.findChild<QLineEdit *>(u"leaveOutValues"_s);
+        QVERIFY(preview && notes && duplicates && opening && leaveOut && values);
+        QCOMPARE(cell(preview, 1, 5), u"ポコリ帳にすでにあります"_s);
+        QVERIFY(notes->text().contains(u"1 行はポコリ帳にすでにあるため読み込みません"_s));
+        // Into a ledger with entries no opening row is offered.
+        QVERIFY(opening->isHidden());
+        duplicates->setChecked(false);
+        QCOMPARE(cell(preview, 1, 5), QString());
+
+        leaveOut->setCurrentIndex(leaveOut->findData(4));
+        values->setText(u"カード、自動払込"_s);
+        QCOMPARE(dialog.settings().leaveOut,
+                 (QList<CsvLeaveOut>{{4, {u"カード"_s, u"自動払込"_s}}}));
+        QCOMPARE(cell(preview, 0, 5), u"除く値「カード」の行です"_s);
+        QCOMPARE(cell(preview, 2, 5), u"除く値「自動払込」の行です"_s);
+    }
+
+    void aChosenReadingIsOfferedAgain()
+    {
+        const QByteArray bytes = yuchoBytes();
+        const CsvImportSettings guess = guessCsvImport(bytes).settings;
+        {
+            CsvImportDialog dialog(u"/tmp/yucho.csv"_s, bytes, guess);
+            auto *description2 = dialog.findChild<QComboBox *>(u"description2Column"_s);
+            description2->setCurrentIndex(0); // no second description
+            dialog.resize(700, 650);
+            dialog.accept();
+        }
+        CsvImportDialog again(u"/tmp/yucho-2.csv"_s, bytes, guess);
+        QCOMPARE(again.settings().columns.description2, -1);
+        QVERIFY(again.findChild<QLabel *>(u"notes"_s)
+                    ->text()
+                    .contains(u"同じ見出しのファイルで前回選んだ読み方を使っています。"_s));
+        QCOMPARE(again.size(), QSize(700, 650));
+        // Back to the guess: nothing is kept, the next file reads as guessed.
+        again.findChild<QComboBox *>(u"description2Column"_s)->setCurrentIndex(6);
+        again.accept();
+        CsvImportDialog third(u"/tmp/yucho-3.csv"_s, bytes, guess);
+        QCOMPARE(third.settings(), guess);
     }
 
     void escapeCancels()
