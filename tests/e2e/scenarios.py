@@ -759,6 +759,7 @@ def scenario_short_date_and_kana_find(x, program, work):
         f.write(b"2\r\n"
                 + record("2004/04/01", "", "1000", "お年玉", "1000")
                 + record("2004/04/05", "150", "", "ジュース", "850"))
+    x.add_keys("じゅーす")
     app = Program(x, program, work, args=(path,), caption=path)
     app.add("5", False, "100", "pen")
     app.add("12/5", False, "200", "note")

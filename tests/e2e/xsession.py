@@ -5,6 +5,7 @@ Every wait is bounded, and everything started here is killed by its process id
 when the session ends, also when a scenario fails."""
 
 import os
+import re
 import select
 import subprocess
 import tempfile
@@ -197,6 +198,27 @@ class XSession:
     def activate(self, window):
         self.xdo("windowactivate", "--sync", window, check=False)
         self.xdo("windowfocus", "--sync", window, check=False)
+
+    def add_keys(self, text):
+        """Puts each character of text that no key types onto a key of its own.
+        For such a character xdotool would change the keyboard map, type it and
+        change the map back, and a program busy at that moment reads the key by
+        another map than the one it was typed with. Called before the program
+        starts, which then reads the keyboard map once, with these keys."""
+        dumped = subprocess.run(["xkbcomp", "-xkb", self.display, "-"], env=self.env(),
+                                capture_output=True, text=True, timeout=20, check=True).stdout
+        names = re.findall(r"^\s*<(I\d+)> = \d+;", dumped, re.M)
+        free = [n for n in names if "key <%s>" % n not in dumped]
+        wanted = sorted({ch for ch in text if ord(ch) > 0x7e})
+        if len(wanted) > len(free):
+            raise E2EError("no free keys for %r" % "".join(wanted))
+        keys = "".join("    key <%s> { [ U%04X ] };\n" % (name, ord(ch))
+                       for name, ch in zip(free, wanted))
+        head, sep, tail = dumped.partition("xkb_symbols")
+        end = tail.index("\n};")
+        keymap = head + sep + tail[:end] + "\n" + keys + tail[end:]
+        subprocess.run(["xkbcomp", "-w", "0", "-", self.display], input=keymap, env=self.env(),
+                       capture_output=True, text=True, timeout=20, check=True)
 
     # Keys and clicks reach the program in the order they are sent; a step that
     # needs the program to have done something first waits for what shows it.
