@@ -256,8 +256,9 @@ enum class OpenStart {
 
 // Open's first step: a table with rows is emptied as before, but unsaved
 // entries the user does not save stay until a file has been read in their
-// place, so that a cancelled or failed Open loses none of them.
-OpenStart startOpen(LedgerWindowPort &window)
+// place, so that a cancelled or failed Open loses none of them. Without
+// emptyFirst (our own list of backups) every ledger on screen stays so.
+OpenStart startOpen(LedgerWindowPort &window, bool emptyFirst = true)
 {
     if (window.table().Rows() == 1)
         return OpenStart::Emptied;
@@ -275,6 +276,8 @@ OpenStart startOpen(LedgerWindowPort &window)
             return OpenStart::Stop;
         }
     }
+    if (!emptyFirst)
+        return OpenStart::KeepUntilRead;
     reloadWindow(window);
     return OpenStart::Emptied;
 }
@@ -448,9 +451,11 @@ void openCommand(LedgerWindowPort &window)
 
 void openBackupCommand(LedgerWindowPort &window)
 {
-    // The versions of the file on screen come first, also once it is emptied.
+    // The versions of the file on screen come first. The ledger on screen
+    // stays until a version is read in its place: the list is ours to
+    // cancel, and a cancel leaves everything as it was.
     const QString currentFile = window.document().currentFile().value_or(QString());
-    const OpenStart start = startOpen(window);
+    const OpenStart start = startOpen(window, false);
     if (start == OpenStart::Stop)
         return;
     const QString folder = window.document().backupFolder();

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void failedOpenKeepsUnsavedEntries();
     void openAfterNoReplacesThem();
     void nothingUnsavedIsEmptiedAsBefore();
+    void backupListKeepsASavedLedger_data();
+    void backupListKeepsASavedLedger();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -162,6 +164,51 @@ void TestOpenKeepsEntries::nothingUnsavedIsEmptiedAsBefore()
     QCOMPARE(w.caption(), programTitle());
     QCOMPARE(w.reloads, 1);
     QVERIFY(w.messages.isEmpty());
+}
+
+void TestOpenKeepsEntries::backupListKeepsASavedLedger_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("list cancelled") << u"cancel"_s;
+    QTest::newRow("an empty version chosen") << u"empty"_s;
+    QTest::newRow("a version chosen") << u"version"_s;
+}
+
+// The list of backups is ours: a ledger whose rows are all in its file stays on
+// screen, with its file and its mark, until a version is read in its place.
+void TestOpenKeepsEntries::backupListKeepsASavedLedger()
+{
+    QFETCH(QString, how);
+    const QString current = path(u"current.m&m"_s);
+    QVERIFY(samples::writeFile(current, samples::exampleBytes()));
+    const QByteArray older = "1\r\n\"2004/04/01\",\"\",\"1000\",\"old\",\"1000\"\r\n";
+    FakeWindow w;
+    openFileCommand(w, current);
+    const Rows saved = w.rows();
+    if (how == u"empty"_s) {
+        QVERIFY(samples::writeFile(path(u"empty.m&m"_s), QByteArray()));
+        w.openAnswers.push_back(path(u"empty.m&m"_s));
+    } else if (how == u"version"_s) {
+        QVERIFY(samples::writeFile(path(u"older.m&m"_s), older));
+        w.openAnswers.push_back(path(u"older.m&m"_s));
+    }
+    openBackupCommand(w);
+    QCOMPARE(w.backupDialogs.size(), 1);
+    if (how == u"version"_s) {
+        QCOMPARE(w.table().Rows(), 2);
+        QCOMPARE(w.table().TextMatrix(1, ColDetail), u"old"_s);
+        QVERIFY(!w.document().hasFile()); // a copy to look at: Save asks where
+        QCOMPARE(w.caption(), programTitle());
+        return;
+    }
+    QCOMPARE(w.reloads, 0);
+    QCOMPARE(w.rows(), saved);
+    QCOMPARE(w.document().currentFile(), std::optional<QString>(current));
+    QCOMPARE(w.caption(), current);
+    QCOMPARE(w.document().fileLock().lockedPath(), current);
+    QVERIFY(!w.document().hasUnsavedEntries());
+    // A version with no rows says so; a cancelled list says nothing.
+    QCOMPARE(w.messages.size(), how == u"empty"_s ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestOpenKeepsEntries)
