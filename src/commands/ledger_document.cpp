@@ -6,7 +6,6 @@
 #include "ledger/posting.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QTimer>
 
 namespace pokori {
@@ -16,19 +15,9 @@ namespace {
 // A change reaches the recovery copy at most this long after it was made.
 constexpr int RecoveryDelayMs = 1000;
 
-// One file reached by two paths keeps one set of data.
-QString dataKeyOf(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
-
 } // namespace
 
-LedgerDocument::LedgerDocument(QObject *parent)
-    : QObject(parent), m_backupFolder(defaultBackupFolder()), m_lockFolder(defaultLockFolder()),
-      m_dataFolder(defaultLedgerDataFolder())
+LedgerDocument::LedgerDocument(QObject *parent) : QObject(parent)
 {
     m_undoStack.setUndoLimit(UndoLimit);
     DataRowCount = setUpLedgerTable(m_table);
@@ -53,6 +42,21 @@ void LedgerDocument::setCurrentFile(const std::optional<QString> &path)
         return;
     m_currentFile = path;
     Q_EMIT currentFileChanged();
+}
+
+QString LedgerDocument::backupFolder() const
+{
+    return m_backupFolder.isEmpty() ? defaultBackupFolder() : m_backupFolder;
+}
+
+QString LedgerDocument::lockFolder() const
+{
+    return m_lockFolder.isEmpty() ? defaultLockFolder() : m_lockFolder;
+}
+
+QString LedgerDocument::dataFolder() const
+{
+    return m_dataFolder.isEmpty() ? defaultLedgerDataFolder() : m_dataFolder;
 }
 
 QString LedgerDocument::caption() const { return m_currentFile.value_or(programTitle()); }
@@ -91,13 +95,14 @@ bool isUnavailable(const LockAttempt &attempt)
 LockAttempt LedgerDocument::lockAhead(const QString &path)
 {
     m_lockAhead.release();
+    const QString folder = lockFolder();
     // This program's own file is no other program's.
-    if (m_fileLock.holds(m_lockFolder, path)) {
+    if (m_fileLock.holds(folder, path)) {
         LockAttempt own;
         own.status = LockAttempt::Status::Taken;
         return own;
     }
-    const LockAttempt attempt = m_lockAhead.take(m_lockFolder, path);
+    const LockAttempt attempt = m_lockAhead.take(folder, path);
     m_lockUnavailable = isUnavailable(attempt);
     return attempt;
 }
@@ -113,7 +118,7 @@ LockAttempt LedgerDocument::takeLock(const QString &path)
         m_lockUnavailable = false;
         return taken;
     }
-    const LockAttempt attempt = m_fileLock.take(m_lockFolder, path);
+    const LockAttempt attempt = m_fileLock.take(lockFolder(), path);
     m_lockUnavailable = isUnavailable(attempt);
     return attempt;
 }
@@ -165,7 +170,7 @@ LedgerDocument::SaveResult LedgerDocument::save(const QString &path,
         r.status = SaveResult::Status::NotSaved;
         return r;
     }
-    PendingBackup backup = prepareBackup(m_backupFolder, path, bytes);
+    PendingBackup backup = prepareBackup(backupFolder(), path, bytes);
     if (backup.result().failed()) {
         r.backup = backup.result();
         if (!saveWithoutBackup || !saveWithoutBackup(r.backup)) {
@@ -193,11 +198,11 @@ LedgerDocument::SaveResult LedgerDocument::save(const QString &path,
     m_fileStamp = stampFile(path, contentHash(bytes));
     // The file saved is the current file: its mark moves with Save As.
     takeLock(path);
-    // What is kept about the ledger goes with it to its new name.
-    if (m_ledgerDataFile != dataKeyOf(path)) {
-        if (!m_ledgerData.isEmpty())
-            writeLedgerDataTo(path);
-        m_ledgerDataFile = dataKeyOf(path);
+    // What is kept about the ledger goes with it to its new name, also when
+    // that is nothing: data a replaced ledger kept there was that ledger's.
+    if (const QString key = ledgerDataKey(path); m_ledgerDataFile != key) {
+        writeLedgerDataTo(path);
+        m_ledgerDataFile = key;
     }
     updateRecoveryCopy();
     r.backupKept = backup.keep();
@@ -206,15 +211,15 @@ LedgerDocument::SaveResult LedgerDocument::save(const QString &path,
 
 void LedgerDocument::loadLedgerData(const QString &path)
 {
-    const LedgerDataRead read = readLedgerData(m_dataFolder, path);
+    const LedgerDataRead read = readLedgerData(dataFolder(), path);
     m_ledgerData = read.status == LedgerDataRead::Status::Ok ? read.data : QJsonObject();
-    m_ledgerDataFile = dataKeyOf(path);
+    m_ledgerDataFile = ledgerDataKey(path);
     Q_EMIT ledgerDataChanged(QString());
 }
 
 bool LedgerDocument::writeLedgerDataTo(const QString &path)
 {
-    return writeLedgerData(m_dataFolder, path, m_ledgerData).ok();
+    return writeLedgerData(dataFolder(), path, m_ledgerData).ok();
 }
 
 bool LedgerDocument::setLedgerValue(const QString &key, const QJsonValue &value)
@@ -226,7 +231,7 @@ bool LedgerDocument::setLedgerValue(const QString &key, const QJsonValue &value)
     bool written = true;
     if (m_currentFile) {
         written = writeLedgerDataTo(*m_currentFile);
-        m_ledgerDataFile = dataKeyOf(*m_currentFile);
+        m_ledgerDataFile = ledgerDataKey(*m_currentFile);
     }
     Q_EMIT ledgerDataChanged(key);
     return written;

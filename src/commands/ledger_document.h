@@ -69,11 +69,13 @@ public:
 
     // Where the earlier versions of saved files, the marks of open files and
     // the ledgers' own data are kept.
-    QString backupFolder() const { return m_backupFolder; }
+    // The user's own folders unless set otherwise (tests); looked up when
+    // asked, not at start-up.
+    QString backupFolder() const;
     void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
-    QString lockFolder() const { return m_lockFolder; }
+    QString lockFolder() const;
     void setLockFolder(const QString &folder) { m_lockFolder = folder; }
-    QString dataFolder() const { return m_dataFolder; }
+    QString dataFolder() const;
     void setDataFolder(const QString &folder) { m_dataFolder = folder; }
 
     // --- Reading a file ---
@@ -183,6 +185,7 @@ private:
     LedgerLock m_fileLock;
     LedgerLock m_lockAhead; // the file being opened, until it is read
     bool m_lockUnavailable = false;
+    // Empty: the default.
     QString m_backupFolder;
     QString m_lockFolder;
     QString m_dataFolder;

@@ -22,13 +22,6 @@ namespace {
 const QString LedgerKey = QStringLiteral("ledger");
 const QString DataKey = QStringLiteral("data");
 
-QString canonicalOrAbsolute(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
-
 FileWriteResult failure(FileWriteResult::Status status, int error)
 {
     FileWriteResult r;
@@ -40,6 +33,13 @@ FileWriteResult failure(FileWriteResult::Status status, int error)
 
 } // namespace
 
+QString ledgerDataKey(const QString &ledgerPath)
+{
+    const QFileInfo info(ledgerPath);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
 QString defaultLedgerDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
@@ -48,8 +48,8 @@ QString defaultLedgerDataFolder()
 
 QString ledgerDataFileFor(const QString &folder, const QString &ledgerPath)
 {
-    const QByteArray hash = QCryptographicHash::hash(canonicalOrAbsolute(ledgerPath).toUtf8(),
-                                                     QCryptographicHash::Sha256);
+    const QByteArray hash =
+        QCryptographicHash::hash(ledgerDataKey(ledgerPath).toUtf8(), QCryptographicHash::Sha256);
     return folder + u'/' + QString::fromLatin1(hash.toHex().left(32)) + QStringLiteral(".json");
 }
 
@@ -79,7 +79,7 @@ LedgerDataRead readLedgerData(const QString &folder, const QString &ledgerPath)
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (bytes.size() > MaxLedgerDataBytes || error.error != QJsonParseError::NoError ||
         !document.isObject() ||
-        document.object().value(LedgerKey).toString() != canonicalOrAbsolute(ledgerPath)) {
+        document.object().value(LedgerKey).toString() != ledgerDataKey(ledgerPath)) {
         read.status = LedgerDataRead::Status::Damaged;
         return read;
     }
@@ -104,7 +104,7 @@ FileWriteResult writeLedgerData(const QString &folder, const QString &ledgerPath
             return failure(FileWriteResult::Status::WriteFailed, errno);
         return {};
     }
-    const QJsonObject whole{{LedgerKey, canonicalOrAbsolute(ledgerPath)}, {DataKey, data}};
+    const QJsonObject whole{{LedgerKey, ledgerDataKey(ledgerPath)}, {DataKey, data}};
     return writeFileAtomically(path, QJsonDocument(whole).toJson(QJsonDocument::Indented), 0600);
 }
 

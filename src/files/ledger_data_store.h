@@ -17,6 +17,11 @@ namespace pokori {
 // <the user's application data folder>/ledgers.
 QString defaultLedgerDataFolder();
 
+// The path a ledger's data is kept under: its canonical path, so that one
+// file reached by two paths or a link keeps one set; the absolute path while
+// the file does not exist.
+QString ledgerDataKey(const QString &ledgerPath);
+
 // The file in folder that keeps what belongs to the ledger at ledgerPath.
 QString ledgerDataFileFor(const QString &folder, const QString &ledgerPath);
 

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void ledgerDataOfANewLedgerGoesWithItsFirstSave();
     void ledgerDataFollowsSaveAs();
     void newLedgerForgetsTheData();
+    void saveAsOverAnotherLedgerTakesNoneOfItsData();
     void whatStandsAtTheDataFileIsCheckedBeforeItIsRead_data();
     void whatStandsAtTheDataFileIsCheckedBeforeItIsRead();
     void dataIsNeverWrittenThroughALink();
@@ -168,6 +169,26 @@ void TestLedgerDocument::newLedgerForgetsTheData()
     QVERIFY(w.document().ledgerValue(TitleKey).isUndefined());
     // Kept for the file, for the next time it is opened.
     QCOMPARE(readLedgerData(w.ledgerData, m_file).data.value(TitleKey).toString(), u"旅行"_s);
+}
+
+void TestLedgerDocument::saveAsOverAnotherLedgerTakesNoneOfItsData()
+{
+    const QString other = m_dir->filePath(u"other.m&m"_s);
+    QVERIFY(samples::writeFile(other, samples::exampleBytes()));
+    FakeWindow w;
+    mdlEdit::openFileCommand(w, other);
+    QVERIFY(w.document().setLedgerValue(TitleKey, u"ほかの帳面"_s));
+    // A ledger with nothing of its own saved over the other one.
+    mdlEdit::openFileCommand(w, m_file);
+    QVERIFY(w.document().ledgerValue(TitleKey).isUndefined());
+    w.saveAnswers.push_back(other);
+    mdlEdit::saveAsCommand(w);
+    QCOMPARE(w.document().currentFile(), std::optional<QString>(other));
+    QCOMPARE(int(readLedgerData(w.ledgerData, other).status), int(LedgerDataRead::Status::None));
+    FakeWindow again;
+    again.document().setDataFolder(w.ledgerData);
+    mdlEdit::openFileCommand(again, other);
+    QVERIFY(again.document().ledgerValue(TitleKey).isUndefined());
 }
 
 void TestLedgerDocument::whatStandsAtTheDataFileIsCheckedBeforeItIsRead_data()
