@@ -5,6 +5,7 @@
 // process that imports nothing. Reading stops once the rows pass what the
 // ledger can take, so the peak is a small multiple of the file's size.
 #include "paired_timing.h"
+#include "peak_memory.h"
 
 #include "commands/csv_import.h"
 #include "files/csv_import.h"
@@ -25,19 +26,6 @@ using namespace pokori;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The peak resident memory (VmHWM) of this process, in MB.
-double peakMegabytes()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 // The import as the command runs it, without the windows: the file read,
 // the guess, the rows read for an empty ledger, the entries posted. Whether
@@ -100,7 +88,7 @@ int main(int argc, char **argv)
         if (argc == 3)
             refused = importRefusedAsTooMany(QString::fromLocal8Bit(argv[2]));
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        std::printf("%.1f %.1f %s\n", peakMegabytes(), ms, refused ? "refused" : "posted");
+        std::printf("%.1f %.1f %s\n", bench::peakMegabytes(), ms, refused ? "refused" : "posted");
         return 0;
     }
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 // of long descriptions and a single huge cell, each against the raw CP932
 // decode of the same bytes in the same run; and the refusal of a file past it.
 #include "paired_timing.h"
+#include "peak_memory.h"
 
 #include "files/cp932.h"
 #include "files/ledger_file.h"
@@ -69,19 +70,6 @@ void compare(const char *what, const QString &path, const QByteArray &bytes)
                         bench::interleave(read, decode, 7, 1), 2.0);
 }
 
-// The peak resident memory (VmHWM) of this process, in MB.
-double peakMegabytes()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 // The peak memory of a fresh process that opens the file at path (none: one
 // that opens nothing), as this program run with --peak.
 double peakOfOpening(const QString &path)
@@ -105,7 +93,7 @@ int main(int argc, char **argv)
         LedgerTable table;
         if (argc == 3 && !ReadLedgerRecords(QString::fromLocal8Bit(argv[2]), table).complete())
             return 1;
-        std::printf("%.1f\n", peakMegabytes());
+        std::printf("%.1f\n", bench::peakMegabytes());
         return 0;
     }
     QTemporaryDir dir;
