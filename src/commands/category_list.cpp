@@ -1,0 +1,345 @@
+#include "commands/category_list.h"
+
+#include "commands/ledger_document.h"
+#include "ledger/categories.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+
+namespace pokori {
+
+namespace {
+
+const QString PaymentsItem = QStringLiteral("payments");
+const QString DepositsItem = QStringLiteral("deposits");
+const QString NameItem = QStringLiteral("name");
+const QString ColorItem = QStringLiteral("color");
+
+// A hash of the name that is the same in every run (qHash is seeded), so a
+// name keeps its colour from one start to the next.
+quint32 stableHash(QStringView name)
+{
+    quint32 h = 2166136261u; // FNV-1a
+    for (QChar c : name) {
+        h ^= c.unicode();
+        h *= 16777619u;
+    }
+    return h;
+}
+
+QColor paletteColor(qsizetype index)
+{
+    const QList<QColor> &palette = categoryPalette();
+    return palette.at(index % palette.size());
+}
+
+// The defaults take the palette in their order, so that the first lists
+// look apart from one another.
+QList<Category> defaultCategories()
+{
+    QList<Category> list;
+    for (const QString &name : defaultPaymentCategories())
+        list.append({name, CategoryKind::Payment, paletteColor(list.size())});
+    for (const QString &name : defaultDepositCategories())
+        list.append({name, CategoryKind::Deposit, paletteColor(list.size())});
+    return list;
+}
+
+// Payments first, each side in the order given.
+QList<Category> sidesInOrder(const QList<Category> &categories)
+{
+    QList<Category> list;
+    list.reserve(categories.size());
+    for (const Category &c : categories)
+        if (c.kind == CategoryKind::Payment)
+            list.append(c);
+    for (const Category &c : categories)
+        if (c.kind == CategoryKind::Deposit)
+            list.append(c);
+    return list;
+}
+
+} // namespace
+
+const QList<QColor> &categoryPalette()
+{
+    static const QList<QColor> palette = {
+        QColor(0x2C, 0x7E, 0xCF), QColor(0xB1, 0x6B, 0x26), QColor(0xD8, 0x49, 0x54),
+        QColor(0x1D, 0x8A, 0x78), QColor(0x31, 0x8D, 0x1E), QColor(0x8D, 0x7B, 0x1E),
+        QColor(0xB6, 0x4C, 0xD9), QColor(0xD7, 0x40, 0x8C), QColor(0x5E, 0x7A, 0x96),
+        QColor(0x21, 0x87, 0x9B), QColor(0x7D, 0x6A, 0xDF), QColor(0x6B, 0x86, 0x1C),
+        QColor(0xC5, 0x5E, 0x2A),
+    };
+    return palette;
+}
+
+QColor uncategorisedColor() { return QColor(0x88, 0x88, 0x88); }
+
+CategoryList &CategoryList::of(LedgerDocument &document)
+{
+    if (auto *list = document.findChild<CategoryList *>(QString(), Qt::FindDirectChildrenOnly))
+        return *list;
+    return *new CategoryList(document);
+}
+
+CategoryList::CategoryList(LedgerDocument &document) : QObject(&document), m_document(document)
+{
+    m_used.append(Use{});
+    const LedgerTable &table = document.table();
+    m_rows.reserve(table.Rows());
+    m_rows.append(0);
+    for (int row = 1; row < table.Rows(); ++row) {
+        const RowUse use = useOfRow(row);
+        count(use, 1);
+        m_rows.append(use);
+    }
+    readKeptList();
+    m_usesChanged = false;
+    rebuild();
+
+    connect(&table, &LedgerTable::rowsInserted, this, &CategoryList::rowsInserted);
+    connect(&table, &LedgerTable::rowsAboutToBeRemoved, this, &CategoryList::rowsAboutToBeRemoved);
+    connect(&table, &LedgerTable::cellsChanged, this, &CategoryList::cellsChanged);
+    connect(&document, &LedgerDocument::ledgerDataChanged, this, [this](const QString &key) {
+        if (!key.isEmpty() && key != CategoryListKey)
+            return;
+        readKeptList();
+        rebuild();
+    });
+}
+
+const QList<Category> &CategoryList::categories() const { return m_categories; }
+
+QStringList CategoryList::names() const
+{
+    QStringList list;
+    list.reserve(m_categories.size());
+    for (const Category &c : m_categories)
+        list.append(c.name);
+    return list;
+}
+
+QStringList CategoryList::names(CategoryKind kind) const
+{
+    QStringList list;
+    for (const Category &c : m_categories)
+        if (c.kind == kind)
+            list.append(c.name);
+    return list;
+}
+
+int CategoryList::indexOf(QStringView name) const
+{
+    if (name.isEmpty())
+        return -1;
+    // QHash looks a QStringView up without making a QString.
+    const auto it = m_index.constFind(name.toString());
+    return it == m_index.cend() ? -1 : it.value();
+}
+
+std::optional<CategoryKind> CategoryList::kind(QStringView name) const
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        return std::nullopt;
+    return m_categories.at(i).kind;
+}
+
+QColor CategoryList::color(QStringView name) const
+{
+    if (name.isEmpty())
+        return uncategorisedColor();
+    const int i = indexOf(name);
+    if (i >= 0)
+        return m_categories.at(i).color;
+    return paletteColor(stableHash(name));
+}
+
+int CategoryList::entryCount(QStringView name) const
+{
+    if (name.isEmpty())
+        return m_used.at(0).total();
+    const auto it = m_usedIndex.constFind(name.toString());
+    return it == m_usedIndex.cend() ? 0 : m_used.at(it.value()).total();
+}
+
+bool CategoryList::isKept() const { return m_isKept; }
+
+bool CategoryList::setCategories(const QList<Category> &categories)
+{
+    QList<Category> kept;
+    QSet<QString> seen;
+    for (Category c : categories) {
+        if (!isCategoryName(c.name) || seen.contains(c.name))
+            continue;
+        seen.insert(c.name);
+        if (!c.color.isValid())
+            c.color = color(c.name);
+        kept.append(c);
+    }
+    return m_document.setLedgerValue(CategoryListKey, toJson(sidesInOrder(kept)));
+}
+
+bool CategoryList::add(const QString &name, CategoryKind kind)
+{
+    if (!isCategoryName(name))
+        return false;
+    if (contains(name))
+        return true;
+    QList<Category> list = m_categories;
+    list.append({name, kind, color(name)});
+    return setCategories(list);
+}
+
+QJsonValue CategoryList::toJson(const QList<Category> &categories)
+{
+    QJsonArray payments;
+    QJsonArray deposits;
+    for (const Category &c : categories) {
+        QJsonObject item{{NameItem, c.name}};
+        if (c.color.isValid())
+            item.insert(ColorItem, c.color.name(QColor::HexRgb));
+        (c.kind == CategoryKind::Deposit ? deposits : payments).append(item);
+    }
+    return QJsonObject{{PaymentsItem, payments}, {DepositsItem, deposits}};
+}
+
+QList<Category> CategoryList::fromJson(const QJsonValue &value)
+{
+    QList<Category> list;
+    QSet<QString> seen;
+    const QJsonObject object = value.toObject();
+    const auto side = [&](const QString &item, CategoryKind kind) {
+        for (const QJsonValue &v : object.value(item).toArray()) {
+            // A bare name is read as well as {"name": ...}: the data file is
+            // the user's, and may have been written by hand.
+            const QJsonObject o = v.toObject();
+            const QString name = v.isString() ? v.toString() : o.value(NameItem).toString();
+            if (!isCategoryName(name) || seen.contains(name))
+                continue;
+            seen.insert(name);
+            QColor color = QColor::fromString(o.value(ColorItem).toString());
+            list.append({name, kind, color});
+        }
+    };
+    side(PaymentsItem, CategoryKind::Payment);
+    side(DepositsItem, CategoryKind::Deposit);
+    return list;
+}
+
+CategoryList::RowUse CategoryList::useOfRow(int row)
+{
+    const LedgerTable &table = m_document.table();
+    const QStringView category = categoryOf(table.TextMatrix(row, ColDetail));
+    int id = 0;
+    if (!category.isEmpty()) {
+        const QString name = category.toString();
+        auto it = m_usedIndex.constFind(name);
+        if (it == m_usedIndex.cend()) {
+            it = m_usedIndex.insert(name, static_cast<int>(m_used.size()));
+            m_used.append(Use{name});
+        }
+        id = it.value();
+    }
+    // An entry with a deposit and no payment counts on the deposit side.
+    const bool deposit =
+        table.TextMatrix(row, ColPayment).isEmpty() && !table.TextMatrix(row, ColDeposit).isEmpty();
+    return id * 2 + (deposit ? 1 : 0);
+}
+
+void CategoryList::count(RowUse use, int delta)
+{
+    Use &u = m_used[use / 2];
+    const int before = u.total();
+    const CategoryKind sideBefore = u.side();
+    (use % 2 ? u.deposits : u.payments) += delta;
+    if (use / 2 != 0 && ((before == 0) != (u.total() == 0) || sideBefore != u.side()))
+        m_usesChanged = true;
+}
+
+void CategoryList::rowsInserted(int first, int last)
+{
+    QList<RowUse> uses;
+    uses.reserve(last - first + 1);
+    for (int row = first; row <= last; ++row) {
+        const RowUse use = useOfRow(row);
+        count(use, 1);
+        uses.append(use);
+    }
+    m_rows.insert(first, uses.size(), 0);
+    std::copy(uses.cbegin(), uses.cend(), m_rows.begin() + first);
+    if (m_usesChanged)
+        rebuild();
+}
+
+void CategoryList::rowsAboutToBeRemoved(int first, int last)
+{
+    for (int row = first; row <= last; ++row)
+        count(m_rows.at(row), -1);
+    m_rows.remove(first, last - first + 1);
+    if (m_usesChanged)
+        rebuild();
+}
+
+void CategoryList::cellsChanged(int top, int left, int bottom, int right)
+{
+    if (right < ColPayment || left > ColDetail)
+        return;
+    for (int row = std::max(top, 1); row <= bottom && row < m_rows.size(); ++row) {
+        const RowUse use = useOfRow(row);
+        if (use == m_rows.at(row))
+            continue;
+        count(m_rows.at(row), -1);
+        count(use, 1);
+        m_rows[row] = use;
+    }
+    if (m_usesChanged)
+        rebuild();
+}
+
+void CategoryList::readKeptList()
+{
+    const QJsonValue value = m_document.ledgerValue(CategoryListKey);
+    m_isKept = value.isObject();
+    m_kept = m_isKept ? fromJson(value) : defaultCategories();
+}
+
+void CategoryList::rebuild()
+{
+    m_usesChanged = false;
+    QList<Category> list;
+    QHash<QString, int> index;
+    list.reserve(m_kept.size() + m_used.size());
+    QSet<QString> kept;
+    for (const Category &c : m_kept)
+        kept.insert(c.name);
+    const auto take = [&](CategoryKind kind) {
+        for (const Category &c : m_kept) {
+            if (c.kind != kind)
+                continue;
+            index.insert(c.name, static_cast<int>(list.size()));
+            list.append(c);
+            if (!list.last().color.isValid())
+                list.last().color = paletteColor(stableHash(c.name));
+        }
+        // The names the entries use and the list lacks, in the order they
+        // were first met.
+        for (qsizetype i = 1; i < m_used.size(); ++i) {
+            const Use &u = m_used.at(i);
+            if (u.total() == 0 || u.side() != kind || kept.contains(u.name))
+                continue;
+            index.insert(u.name, static_cast<int>(list.size()));
+            list.append({u.name, kind, paletteColor(stableHash(u.name))});
+        }
+    };
+    take(CategoryKind::Payment);
+    take(CategoryKind::Deposit);
+    if (list == m_categories)
+        return;
+    m_categories = std::move(list);
+    m_index = std::move(index);
+    Q_EMIT changed();
+}
+
+} // namespace pokori
