@@ -1,6 +1,7 @@
 #include "commands/description_history.h"
 
 #include "ledger/amount.h"
+#include "ledger/categories.h"
 
 #include <algorithm>
 
@@ -68,7 +69,10 @@ DescriptionHistory::RowUse DescriptionHistory::useOf(int row) const
 {
     const QString &deposit = m_table.TextMatrix(row, ColDeposit);
     const bool income = IsNumericText(deposit);
-    return {m_table.TextMatrix(row, ColDetail),
+    // Offered without its 費目: the entry dialog has a box of its own for that.
+    const QString &detail = m_table.TextMatrix(row, ColDetail);
+    const CategorySplit split = splitCategory(detail);
+    return {split.hasCategory() ? split.description.toString() : detail,
             income ? deposit : m_table.TextMatrix(row, ColPayment), income};
 }
 
@@ -146,6 +150,18 @@ int DescriptionHistory::count(const QString &description) const
 {
     const auto it = m_uses.constFind(description);
     return it == m_uses.cend() ? 0 : it->rows;
+}
+
+QString DescriptionHistory::usualCategory(const QString &description) const
+{
+    if (isBlank(description) || !m_uses.contains(description))
+        return {};
+    // The ledger runs in date order: the last row with it is the latest.
+    for (qsizetype i = m_rowUses.size() - 1; i >= 0; --i) {
+        if (m_rowUses.at(i).description == description)
+            return categoryOf(m_table.TextMatrix(static_cast<int>(i) + 1, ColDetail)).toString();
+    }
+    return {};
 }
 
 } // namespace pokori

@@ -12,7 +12,7 @@
 
 namespace pokori {
 
-// What the ledger's descriptions were written for, kept up to date with the
+// What the ledger's descriptions (内訳 without its 費目) were written for, kept up to date with the
 // table row by row: how often each description occurs and with which amount
 // and side, so that the entry dialog can offer them as the user types.
 class DescriptionHistory : public QObject {
@@ -34,6 +34,10 @@ public:
     // Those of `description` when it occurs at least twice and every row with
     // it had the same amount text on the same side; nothing otherwise.
     std::optional<UsualEntry> usualEntry(const QString &description) const;
+
+    // The 費目 of the latest entry with this description (empty: 未分類, or
+    // no entry has it).
+    QString usualCategory(const QString &description) const;
 
     // How many data rows have this description.
     int count(const QString &description) const;

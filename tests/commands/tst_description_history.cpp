@@ -52,6 +52,53 @@ private Q_SLOTS:
                  (QStringList{u"おこづかい"_s, u"ジュース"_s, u"本"_s, u"自販機のジュース"_s}));
     }
 
+    void offeredWithoutTheirCategory()
+    {
+        samples::SetUpTable t;
+        t.setRows({{u"2026/01/05"_s, u"120"_s, u""_s, u"【おやつ】ジュース"_s, u""_s},
+                   {u"2026/01/06"_s, u"120"_s, u""_s, u"ジュース"_s, u""_s},
+                   {u"2026/01/07"_s, u"300"_s, u""_s, u"【本・マンガ】"_s, u""_s},
+                   {u"2026/01/08"_s, u"80"_s, u""_s, u"【】ペン"_s, u""_s}});
+        const DescriptionHistory history(t.table());
+        // A 費目 alone leaves no description; an empty bracket is no 費目.
+        QCOMPARE(history.mostUsedFirst(), (QStringList{u"ジュース"_s, u"【】ペン"_s}));
+        QCOMPARE(history.count(u"ジュース"_s), 2);
+        QCOMPARE(history.usualEntry(u"ジュース"_s), std::optional(Usual{u"120"_s, false}));
+    }
+
+    void usualCategory_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("category");
+        const auto r = [](const QString &detail) {
+            return QStringList{u"2026/01/05"_s, u"120"_s, u""_s, detail, u""_s};
+        };
+        QTest::newRow("the only one")
+            << QList<QStringList>{r(u"【おやつ】ジュース"_s)} << u"ジュース"_s << u"おやつ"_s;
+        QTest::newRow("the latest")
+            << QList<QStringList>{r(u"【おやつ】ジュース"_s), r(u"【食べもの】ジュース"_s),
+                                  r(u"ほか"_s)}
+            << u"ジュース"_s << u"食べもの"_s;
+        QTest::newRow("the latest had none")
+            << QList<QStringList>{r(u"【おやつ】ジュース"_s), r(u"ジュース"_s)} << u"ジュース"_s
+            << QString();
+        QTest::newRow("not written")
+            << QList<QStringList>{r(u"【おやつ】ジュース"_s)} << u"パン"_s << QString();
+        QTest::newRow("another description's")
+            << QList<QStringList>{r(u"【おやつ】ジュース"_s)} << u"ジュ"_s << QString();
+    }
+    void usualCategory()
+    {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QString, description);
+        QFETCH(QString, category);
+        samples::SetUpTable t;
+        DescriptionHistory history(t.table());
+        t.setRows(rows);
+        QCOMPARE(history.usualCategory(description), category);
+    }
+
     void usualEntry_data()
     {
         QTest::addColumn<QString>("description");
