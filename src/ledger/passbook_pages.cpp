@@ -1,5 +1,10 @@
 #include "ledger/passbook_pages.h"
 
+#include "ledger/categories.h"
+#include "ledger/ledger_table.h"
+
+#include <QHash>
+
 #include <algorithm>
 
 namespace pokori {
@@ -11,6 +16,7 @@ public:
     explicit PageBuilder(int linesPerPage) : m_lines(std::max(linesPerPage, MinLinesPerPage)) {}
 
     int free() const { return m_lines - m_used; }
+    int lines() const { return m_lines; }
     bool pageEmpty() const { return m_used == 0; }
 
     void add(const PageLine &line)
@@ -63,8 +69,80 @@ private:
 
 } // namespace
 
+namespace {
+
+void addCategoryBlock(PageBuilder &pages, int month, const QList<CategoryTotal> &totals)
+{
+    PageLine heading;
+    heading.kind = PageLineKind::CategoryHeading;
+    heading.month = month;
+    const int block = 1 + int(totals.size());
+    // A block that fits a page is never split: one that does not fit here
+    // starts on the next page. A taller one starts here while its heading
+    // and a line still fit.
+    if (!pages.pageEmpty() && pages.free() < block && (block <= pages.lines() || pages.free() < 2))
+        pages.endPage();
+    pages.add(heading);
+    for (const CategoryTotal &total : totals) {
+        if (pages.free() < 1) {
+            pages.endPage();
+            pages.add(heading);
+        }
+        PageLine line;
+        line.kind = PageLineKind::CategoryTotal;
+        line.month = month;
+        line.category = total.category;
+        line.payments = total.payments;
+        line.deposits = total.deposits;
+        pages.add(line);
+    }
+}
+
+} // namespace
+
+QList<CategoryTotal> monthCategoryTotals(const LedgerTable &table, const MonthSum &month)
+{
+    QList<CategoryTotal> totals;
+    QHash<QString, qsizetype> index;
+    CategoryTotal unsorted;
+    bool anyUnsorted = false;
+    for (int row = month.firstRow; row <= month.lastRow && row < table.Rows(); ++row) {
+        const RowSums sums =
+            rowSums(table.TextMatrix(row, ColPayment), table.TextMatrix(row, ColDeposit));
+        const QStringView name = categoryOf(table.TextMatrix(row, ColDetail));
+        CategoryTotal *total = &unsorted;
+        if (name.isEmpty()) {
+            anyUnsorted = true;
+        } else {
+            const QString key = name.toString();
+            auto it = index.constFind(key);
+            if (it == index.cend()) {
+                it = index.insert(key, totals.size());
+                totals.append({key, {}, {}});
+            }
+            total = &totals[*it];
+        }
+        total->payments += sums.payments;
+        total->deposits += sums.deposits;
+    }
+    std::stable_sort(
+        totals.begin(), totals.end(), [](const CategoryTotal &a, const CategoryTotal &b) {
+            return (a.payments + a.deposits).toDouble() > (b.payments + b.deposits).toDouble();
+        });
+    if (anyUnsorted)
+        totals.append(unsorted);
+    return totals;
+}
+
 QList<PassbookPage> passbookPages(const QList<MonthSum> &months, const QList<qint32> &balances,
                                   int linesPerPage, const std::function<int(int row)> &entryLines)
+{
+    return passbookPages(months, balances, linesPerPage, entryLines, {});
+}
+
+QList<PassbookPage> passbookPages(const QList<MonthSum> &months, const QList<qint32> &balances,
+                                  int linesPerPage, const std::function<int(int row)> &entryLines,
+                                  const QList<QList<CategoryTotal>> &categoryTotals)
 {
     PageBuilder pages(linesPerPage);
     for (int m = 0; m < months.size(); ++m) {
@@ -113,6 +191,8 @@ QList<PassbookPage> passbookPages(const QList<MonthSum> &months, const QList<qin
         total.payments = month.payments;
         pages.add(total);
         pages.add(PageBuilder::carry(PageLineKind::MonthCarriedOut, m, month.carriedOut));
+        if (m < categoryTotals.size() && !categoryTotals[m].isEmpty())
+            addCategoryBlock(pages, m, categoryTotals[m]);
     }
     return pages.take();
 }

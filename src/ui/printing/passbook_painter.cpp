@@ -30,6 +30,8 @@ const QString MonthTotalText = QStringLiteral("月計");
 const QString MonthCarriedOutText = QStringLiteral("次月繰越");
 const QString PageCarriedOutText = QStringLiteral("次頁へ繰越");
 const QString PageBroughtInText = QStringLiteral("前頁より繰越");
+const QString CategoryHeadingText = QStringLiteral("費目別の集計");
+const QString UncategorisedText = QStringLiteral("未分類");
 const std::array<QString, 5> ColumnTitles{QStringLiteral("日付"), QStringLiteral("内訳"),
                                           QStringLiteral("支払金額"), QStringLiteral("入金金額"),
                                           QStringLiteral("差引残高")};
@@ -236,8 +238,15 @@ public:
         }
         if (progress && !progress(total, total))
             return false;
-        m_pages = passbookPages(m_source.months, m_source.sums.balances, m_linesPerPage,
-                                [this](int row) { return int(m_wrapped[row].size()); });
+        QList<QList<CategoryTotal>> categoryTotals;
+        if (m_source.categoryTotals) {
+            categoryTotals.reserve(m_source.months.size());
+            for (const MonthSum &m : m_source.months)
+                categoryTotals.append(monthCategoryTotals(table, m));
+        }
+        m_pages = passbookPages(
+            m_source.months, m_source.sums.balances, m_linesPerPage,
+            [this](int row) { return int(m_wrapped[row].size()); }, categoryTotals);
         return true;
     }
 
@@ -433,6 +442,27 @@ private:
                  line.kind == PageLineKind::PageCarriedOut ? PageCarriedOutText
                                                            : PageBroughtInText);
             text(p, m_figures, cell(PBalance, top), Qt::AlignRight, groupedAmount(line.balance));
+            return;
+        case PageLineKind::CategoryHeading:
+            // The block is set off from the month's lines as the column
+            // header is from the page.
+            p.fillRect(QRectF(0, top, m_tableRight, m_lineHeight), HeaderFill);
+            p.setPen(TextColour);
+            text(p, m_figures, cell(PDate, top), Qt::AlignLeft, monthLabel(month));
+            text(p, m_body, cell(PDetail, top), Qt::AlignLeft, CategoryHeadingText);
+            return;
+        case PageLineKind::CategoryTotal:
+            p.setPen(TextColour);
+            text(p, m_body, cell(PDetail, top), Qt::AlignLeft,
+                 QStringLiteral("　") +
+                     (line.category.isEmpty() ? UncategorisedText : printable(line.category)));
+            // A side the 費目 has nothing on stays blank, as an entry's does.
+            if (line.payments != DecimalSum())
+                text(p, m_figures, cell(PPayment, top), Qt::AlignRight,
+                     line.payments.groupedText());
+            if (line.deposits != DecimalSum())
+                text(p, m_figures, cell(PDeposit, top), Qt::AlignRight,
+                     line.deposits.groupedText());
             return;
         }
     }

@@ -23,6 +23,7 @@ struct PassbookSource {
     QString fileName;       // the ledger file's name, small in the header; empty without one
     QString rangeText;      // the printed range as the header names it
     DateStyle dateStyle = DateStyle::Gregorian;
+    bool categoryTotals = false; // each month's 費目 totals after its 次月繰越
 };
 
 // Told how far the work is (done of total); returns false to stop it.

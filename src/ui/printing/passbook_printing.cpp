@@ -215,6 +215,7 @@ std::optional<PassbookSource> passbookSource(const LedgerTable &table, const QSt
     source.title = options.title.isEmpty() ? defaultPageTitle(ledgerPath) : options.title;
     source.fileName = ledgerPath.isEmpty() ? QString() : QFileInfo(ledgerPath).fileName();
     source.dateStyle = options.dateStyle;
+    source.categoryTotals = options.categoryTotals;
     const QList<YearMonth> all = calendarMonths(sums->months);
     if (options.wholeLedger) {
         source.months = sums->months;

@@ -27,6 +27,7 @@ PrintOptions loadPrintOptions()
     options.from = range.from;
     options.to = range.to;
     options.dateStyle = settings.dateStyle();
+    options.categoryTotals = settings.printCategoryTotals();
     return options;
 }
 
@@ -35,6 +36,7 @@ void savePrintOptions(const PrintOptions &options)
     Settings &settings = Settings::instance();
     settings.setPrintRange({options.wholeLedger, options.from, options.to});
     settings.setDateStyle(options.dateStyle);
+    settings.setPrintCategoryTotals(options.categoryTotals);
 }
 
 QString defaultPageTitle(const QString &ledgerPath)

@@ -15,6 +15,8 @@ struct PrintOptions {
     YearMonth to;
     DateStyle dateStyle = DateStyle::Gregorian;
     QString title; // the page's title; empty stands for the ledger's default
+    // 費目別の集計を付ける: a block of each month's 費目 totals after its 次月繰越.
+    bool categoryTotals = false;
 };
 
 PrintOptions loadPrintOptions();

@@ -28,6 +28,7 @@ PrintOptionsDialog::PrintOptionsDialog(const QList<YearMonth> &months, const Pri
     (initial.dateStyle == DateStyle::JapaneseEra ? m_ui->japaneseEra : m_ui->gregorian)
         ->setChecked(true);
     relabelMonths();
+    m_ui->categoryTotals->setChecked(initial.categoryTotals);
 
     const qsizetype from = m_months.indexOf(initial.from);
     const qsizetype to = m_months.indexOf(initial.to);
@@ -90,6 +91,7 @@ PrintOptions PrintOptionsDialog::options() const
     options.dateStyle =
         m_ui->japaneseEra->isChecked() ? DateStyle::JapaneseEra : DateStyle::Gregorian;
     options.title = m_ui->pageTitle->text().trimmed();
+    options.categoryTotals = m_ui->categoryTotals->isChecked();
     return options;
 }
 

@@ -16,8 +16,8 @@ namespace pokori {
 
 class LedgerDocument;
 
-// Asked before printing: the page's title, which months, and dates in 西暦 or
-// 和暦.
+// Asked before printing: the page's title, which months, dates in 西暦 or
+// 和暦, and whether each month gets its 費目 totals.
 class PrintOptionsDialog : public QDialog {
     Q_OBJECT
 

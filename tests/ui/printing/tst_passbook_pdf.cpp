@@ -159,6 +159,8 @@ private Q_SLOTS:
     void chosenTitleHeadsThePage();
     void closingRulesAreRed();
     void monthOfHalf();
+    void categoryTotalsAfterEachMonth();
+    void noCategoryTotalsUnlessChosen();
     void japaneseEraDates();
     void pageCarry();
     void chosenMonthsOnly();
@@ -308,6 +310,52 @@ void TestPassbookPdf::monthOfHalf()
     const QStringList lines = pdfLines(pdf);
     QVERIFY2(findInOrder(lines, {u"2026/06/10 あめ 0.5 0"_s, u"月計 0.5 0"_s, u"次月繰越 0"_s}) > 0,
              qPrintable(lines.join(u'\n')));
+}
+
+// With 費目別の集計を付ける each month's 次月繰越 is followed by its 費目
+// totals, biggest first and 未分類 last; the entries keep their 内訳 as written.
+void TestPassbookPdf::categoryTotalsAfterEachMonth()
+{
+    LedgerTable table;
+    fill(table, {{u"2026/04/01", u"", u"5000", u"【おこづかい】4月分"},
+                 {u"2026/04/03", u"120", u"", u"【おやつ】ジュース"},
+                 {u"2026/04/04", u"80.5", u"", u"【おやつ】あめ"},
+                 {u"2026/04/10", u"1,200", u"", u"【プレゼント】誕生日"},
+                 {u"2026/04/11", u"60", u"", u"消しゴム"},
+                 {u"2026/05/01", u"", u"5000", u"【おこづかい】5月分"}});
+    PrintOptions o = options();
+    o.categoryTotals = true;
+    const auto source = passbookSource(table, QString(), o);
+    QVERIFY(source);
+    QVERIFY(source->categoryTotals);
+    const QString pdf = dir.filePath(u"categories.pdf"_s);
+    QCOMPARE(writePassbookPdf(pdf, *source), PaintOutcome::Done);
+    const QStringList lines = pdfLines(pdf);
+    QVERIFY2(findInOrder(lines, {u"2026/04/03 【おやつ】ジュース 120"_s, u"月計 1,460.5 5,000"_s,
+                                 u"次月繰越"_s, u"2026年4月 費目別の集計"_s, u"おこづかい 5,000"_s,
+                                 u"プレゼント 1,200"_s, u"おやつ 200.5"_s, u"未分類 60"_s,
+                                 u"2026年5月 前月より繰越"_s, u"次月繰越"_s,
+                                 u"2026年5月 費目別の集計"_s, u"おこづかい 5,000"_s}) > 0,
+             qPrintable(lines.join(u'\n')));
+    // A month's block names only what the month holds.
+    const qsizetype may = lines.indexOf(u"2026年5月 費目別の集計"_s);
+    QVERIFY(may > 0);
+    for (const QString &line : lines.mid(may + 1))
+        QVERIFY2(!line.contains(u"未分類"_s) && !line.contains(u"おやつ"_s), qPrintable(line));
+}
+
+void TestPassbookPdf::noCategoryTotalsUnlessChosen()
+{
+    LedgerTable table;
+    fill(table, {{u"2026/04/03", u"120", u"", u"【おやつ】ジュース"}});
+    const auto source = passbookSource(table, QString(), options());
+    QVERIFY(source);
+    QVERIFY(!source->categoryTotals);
+    const QString pdf = dir.filePath(u"no-categories.pdf"_s);
+    QCOMPARE(writePassbookPdf(pdf, *source), PaintOutcome::Done);
+    const QStringList lines = pdfLines(pdf);
+    QVERIFY(findInOrder(lines, {u"【おやつ】ジュース"_s, u"次月繰越"_s}) > 0);
+    QVERIFY2(!lines.join(u'\n').contains(u"費目別の集計"_s), qPrintable(lines.join(u'\n')));
 }
 
 void TestPassbookPdf::japaneseEraDates()

@@ -4,6 +4,7 @@
 #include "ui/printing/print_options_dialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void init() { savePrintOptions({}); }
     void choiceIsRemembered();
     void cancelRemembersNothing();
+    void categoryTotalsOffUntilChosen();
     void monthsFollowTheDateStyle();
     void rangeStaysInOrder();
     void rememberedMonthsNotInTheLedger();
@@ -74,6 +76,29 @@ void TestPrintOptionsDialog::cancelRemembersNothing()
     });
     QVERIFY(!runPrintOptionsDialog(nullptr, Months));
     QCOMPARE(Settings::instance().dateStyle(), DateStyle::Gregorian);
+}
+
+// 費目別の集計を付ける starts off, and once chosen the next dialog opens with it.
+void TestPrintOptionsDialog::categoryTotalsOffUntilChosen()
+{
+    QVERIFY(!loadPrintOptions().categoryTotals);
+    {
+        PrintOptionsDialog fresh(Months, loadPrintOptions());
+        auto *box = fresh.findChild<QCheckBox *>(u"categoryTotals"_s);
+        QVERIFY(box);
+        QVERIFY(!box->isChecked());
+        QCOMPARE(box->text(), u"費目別の集計を付ける(&C)"_s);
+    }
+    auto answer = answerNextModal([](QWidget *modal) {
+        modal->findChild<QCheckBox *>(u"categoryTotals"_s)->setChecked(true);
+        modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    const auto chosen = runPrintOptionsDialog(nullptr, Months);
+    QVERIFY(chosen);
+    QVERIFY(chosen->categoryTotals);
+    QVERIFY(Settings::instance().printCategoryTotals());
+    PrintOptionsDialog again(Months, loadPrintOptions());
+    QVERIFY(again.findChild<QCheckBox *>(u"categoryTotals"_s)->isChecked());
 }
 
 void TestPrintOptionsDialog::monthsFollowTheDateStyle()
