@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the CSV import as the import command runs it: the
 // guess, the read with the guessed settings, the posting into a new ledger.
 // Whatever was posted must survive our own export: export, import and export
-// again give the same bytes, in both of the export's encodings.
+// again give the same bytes, in both of the export's encodings, with and
+// without the 費目 column.
 #include "files/csv_import.h"
 #include "files/ledger_csv.h"
 #include "ledger/ledger_table.h"
@@ -47,15 +48,16 @@ QList<EntryValues> importedEntries(QByteArrayView bytes, const CsvImportSettings
 }
 
 // Our own export read back in: guessed as ours, every row an entry.
-void exportedReadsBack(const LedgerTable &table, CsvEncoding encoding)
+void exportedReadsBack(const LedgerTable &table, CsvEncoding encoding, bool categoryColumn)
 {
     QByteArray exported;
-    if (!encodeLedgerCsv(table, encoding, exported).ok())
+    if (!encodeLedgerCsv(table, encoding, exported, categoryColumn).ok())
         return; // a character this encoding cannot hold
     const CsvImportGuess guess = guessCsvImport(exported);
     check(guess.refusal == CsvRefusal::None);
     check(guess.settings.headerRecord == 0 && guess.settings.asWritten &&
-          guess.settings.columns.usable());
+          guess.settings.columns.usable() &&
+          (guess.settings.columns.category >= 0) == categoryColumn);
     bool refused = false;
     qsizetype skipped = 0;
     const QList<EntryValues> entries =
@@ -65,7 +67,7 @@ void exportedReadsBack(const LedgerTable &table, CsvEncoding encoding)
     setUpLedgerTable(again);
     check(postEntries(again, entries) == EditResult::Done);
     QByteArray exportedAgain;
-    check(encodeLedgerCsv(again, encoding, exportedAgain).ok());
+    check(encodeLedgerCsv(again, encoding, exportedAgain, categoryColumn).ok());
     check(exportedAgain == exported);
 }
 
@@ -94,7 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     check(table.Rows() - 1 == entries.size());
-    exportedReadsBack(table, CsvEncoding::Utf8WithBom);
-    exportedReadsBack(table, CsvEncoding::Cp932);
+    for (const bool categoryColumn : {false, true}) {
+        exportedReadsBack(table, CsvEncoding::Utf8WithBom, categoryColumn);
+        exportedReadsBack(table, CsvEncoding::Cp932, categoryColumn);
+    }
     return 0;
 }

@@ -33,7 +33,8 @@ void csvExportCommand(LedgerWindowPort &window)
     const std::optional<CsvExportChoice> choice = window.showCsvExportDialog(suggestedPath(window));
     if (!choice)
         return;
-    const WriteResult result = writeLedgerCsv(window.table(), choice->path, choice->encoding);
+    const WriteResult result =
+        writeLedgerCsv(window.table(), choice->path, choice->encoding, choice->categoryColumn);
     if (!result.ok()) {
         window.showMessage(
             msg::SaveFailed.arg(choice->path, mdlEdit::writeFailureReason(window.table(), result)),

@@ -49,6 +49,7 @@ using EntryCheck = std::function<std::optional<EntryRefusal>(const EntryValues &
 struct CsvExportChoice {
     QString path; // full path
     CsvEncoding encoding = CsvEncoding::Utf8WithBom;
+    bool categoryColumn = false; // a 費目 column, 内訳 without its 【費目】
 };
 
 } // namespace pokori

@@ -2,6 +2,7 @@
 
 #include "files/ledger_csv.h"
 #include "ledger/amount.h"
+#include "ledger/categories.h"
 #include "ledger/japanese_dates.h"
 
 #include <QHash>
@@ -25,7 +26,8 @@ enum class Role {
     SignedAmount,
     SpentAmount, // a signed amount whose plus is money going out (利用額)
     Description,
-    Balance
+    Balance,
+    Category
 };
 
 struct RoleNames {
@@ -36,7 +38,7 @@ struct RoleNames {
 
 // The names of columns as our export, banks, cards and money apps write them,
 // made plain (NFKC, lower case, no blanks, no (円)).
-const std::array<RoleNames, 7> KnownNames{{
+const std::array<RoleNames, 8> KnownNames{{
     {Role::Date,
      {u"日付", u"取引日", u"お取引日", u"年月日", u"取引年月日", u"利用日", u"ご利用日",
       u"利用年月日", u"ご利用年月日", u"計上日", u"勘定日", u"日時", u"利用日時", u"date"}},
@@ -61,6 +63,7 @@ const std::array<RoleNames, 7> KnownNames{{
       u"種別",       u"利用駅",   u"お店",       u"摘要内容", u"詳細2", u"明細",
       u"取引先",     u"説明",     u"項目",       u"メモ",     u"備考",  u"description",
       u"memo"}},
+    {Role::Category, {u"費目", u"カテゴリ", u"カテゴリー", u"大項目", u"category"}},
 }};
 
 // Names that hold a kind, a count or a number, never an amount, a date or a
@@ -76,10 +79,14 @@ constexpr std::array<std::pair<const char16_t *, const char16_t *>, 3> JoinedNam
     {u"種別", u"利用駅"},
 }};
 
-// Our own export's header, the columns in their order.
+// Our own export's header, the columns in their order, without and with
+// the 費目 column.
 const QStringList OurHeader{QStringLiteral("日付"), QStringLiteral("支払金額"),
                             QStringLiteral("入金金額"), QStringLiteral("内訳"),
                             QStringLiteral("差引残高")};
+const QStringList OurHeaderWithCategory{QStringLiteral("日付"),     QStringLiteral("支払金額"),
+                                        QStringLiteral("入金金額"), CsvCategoryHeader,
+                                        QStringLiteral("内訳"),     QStringLiteral("差引残高")};
 
 // How many records below the header the content checks look at.
 constexpr qsizetype ContentSample = 60;
@@ -428,6 +435,7 @@ CsvImportSettings guessCsvColumns(const QList<CsvRecord> &records, int headerRec
     }
     if (columns.description < 0)
         columns.description = best(Role::Description, textFits);
+    columns.category = best(Role::Category, textFits);
 
     // What the names leave open, from the content.
     if (columns.date < 0 || !columns.usable()) {
@@ -446,7 +454,7 @@ CsvImportSettings guessCsvColumns(const QList<CsvRecord> &records, int headerRec
     QStringList trimmed;
     for (const QString &cell : header.cells)
         trimmed.append(cell.trimmed());
-    s.asWritten = trimmed == OurHeader;
+    s.asWritten = trimmed == OurHeader || trimmed == OurHeaderWithCategory;
 
     // A money app's transfers between the user's own accounts (振替 = 1) and
     // the rows it leaves out of its own sums (計算対象 = 0) count twice.
@@ -501,6 +509,23 @@ std::optional<QString> csvAmountCell(QStringView cell)
 
 QString csvTextCell(QStringView cell) { return csvWithoutNeutralising(cell); }
 
+QString csvDetailWithCategory(QStringView category, const QString &description, bool asWritten)
+{
+    const QStringView name = category.trimmed();
+    if (name.isEmpty())
+        return description;
+    // A money app's own word for "none": no 費目. Our export writes a 費目
+    // named so only for an entry that has one.
+    if (!asWritten &&
+        (name == u"未分類" || name == u"-" || name == u"－" || name == u"ー" || name == u"―"))
+        return description;
+    if (isCategoryName(name))
+        return joinCategory(name, description);
+    // Not a name a 費目 can have (a blank inside, too long): kept as text
+    // before the description, as a second description column is joined.
+    return description.isEmpty() ? name.toString() : name.toString() + u'\u3000' + description;
+}
+
 namespace {
 
 QString withoutSign(const QString &amount)
@@ -530,6 +555,9 @@ void readEntry(const CsvRecord &record, const CsvImportSettings &settings, CsvRo
             entry.description.isEmpty() ? second : entry.description + u'\u3000' + second;
     if (settings.asWritten)
         entry.description = csvTextCell(cellAt(record, columns.description));
+    if (columns.category >= 0)
+        entry.description = csvDetailWithCategory(csvTextCell(cellAt(record, columns.category)),
+                                                  entry.description, settings.asWritten);
 
     // An amount cell: empty, a number, or not a number (then the row is left out).
     const auto amountIn = [&](int column, std::optional<QString> &amount) {
@@ -862,6 +890,7 @@ QString csvReadingText(const CsvImportSettings &settings)
     QJsonObject o;
     for (const auto &[name, field] : ColumnFields)
         o.insert(QLatin1StringView(name), settings.columns.*field);
+    o.insert(QLatin1StringView("category"), settings.columns.category);
     o.insert(QLatin1StringView("plusIsPayment"), settings.sign == CsvSign::PlusIsPayment);
     o.insert(QLatin1StringView("asWritten"), settings.asWritten);
     QJsonArray leaveOut;
@@ -895,6 +924,16 @@ std::optional<CsvImportSettings> csvReadingFromText(QStringView text, const CsvI
         if (!c)
             return std::nullopt;
         s.columns.*field = *c;
+    }
+    // A reading kept before the 費目 column existed has none.
+    if (const QJsonValue category = o.value(QLatin1StringView("category"));
+        category.isUndefined()) {
+        s.columns.category = -1;
+    } else {
+        const std::optional<int> c = column(category);
+        if (!c)
+            return std::nullopt;
+        s.columns.category = *c;
     }
     s.sign = o.value(QLatin1StringView("plusIsPayment")).toBool() ? CsvSign::PlusIsPayment
                                                                   : CsvSign::PlusIsDeposit;

@@ -27,6 +27,8 @@ struct CsvColumns {
     int description2 = -1;
     // The bank's running balance: read only for the opening balance.
     int balance = -1;
+    // The 費目 (カテゴリ, 大項目): put before the description as 【name】.
+    int category = -1;
 
     // A date and an amount, the amount in one of the two ways.
     bool usable() const
@@ -187,6 +189,14 @@ std::optional<QString> csvAmountCell(QStringView cell);
 // text that a spreadsheet would take for a formula (one beginning with =, +,
 // -, @, a tab or a CR, after any ' of its own); that one ' goes again.
 QString csvTextCell(QStringView cell);
+
+// The 内訳 an entry gets from a 費目 cell (カテゴリ, 大項目) and its
+// description: 【name】description for a name a 費目 can have
+// (isCategoryName); a name it cannot have is kept as text, before the
+// description with a full-width space, so nothing is lost. An empty cell
+// gives the description alone, and so do 未分類 and a lone dash (money apps'
+// "none") unless the file is our own export (asWritten).
+QString csvDetailWithCategory(QStringView category, const QString &description, bool asWritten);
 
 // The header's cells as one key, to know a layout again.
 QString csvHeaderKey(const QList<CsvRecord> &records, int headerRecord);

@@ -2,6 +2,7 @@
 
 #include "files/cp932.h"
 #include "ledger/amount.h"
+#include "ledger/categories.h"
 #include "ledger/ledger_table.h"
 
 namespace pokori {
@@ -120,44 +121,58 @@ QString csvAmountText(QStringView cell)
     return plain;
 }
 
-WriteResult encodeLedgerCsv(const LedgerTable &table, CsvEncoding encoding, QByteArray &out)
+WriteResult encodeLedgerCsv(const LedgerTable &table, CsvEncoding encoding, QByteArray &out,
+                            bool categoryColumn)
 {
     WriteResult result;
     out.clear();
     if (encoding == CsvEncoding::Utf8WithBom)
         out.append("\xEF\xBB\xBF");
     QString field;
+    // One field as written: c is the table's column it comes from.
+    const auto append = [&](QStringView text, int r, int c, bool first) {
+        // A number stands bare; every text, also a header, is made safe.
+        if (r > 0 && isAmountColumn(c) && IsNumericText(text))
+            field = csvAmountText(text);
+        else
+            field = csvNeutralised(text);
+        if (needsQuotes(field))
+            field = quoted(field);
+        if (!first)
+            out.append(',');
+        char32_t bad = 0;
+        if (appendEncoded(field, encoding, out, &bad))
+            return true;
+        out.clear();
+        result.status = WriteResult::Status::Unencodable;
+        result.row = r;
+        result.column = c;
+        result.character = bad;
+        return false;
+    };
     for (int r = 0; r < table.Rows(); ++r) {
         for (int c = 0; c < table.Cols(); ++c) {
             const QString &cell = table.TextMatrix(r, c);
-            // A number stands bare; every text, also a header, is made safe.
-            if (r > 0 && isAmountColumn(c) && IsNumericText(cell))
-                field = csvAmountText(cell);
-            else
-                field = csvNeutralised(cell);
-            if (needsQuotes(field))
-                field = quoted(field);
-            if (c > 0)
-                out.append(',');
-            char32_t bad = 0;
-            if (!appendEncoded(field, encoding, out, &bad)) {
-                out.clear();
-                result.status = WriteResult::Status::Unencodable;
-                result.row = r;
-                result.column = c;
-                result.character = bad;
-                return result;
+            if (categoryColumn && c == ColDetail) {
+                const CategorySplit split =
+                    r == 0 ? CategorySplit{CsvCategoryHeader, cell} : splitCategory(cell);
+                if (!append(split.category, r, c, false) || !append(split.description, r, c, false))
+                    return result;
+                continue;
             }
+            if (!append(cell, r, c, c == 0))
+                return result;
         }
         out.append("\r\n");
     }
     return result;
 }
 
-WriteResult writeLedgerCsv(const LedgerTable &table, const QString &path, CsvEncoding encoding)
+WriteResult writeLedgerCsv(const LedgerTable &table, const QString &path, CsvEncoding encoding,
+                           bool categoryColumn)
 {
     QByteArray bytes;
-    const WriteResult result = encodeLedgerCsv(table, encoding, bytes);
+    const WriteResult result = encodeLedgerCsv(table, encoding, bytes, categoryColumn);
     if (!result.ok())
         return result;
     return writeBytesAtomically(path, bytes);

@@ -40,11 +40,20 @@ enum class CsvEncoding {
 // Unencodable (with row, column and character) when a cell holds a character
 // the encoding cannot store, a lone surrogate in either encoding; out is then
 // empty.
-WriteResult encodeLedgerCsv(const LedgerTable &table, CsvEncoding encoding, QByteArray &out);
+//
+// With categoryColumn, a sixth column 費目 stands before 内訳: each entry's
+// 費目 (empty for 未分類) and its 内訳 without the leading 【費目】; the rest
+// is written as above. A failure's column is then still the table's.
+WriteResult encodeLedgerCsv(const LedgerTable &table, CsvEncoding encoding, QByteArray &out,
+                            bool categoryColumn = false);
 
 // Writes the table as CSV to path, replacing the file atomically like the
 // ledger file: on any failure the file at path is as it was before.
-WriteResult writeLedgerCsv(const LedgerTable &table, const QString &path, CsvEncoding encoding);
+WriteResult writeLedgerCsv(const LedgerTable &table, const QString &path, CsvEncoding encoding,
+                           bool categoryColumn = false);
+
+// The header of the 費目 column, as the export writes it.
+inline const QString CsvCategoryHeader = QStringLiteral("費目");
 
 // The plain number of an amount text that reads as a number, or the text
 // itself when it does not.

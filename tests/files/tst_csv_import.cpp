@@ -88,6 +88,13 @@ private Q_SLOTS:
     void amounts();
     void ourExportReadsBack_data();
     void ourExportReadsBack();
+    void ourExportWithCategoriesReadsBack_data();
+    void ourExportWithCategoriesReadsBack();
+    void categoryCell_data();
+    void categoryCell();
+    void categoryColumnFound_data();
+    void categoryColumnFound();
+    void readingKeptBeforeCategories();
     void refusals_data();
     void refusals();
     void fileBounds();
@@ -302,6 +309,144 @@ void TestCsvImport::ourExportReadsBack()
         QCOMPARE(r.entry->amountText, rows.at(i).at(income ? ColDeposit : ColPayment));
         QCOMPARE(r.entry->description, rows.at(i).at(ColDetail));
     }
+}
+
+void TestCsvImport::ourExportWithCategoriesReadsBack_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("UTF-8 with BOM") << static_cast<int>(CsvEncoding::Utf8WithBom);
+    QTest::newRow("CP932") << static_cast<int>(CsvEncoding::Cp932);
+}
+
+// Export with the 費目 column, import into a new ledger, export again: the
+// same bytes, and every 内訳 as it was, 【費目】 and all.
+void TestCsvImport::ourExportWithCategoriesReadsBack()
+{
+    QFETCH(int, encoding);
+    const QList<QStringList> rows{
+        {u"2004/04/01"_s, u""_s, u"1000"_s, u"【おこづかい】4月分"_s, u"1000"_s},
+        {u"2004/04/02"_s, u"120"_s, u""_s, u"【おやつ】ジュース, \"大\""_s, u"880"_s},
+        {u"2004/04/03"_s, u"30"_s, u""_s, u"消しゴム"_s, u"850"_s},
+        {u"2004/04/04"_s, u"0"_s, u""_s, u"【】から"_s, u"850"_s},
+        {u"2004/04/05"_s, u"5"_s, u""_s, u"【未分類】そのまま"_s, u"845"_s},
+        {u"2004/04/06"_s, u"5"_s, u""_s, u"【=x】=1+1"_s, u"840"_s},
+        {u"2004/04/07"_s, u"5"_s, u""_s, u"【a】"_s, u"835"_s},
+        {u"2004/04/08"_s, u"5"_s, u""_s, u"【a】【b】c"_s, u"830"_s},
+        {u"2004/04/09"_s, u"5"_s, u""_s, u" 【a】 前後の空白 "_s, u"825"_s},
+    };
+    LedgerTable table;
+    fill(table, rows);
+    QByteArray bytes;
+    QVERIFY(encodeLedgerCsv(table, static_cast<CsvEncoding>(encoding), bytes, true).ok());
+    const CsvImportGuess guess = guessCsvImport(bytes);
+    QCOMPARE(guess.refusal, CsvRefusal::None);
+    QVERIFY(guess.settings.asWritten);
+    QCOMPARE(
+        guess.settings.columns,
+        (CsvColumns{
+            .date = 0, .payment = 1, .deposit = 2, .description = 4, .balance = 5, .category = 3}));
+    const CsvImportRead read = readCsvImport(bytes, guess.settings);
+    QCOMPARE(read.rows.size(), rows.size());
+    QList<EntryValues> entries;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QVERIFY(read.rows.at(i).posted());
+        QCOMPARE(read.rows.at(i).entry->description, rows.at(i).at(ColDetail));
+        entries.append(*read.rows.at(i).entry);
+    }
+    LedgerTable again;
+    setUpLedgerTable(again);
+    QCOMPARE(postEntries(again, entries), EditResult::Done);
+    QByteArray bytesAgain;
+    QVERIFY(encodeLedgerCsv(again, static_cast<CsvEncoding>(encoding), bytesAgain, true).ok());
+    QCOMPARE(bytesAgain, bytes);
+}
+
+void TestCsvImport::categoryCell_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("asWritten");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("a name") << u"食費"_s << u"パン"_s << false << u"【食費】パン"_s;
+    QTest::newRow("blanks around go") << u" 食費　"_s << u"パン"_s << false << u"【食費】パン"_s;
+    QTest::newRow("empty: the description alone") << u""_s << u"パン"_s << false << u"パン"_s;
+    QTest::newRow("未分類 is none") << u"未分類"_s << u"パン"_s << false << u"パン"_s;
+    QTest::newRow("a dash is none") << u"-"_s << u"振替"_s << false << u"振替"_s;
+    QTest::newRow("our own 未分類 is a name") << u"未分類"_s << u"x"_s << true << u"【未分類】x"_s;
+    QTest::newRow("a name alone") << u"食費"_s << u""_s << false << u"【食費】"_s;
+    QTest::newRow("a blank inside: kept as text")
+        << u"食費 外食"_s << u"ランチ"_s << false << u"食費 外食　ランチ"_s;
+    QTest::newRow("too long: kept as text")
+        << u"とてもながいひもくのなま"_s << u"x"_s << false << u"とてもながいひもくのなま　x"_s;
+    QTest::newRow("ten characters: a name") << u"とてもながいひもくのな"_s.left(10) << u"x"_s
+                                            << false << u"【とてもながいひもくの】x"_s;
+    QTest::newRow("a bracket inside: kept as text")
+        << u"【食費】"_s << u"x"_s << false << u"【食費】　x"_s;
+    QTest::newRow("not a name and no description")
+        << u"食費 外食"_s << u""_s << false << u"食費 外食"_s;
+}
+
+void TestCsvImport::categoryCell()
+{
+    QFETCH(QString, category);
+    QFETCH(QString, description);
+    QFETCH(bool, asWritten);
+    QFETCH(QString, detail);
+    QCOMPARE(csvDetailWithCategory(category, description, asWritten), detail);
+}
+
+void TestCsvImport::categoryColumnFound_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<int>("category");
+
+    QTest::newRow("費目") << u"日付,費目,内容,金額"_s << 1;
+    QTest::newRow("カテゴリ") << u"日付,内容,カテゴリ,支出"_s << 2;
+    QTest::newRow("カテゴリー") << u"日付,内容,金額,カテゴリー"_s << 3;
+    QTest::newRow("大項目, not 中項目") << u"日付,内容,金額,中項目,大項目"_s << 4;
+    QTest::newRow("カテゴリの内訳 is no 費目") << u"日付,カテゴリの内訳,金額"_s << -1;
+    QTest::newRow("none") << u"日付,内容,金額"_s << -1;
+}
+
+void TestCsvImport::categoryColumnFound()
+{
+    QFETCH(QString, header);
+    QFETCH(int, category);
+    const QStringList names = header.split(u',');
+    QStringList row(names.size());
+    row[0] = u"2026/12/01"_s;
+    for (qsizetype c = 1; c < names.size(); ++c)
+        row[c] =
+            names.at(c).contains(u"金額"_s) || names.at(c) == u"支出"_s ? u"120"_s : u"おやつ"_s;
+    const QByteArray bytes = (header + u"\n"_s + row.join(u',') + u"\n"_s).toUtf8();
+    const CsvImportGuess guess = guessCsvImport(bytes);
+    QCOMPARE(guess.refusal, CsvRefusal::None);
+    QCOMPARE(guess.settings.columns.category, category);
+    const CsvImportRead read = readCsvImport(bytes, guess.settings);
+    QCOMPARE(read.rows.size(), 1);
+    QVERIFY(read.rows.first().posted());
+    QCOMPARE(read.rows.first().entry->description.startsWith(u"【おやつ】"_s), category >= 0);
+}
+
+// A reading kept by an earlier version names no 費目 column: it is read with none.
+void TestCsvImport::readingKeptBeforeCategories()
+{
+    CsvImportSettings base;
+    const QString kept = uR"({"date":0,"payment":1,"deposit":2,"signed":-1,"description":3,)"
+                         uR"("description2":-1,"balance":-1,"plusIsPayment":false,)"
+                         uR"("asWritten":false,"leaveOut":[]})"_s;
+    const auto reading = csvReadingFromText(kept, base);
+    QVERIFY(reading);
+    QCOMPARE(reading->columns.category, -1);
+    QCOMPARE(reading->columns.description, 3);
+    CsvImportSettings chosen = *reading;
+    chosen.columns.category = 4;
+    const auto again = csvReadingFromText(csvReadingText(chosen), base);
+    QVERIFY(again);
+    QCOMPARE(again->columns.category, 4);
+    QVERIFY(!csvReadingFromText(
+        QString(kept).replace(u"\"leaveOut\""_s, u"\"category\":\"x\",\"leaveOut\""_s), base));
 }
 
 void TestCsvImport::refusals_data()
@@ -564,15 +709,16 @@ void TestCsvImport::layouts_data()
                        u"4|2026/12/01|支払|178|入出　新宿 - 渋谷"_s,
                        u"5|2026/12/02|支払|450|物販"_s, u"6|2026/12/03|入金|3000|ﾁｬｰｼﾞ　渋谷"_s,
                        u"7|zero"_s};
-    QTest::newRow("マネーフォワード ME: newest first, 振替 and 計算対象 left out")
+    QTest::newRow("マネーフォワード ME: newest first, 振替 and 計算対象 left out, 大項目 as 費目")
         << moneyForwardHistory() << 1
-        << QStringList{u"6|2026/12/01|支払|3200|ｽｰﾊﾟｰ"_s, u"5|left out by value"_s,
-                       u"4|2026/12/10|入金|250000|給与"_s, u"3|left out by value"_s,
-                       u"2|2026/12/15|支払|540|ｾﾌﾞﾝｲﾚﾌﾞﾝ"_s};
-    QTest::newRow("Zaim: 収入 and 支出 over 支払元 and 入金先, a transfer of zeros")
+        << QStringList{u"6|2026/12/01|支払|3200|【食費】ｽｰﾊﾟｰ"_s, u"5|left out by value"_s,
+                       u"4|2026/12/10|入金|250000|【収入】給与"_s, u"3|left out by value"_s,
+                       u"2|2026/12/15|支払|540|【食費】ｾﾌﾞﾝｲﾚﾌﾞﾝ"_s};
+    QTest::newRow("Zaim: 収入 and 支出 over 支払元 and 入金先, a transfer of zeros, カテゴリ")
         << zaimHistory() << 1
-        << QStringList{u"2|2026/12/01|支払|320|パン"_s, u"3|2026/12/02|入金|250000|12月分"_s,
-                       u"4|zero"_s, u"5|2026/12/04|支払|398|洗剤"_s};
+        << QStringList{u"2|2026/12/01|支払|320|【食費】パン"_s,
+                       u"3|2026/12/02|入金|250000|【給与】12月分"_s, u"4|zero"_s,
+                       u"5|2026/12/04|支払|398|【日用雑貨】洗剤"_s};
     QTest::newRow("our own export: amounts as written, zero and minus too")
         << ourExport() << 1
         << QStringList{u"2|2026/12/01|入金|1000|お年玉"_s, u"3|2026/12/01|支払|0|ゼロ"_s,
@@ -668,8 +814,8 @@ void TestCsvImport::leaveOutAndJoin()
     settings.columns.description2 = 6;
     QCOMPARE(
         described(readCsvImport(moneyForwardHistory(), settings).rows),
-        (QStringList{u"6|left out by value"_s, u"5|2026/12/05|支払|1200|立替　立替金"_s,
-                     u"4|2026/12/10|入金|250000|給与　給与"_s,
+        (QStringList{u"6|left out by value"_s, u"5|2026/12/05|支払|1200|【立替金】立替　立替金"_s,
+                     u"4|2026/12/10|入金|250000|【収入】給与　給与"_s,
                      u"3|2026/12/10|支払|25000|ポコリカード　未分類"_s, u"2|left out by value"_s}));
 
     readAsGuessed(yuchoStatement(), &settings);

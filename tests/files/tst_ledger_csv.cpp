@@ -125,6 +125,9 @@ private Q_SLOTS:
     void amountText();
     void bytes_data();
     void bytes();
+    void categoryColumn_data();
+    void categoryColumn();
+    void categoryUnencodable();
     void pythonReadsEveryCell_data();
     void pythonReadsEveryCell();
     void unencodable_data();
@@ -200,6 +203,55 @@ void TestLedgerCsv::bytes()
     QByteArray out;
     QVERIFY(encodeLedgerCsv(t, encoding, out).ok());
     QCOMPARE(out, expected);
+}
+
+void TestLedgerCsv::categoryColumn_data()
+{
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QByteArray>("fields"); // 費目,内訳 as written
+
+    QTest::newRow("a 費目 goes to its column") << u"【おやつ】ジュース"_s << "おやつ,ジュース"_ba;
+    QTest::newRow("no 費目: an empty column") << u"ジュース"_s << ",ジュース"_ba;
+    QTest::newRow("a 費目 alone") << u"【おやつ】"_s << "おやつ,"_ba;
+    QTest::newRow("an empty bracket is text") << u"【】ジュース"_s << ",【】ジュース"_ba;
+    QTest::newRow("a name with a blank is text") << u"【お や つ】x"_s << ",【お や つ】x"_ba;
+    QTest::newRow("only the first bracket") << u"【a】【b】c"_s << "a,【b】c"_ba;
+    QTest::newRow("the description made safe") << u"【a】=1+1"_s << "a,'=1+1"_ba;
+    QTest::newRow("the name made safe") << u"【=a】x"_s << "'=a,x"_ba;
+    QTest::newRow("quoted where needed") << u"【a】b,c"_s << "a,\"b,c\""_ba;
+}
+
+// With the column asked for, 費目 stands before 内訳 and 内訳 loses its
+// 【費目】; without it the bytes are those of the plain export.
+void TestLedgerCsv::categoryColumn()
+{
+    QFETCH(QString, detail);
+    QFETCH(QByteArray, fields);
+    LedgerTable t;
+    fill(t, {{u"2004/04/01"_s, u"120"_s, QString(), detail, u"-120"_s}});
+    QByteArray out;
+    QVERIFY(encodeLedgerCsv(t, CsvEncoding::Utf8WithBom, out, true).ok());
+    QCOMPARE(out, "\xEF\xBB\xBF"_ba + u"日付,支払金額,入金金額,費目,内訳,差引残高\r\n"_s.toUtf8() +
+                      "2004/04/01,120,," + fields + ",-120\r\n");
+    QByteArray plain, asBefore;
+    QVERIFY(encodeLedgerCsv(t, CsvEncoding::Utf8WithBom, plain).ok());
+    QVERIFY(encodeLedgerCsv(t, CsvEncoding::Utf8WithBom, asBefore, false).ok());
+    QCOMPARE(asBefore, plain);
+    QVERIFY(!plain.contains(u"費目"_s.toUtf8()));
+}
+
+// A 費目 CP932 cannot hold is named as a cell of 内訳, the column it comes from.
+void TestLedgerCsv::categoryUnencodable()
+{
+    LedgerTable t;
+    fill(t, {{u"2004/04/01"_s, u"120"_s, QString(), u"【🍙】おにぎり"_s, u"-120"_s}});
+    QByteArray out;
+    const WriteResult r = encodeLedgerCsv(t, CsvEncoding::Cp932, out, true);
+    QCOMPARE(r.status, WriteResult::Status::Unencodable);
+    QCOMPARE(r.row, 1);
+    QCOMPARE(r.column, ColDetail);
+    QCOMPARE(r.character, U'🍙');
+    QVERIFY(out.isEmpty());
 }
 
 void TestLedgerCsv::pythonReadsEveryCell_data()

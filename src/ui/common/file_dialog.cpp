@@ -4,8 +4,10 @@
 #include "ui/common/file_dialog_setup.h"
 #include "ui/common/message_box.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 
 #include <deque>
 #include <utility>
@@ -18,6 +20,7 @@ struct QueuedAnswer {
     enum Kind { Choose, AcceptOffered, Cancel } kind = Cancel;
     QString path;
     QString nameFilter;
+    std::optional<bool> option;
 };
 
 std::deque<QueuedAnswer> &queuedAnswers()
@@ -54,6 +57,8 @@ FileDialogSeam::Shown lookOf(const FileDialogRequest &request)
     shown.fileMode = request.fileMode;
     shown.confirmsOverwrite = request.confirmOverwrite;
     shown.defaultSuffix = request.defaultSuffix;
+    shown.optionText = request.optionText;
+    shown.optionChecked = request.optionChecked;
     return shown;
 }
 
@@ -82,9 +87,10 @@ std::optional<FileDialogAnswer> answerFromQueue(const FileDialogRequest &request
             return answerFromQueue(request);
         }
     }
-    return FileDialogAnswer{QDir::cleanPath(path), queued.nameFilter.isEmpty()
-                                                       ? shown.selectedNameFilter
-                                                       : queued.nameFilter};
+    return FileDialogAnswer{
+        QDir::cleanPath(path),
+        queued.nameFilter.isEmpty() ? shown.selectedNameFilter : queued.nameFilter,
+        !request.optionText.isEmpty() && queued.option.value_or(request.optionChecked)};
 }
 
 // Qt's dialog with the request's check before it closes.
@@ -146,23 +152,37 @@ std::optional<FileDialogAnswer> runFileDialog(QWidget *parent, const FileDialogR
                qUtf8Printable(request.title.isEmpty() ? request.objectName : request.title));
     CheckedFileDialog dialog(parent, request.refusal);
     setUpFileDialog(dialog, request);
+    QCheckBox *option = nullptr;
+    // Qt's own dialog lays itself out in a grid: the check box goes under it,
+    // across its columns.
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout());
+        grid && !request.optionText.isEmpty()) {
+        option = new QCheckBox(request.optionText, &dialog);
+        option->setObjectName(request.optionObjectName);
+        option->setChecked(request.optionChecked);
+        grid->addWidget(option, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FileDialogAnswer{QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath(),
-                            dialog.selectedNameFilter()};
+                            dialog.selectedNameFilter(), option && option->isChecked()};
 }
 
-void FileDialogSeam::setNextAnswer(const QString &path, const QString &nameFilter)
+void FileDialogSeam::setNextAnswer(const QString &path, const QString &nameFilter,
+                                   std::optional<bool> option)
 {
-    queuedAnswers().push_back({QueuedAnswer::Choose, path, nameFilter});
+    queuedAnswers().push_back({QueuedAnswer::Choose, path, nameFilter, option});
 }
 
 void FileDialogSeam::setNextAcceptOffered()
 {
-    queuedAnswers().push_back({QueuedAnswer::AcceptOffered, {}, {}});
+    queuedAnswers().push_back({QueuedAnswer::AcceptOffered, {}, {}, {}});
 }
 
-void FileDialogSeam::setNextCancel() { queuedAnswers().push_back({QueuedAnswer::Cancel, {}, {}}); }
+void FileDialogSeam::setNextCancel()
+{
+    queuedAnswers().push_back({QueuedAnswer::Cancel, {}, {}, {}});
+}
 
 const QList<FileDialogSeam::Shown> &FileDialogSeam::shown() { return recordedDialogs(); }
 

@@ -30,11 +30,17 @@ struct FileDialogRequest {
     // is shown in a warning over the dialog, which stays open for another
     // choice, as for a name that does not exist.
     std::function<QString(const QString &path)> refusal;
+    // A check box under the file type for a choice that goes with the file
+    // (its text with an access key; empty: none), and whether it starts ticked.
+    QString optionText;
+    QString optionObjectName;
+    bool optionChecked = false;
 };
 
 struct FileDialogAnswer {
-    QString path;       // absolute
-    QString nameFilter; // the file type chosen
+    QString path;               // absolute
+    QString nameFilter;         // the file type chosen
+    bool optionChecked = false; // the request's check box, as it was left
 };
 
 // Every file dialog of the program: Qt's own (the same on every desktop),
@@ -65,10 +71,14 @@ public:
         QFileDialog::FileMode fileMode = QFileDialog::ExistingFile;
         bool confirmsOverwrite = false;
         QString defaultSuffix;
+        QString optionText; // the check box, empty for none
+        bool optionChecked = false;
     };
 
-    // Chooses `path`, with the file type `nameFilter` (empty: the one offered).
-    static void setNextAnswer(const QString &path, const QString &nameFilter = {});
+    // Chooses `path`, with the file type `nameFilter` (empty: the one offered)
+    // and the check box ticked or not (none: left as it was offered).
+    static void setNextAnswer(const QString &path, const QString &nameFilter = {},
+                              std::optional<bool> option = std::nullopt);
     // Accepts what the dialog offers, as Enter in its name box would.
     static void setNextAcceptOffered();
     static void setNextCancel();

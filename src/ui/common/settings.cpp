@@ -12,12 +12,14 @@ const QString Settings::RecentFilesKey = QStringLiteral("recentFiles");
 const QString Settings::RecentFileCountKey = QStringLiteral("recentFileCount");
 const QString Settings::OpenLastFileAtStartKey = QStringLiteral("openLastFileAtStart");
 const QString Settings::CsvEncodingKey = QStringLiteral("csvEncoding");
+const QString Settings::CsvCategoryColumnKey = QStringLiteral("csvExport/categoryColumn");
 const QString Settings::CsvFolderKey = QStringLiteral("csvFolder");
 const QString Settings::CsvImportFolderKey = QStringLiteral("csvImportFolder");
 const QString Settings::PdfFolderKey = QStringLiteral("print/pdfFolder");
 const QString Settings::PrintRangeKey = QStringLiteral("print/range");
 const QString Settings::PrintFromKey = QStringLiteral("print/from");
 const QString Settings::PrintToKey = QStringLiteral("print/to");
+const QString Settings::PrintCategoryTotalsKey = QStringLiteral("print/categoryTotals");
 const QString Settings::PageTitlesKey = QStringLiteral("print/titles");
 const QString Settings::MonthlyTotalsGeometryKey = QStringLiteral("monthlyTotals/geometry");
 const QString Settings::MonthlyTotalsSplitterKey = QStringLiteral("monthlyTotals/splitter");
@@ -165,6 +167,27 @@ CsvEncoding Settings::csvEncoding() const
 void Settings::setCsvEncoding(CsvEncoding encoding)
 {
     setValue(CsvEncodingKey, encoding == CsvEncoding::Cp932 ? Cp932Value : Utf8Value);
+}
+
+// Only a plain "true" turns these on: anything else is the default, off.
+bool Settings::csvCategoryColumn() const
+{
+    return value(CsvCategoryColumnKey).toString() == u"true";
+}
+
+void Settings::setCsvCategoryColumn(bool on)
+{
+    setValue(CsvCategoryColumnKey, on ? QVariant(true) : QVariant());
+}
+
+bool Settings::printCategoryTotals() const
+{
+    return value(PrintCategoryTotalsKey).toString() == u"true";
+}
+
+void Settings::setPrintCategoryTotals(bool on)
+{
+    setValue(PrintCategoryTotalsKey, on ? QVariant(true) : QVariant());
 }
 
 QString Settings::csvFolder() const { return value(CsvFolderKey).toString(); }

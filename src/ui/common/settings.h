@@ -43,12 +43,14 @@ public:
     static const QString RecentFileCountKey;
     static const QString OpenLastFileAtStartKey;
     static const QString CsvEncodingKey;
+    static const QString CsvCategoryColumnKey;
     static const QString CsvFolderKey;
     static const QString CsvImportFolderKey;
     static const QString PdfFolderKey;
     static const QString PrintRangeKey;
     static const QString PrintFromKey;
     static const QString PrintToKey;
+    static const QString PrintCategoryTotalsKey;
     static const QString PageTitlesKey;
     static const QString MonthlyTotalsGeometryKey;
     static const QString MonthlyTotalsSplitterKey;
@@ -85,6 +87,9 @@ public:
     // The encoding the CSV export offers first.
     CsvEncoding csvEncoding() const;
     void setCsvEncoding(CsvEncoding encoding);
+    // Whether the CSV export writes a 費目 column: off unless the user asks.
+    bool csvCategoryColumn() const;
+    void setCsvCategoryColumn(bool on);
     // Where the CSV export starts (also the import, until it has one of its
     // own); empty for none. Each export or import remembers its folder.
     QString csvFolder() const;
@@ -98,6 +103,9 @@ public:
 
     PrintRange printRange() const;
     void setPrintRange(const PrintRange &range);
+    // 費目別の集計を付ける: off unless the user asks.
+    bool printCategoryTotals() const;
+    void setPrintCategoryTotals(bool on);
 
     // The page titles chosen for ledger files, by each file's full path. Kept
     // as one map, since a path's "/" would make groups of a key.

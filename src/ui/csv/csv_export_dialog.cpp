@@ -12,6 +12,7 @@ namespace {
 const QString Title = QStringLiteral("CSVに書き出す");
 const QString Utf8Filter = QStringLiteral("CSV UTF-8 BOM付き（LibreOffice、Excel）(*.csv)");
 const QString Cp932Filter = QStringLiteral("CSV Shift_JIS（CP932）(*.csv)");
+const QString CategoryColumnText = QStringLiteral("費目の列を付ける(&K)");
 
 } // namespace
 
@@ -30,6 +31,9 @@ std::optional<CsvExportChoice> runCsvExportDialog(QWidget *parent, const QString
     // Beside the ledger, else where the last export went, else the home folder.
     request.startFile = suggestedPath;
     request.startFolder = settings.csvFolder();
+    request.optionText = CategoryColumnText;
+    request.optionObjectName = QStringLiteral("categoryColumn");
+    request.optionChecked = settings.csvCategoryColumn();
     const auto answer = runFileDialog(parent, request);
     if (!answer)
         return std::nullopt;
@@ -38,7 +42,9 @@ std::optional<CsvExportChoice> runCsvExportDialog(QWidget *parent, const QString
     choice.path = answer->path;
     choice.encoding =
         answer->nameFilter == Cp932Filter ? CsvEncoding::Cp932 : CsvEncoding::Utf8WithBom;
+    choice.categoryColumn = answer->optionChecked;
     settings.setCsvEncoding(choice.encoding);
+    settings.setCsvCategoryColumn(choice.categoryColumn);
     settings.setCsvFolder(QFileInfo(choice.path).absolutePath());
     return choice;
 }

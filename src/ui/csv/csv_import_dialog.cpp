@@ -179,9 +179,9 @@ CsvImportDialog::CsvImportDialog(const QString &path, const QByteArray &bytes,
         showSettings();
         showRows();
     });
-    for (QComboBox *box :
-         {m_ui->dateColumn, m_ui->paymentColumn, m_ui->depositColumn, m_ui->signedColumn,
-          m_ui->descriptionColumn, m_ui->description2Column, m_ui->balanceColumn})
+    for (QComboBox *box : {m_ui->dateColumn, m_ui->paymentColumn, m_ui->depositColumn,
+                           m_ui->signedColumn, m_ui->descriptionColumn, m_ui->description2Column,
+                           m_ui->balanceColumn, m_ui->categoryColumn})
         connect(box, &QComboBox::currentIndexChanged, this, [this, box] { columnChosen(box); });
     connect(m_ui->sign, &QComboBox::currentIndexChanged, this, [this] {
         m_settings.sign = static_cast<CsvSign>(m_ui->sign->currentData().toInt());
@@ -252,9 +252,10 @@ void CsvImportDialog::nameColumns()
     const QStringList names = header >= 0 && header < m_head.size() ? m_head.at(header).cells
                               : m_head.isEmpty()                    ? QStringList()
                                                                     : m_head.first().cells;
-    for (QComboBox *box : {m_ui->dateColumn, m_ui->paymentColumn, m_ui->depositColumn,
-                           m_ui->signedColumn, m_ui->descriptionColumn, m_ui->description2Column,
-                           m_ui->balanceColumn, m_ui->leaveOutColumn, m_ui->leaveOut2Column}) {
+    for (QComboBox *box :
+         {m_ui->dateColumn, m_ui->paymentColumn, m_ui->depositColumn, m_ui->signedColumn,
+          m_ui->descriptionColumn, m_ui->description2Column, m_ui->balanceColumn,
+          m_ui->categoryColumn, m_ui->leaveOutColumn, m_ui->leaveOut2Column}) {
         const QSignalBlocker quiet(box);
         box->clear();
         box->addItem(NoColumn, -1);
@@ -281,7 +282,7 @@ void CsvImportDialog::showSettings()
     chooseData(m_ui->separator, int(s.separator));
     nameColumns();
     chooseData(m_ui->headerLine, s.headerRecord);
-    const std::array<std::pair<QComboBox *, int>, 7> boxes{{
+    const std::array<std::pair<QComboBox *, int>, 8> boxes{{
         {m_ui->dateColumn, s.columns.date},
         {m_ui->paymentColumn, s.columns.payment},
         {m_ui->depositColumn, s.columns.deposit},
@@ -289,6 +290,7 @@ void CsvImportDialog::showSettings()
         {m_ui->descriptionColumn, s.columns.description},
         {m_ui->description2Column, s.columns.description2},
         {m_ui->balanceColumn, s.columns.balance},
+        {m_ui->categoryColumn, s.columns.category},
     }};
     for (const auto &[box, column] : boxes)
         chooseData(box, column);
@@ -322,6 +324,8 @@ void CsvImportDialog::columnChosen(QComboBox *box)
         c.description2 = column;
     else if (box == m_ui->balanceColumn)
         c.balance = column;
+    else if (box == m_ui->categoryColumn)
+        c.category = column;
     else if (box == m_ui->signedColumn)
         c.signedAmount = column;
     else if (box == m_ui->paymentColumn)
