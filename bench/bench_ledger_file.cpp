@@ -3,6 +3,7 @@
 #include "paired_timing.h"
 
 #include "files/cp932.h"
+#include "files/file_stamp.h"
 #include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
 
@@ -94,9 +95,16 @@ int main(int argc, char **argv)
         delete table;
         table = nullptr;
     };
-    // The floor under any reader while each cell is its own string: the raw
-    // decode of the bytes, and the table's strings allocated cell by cell.
+    // The floor under any reader while each cell is its own string and the
+    // file is stamped with the hash of its bytes: the file's bytes read and
+    // hashed, their raw decode, and the table's strings allocated cell by cell.
     const bench::Step floor{[&] {
+                                QFile file(path);
+                                if (!file.open(QIODevice::ReadOnly))
+                                    std::abort();
+                                const QByteArray read = file.readAll();
+                                if (read.size() != bytes.size() || contentHash(read) == 0)
+                                    std::abort();
                                 decode.run();
                                 LedgerTable::RowBatch rows = table->newRows(Rows);
                                 for (int k = 1; k <= Rows; ++k) {
@@ -117,7 +125,7 @@ int main(int argc, char **argv)
                                    std::abort();
                            },
                            freshTable, dropTable};
-    bench::reportTarget("Open: ReadLedgerRecords", "raw CP932 decode + allocating the cells",
+    bench::reportTarget("Open: ReadLedgerRecords", "read + hash + CP932 decode + the cells",
                         bench::interleave(read, floor), 1.3);
 
     bench::reportFigure("raw CP932 decode of the file", bench::interleave(decode, encode).opMs);

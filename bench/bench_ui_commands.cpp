@@ -1,9 +1,9 @@
 // The commands as the user gives them, through the real ledger window at the
-// limit: the first Add after Open against a later one, Delete of every row
-// against the table's own block delete, and Save against encoding and writing
-// the same bytes. The entry dialog and the questions are answered at once.
-#include "bench_ledgers.h"
+// limit of a realistic ledger (about 1,000 descriptions, repeated): the first Add after Open
+// against a later one, Delete of every row against the table's own block delete, and Save against
+// encoding and writing the same bytes. The entry dialog and the questions are answered at once.
 #include "paired_timing.h"
+#include "realistic_ledger.h"
 
 #include "commands/entry_commands.h"
 #include "commands/mdl_edit.h"
@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
     const QString path = home.filePath(u"full.m&m"_s);
     {
         LedgerTable table;
-        fillBenchTable(table, MaxDataRows - 1);
+        bench::fillRealisticTable(table, MaxDataRows - 1);
         if (!WriteLedgerRecords(table, path).ok())
             return 1;
     }
@@ -140,7 +140,7 @@ int main(int argc, char *argv[])
                                   [&] {
                                       bare = std::make_unique<LedgerTable>();
                                       setUpLedgerTable(*bare);
-                                      fillBenchTable(*bare, MaxDataRows);
+                                      bench::fillRealisticTable(*bare, MaxDataRows);
                                   },
                                   [&] { bare.reset(); }};
     bench::reportTarget("Delete of every row, window", "the table's block delete of every row",

@@ -1,12 +1,15 @@
 // first_map PROGRAM [ARGS...]
 //
 // Starts PROGRAM and prints, in milliseconds, the time from the fork until the
-// X server maps its first top-level window (the MapNotify on the root window),
-// then ends it. Run without a window manager: the program's windows are then
-// children of the root window, and the server's own event says when one is
-// shown, with no polling and no tool in between.
+// X server maps its first top-level window (the MapNotify on the root window)
+// and, after it on the same line, the processor time its threads had used by
+// then (which a busy machine disturbs far less than the wall time), then ends it. Run without a
+// window manager: the program's windows are then children of the root window, and the server's own
+// event says when one is shown, with no polling and no tool in between.
 
 #include <xcb/xcb.h>
+
+#include <dirent.h>
 
 #include <csignal>
 #include <cstdio>
@@ -34,6 +37,32 @@ unsigned windowPid(xcb_connection_t *c, xcb_window_t w, xcb_atom_t pidAtom)
         pid = *static_cast<unsigned *>(xcb_get_property_value(reply));
     std::free(reply);
     return pid;
+}
+
+// The processor time, in milliseconds, that the threads of pid have run
+// (the first field of each thread's schedstat, in nanoseconds); -1 if unknown.
+double cpuMs(pid_t pid)
+{
+    char folder[64];
+    std::snprintf(folder, sizeof folder, "/proc/%d/task", int(pid));
+    DIR *tasks = opendir(folder);
+    if (!tasks)
+        return -1;
+    double ns = 0;
+    while (const dirent *task = readdir(tasks)) {
+        if (task->d_name[0] == '.')
+            continue;
+        char path[384];
+        std::snprintf(path, sizeof path, "%s/%s/schedstat", folder, task->d_name);
+        if (FILE *f = std::fopen(path, "r")) {
+            unsigned long long run = 0;
+            if (std::fscanf(f, "%llu", &run) == 1)
+                ns += double(run);
+            std::fclose(f);
+        }
+    }
+    closedir(tasks);
+    return ns / 1e6;
 }
 
 } // namespace
@@ -68,14 +97,17 @@ int main(int argc, char *argv[])
         return 2;
 
     double mapped = -1;
+    double cpu = -1;
     while (xcb_generic_event_t *event = xcb_wait_for_event(c)) {
         const bool isMap = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
         if (isMap) {
             const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
             // Input-only helper windows carry no pid; the program's own do.
             if (!map->override_redirect &&
-                windowPid(c, map->window, pidAtom) == static_cast<unsigned>(child))
+                windowPid(c, map->window, pidAtom) == static_cast<unsigned>(child)) {
                 mapped = nowMs();
+                cpu = cpuMs(child);
+            }
         }
         std::free(event);
         if (mapped >= 0)
@@ -87,6 +119,6 @@ int main(int argc, char *argv[])
     xcb_disconnect(c);
     if (mapped < 0)
         return 1;
-    std::printf("%.3f\n", mapped - start);
+    std::printf("%.3f %.3f\n", mapped - start, cpu);
     return 0;
 }
