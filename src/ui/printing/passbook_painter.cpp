@@ -256,6 +256,7 @@ public:
     {
         paintHeader(p, index);
         paintColumnHeader(p);
+        const qreal bottom = m_bodyTop + m_linesPerPage * m_lineHeight;
         qreal y = m_bodyTop;
         for (const PageLine &line : m_pages[index].lines) {
             paintLine(p, line, y);
@@ -263,10 +264,9 @@ public:
             p.setPen(QPen(RuleColour, ruleWidth()));
             p.drawLine(QLineF(0, y, m_tableRight, y));
             if (line.kind == PageLineKind::MonthCarriedOut)
-                paintClosingRule(p, y);
+                paintClosingRule(p, y, y > bottom - m_lineHeight / 2);
         }
         // The rest of the page ruled as empty lines, like a printed cash book.
-        const qreal bottom = m_bodyTop + m_linesPerPage * m_lineHeight;
         p.setPen(QPen(RuleColour, ruleWidth()));
         for (qreal ruled = y + m_lineHeight; ruled <= bottom + 0.5; ruled += m_lineHeight)
             p.drawLine(QLineF(0, ruled, m_tableRight, ruled));
@@ -279,11 +279,14 @@ private:
 
     // The month is closed: a red double rule under its last line, across the
     // date and the figures; the description column stays open, as a cash book
-    // draws it.
-    void paintClosingRule(QPainter &p, qreal y) const
+    // draws it. On the page's last line the frame's bottom edge stands where
+    // the lower rule would: both rules go up within the line, clear of it.
+    void paintClosingRule(QPainter &p, qreal y, bool onTheFrame) const
     {
+        const qreal apart = 0.7 * m_mm;
+        const qreal lower = onTheFrame ? y - apart : y;
         p.setPen(QPen(CarryRed, redRuleWidth(), Qt::SolidLine, Qt::FlatCap));
-        for (const qreal at : {y - 0.7 * m_mm, y}) {
+        for (const qreal at : {lower - apart, lower}) {
             p.drawLine(QLineF(0, at, m_columnLeft[PDetail], at));
             p.drawLine(QLineF(m_columnLeft[PPayment], at, m_tableRight, at));
         }

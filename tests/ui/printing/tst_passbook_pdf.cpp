@@ -1,4 +1,5 @@
 #include "ledger/ledger_table.h"
+#include "ledger/passbook_pages.h"
 #include "ledger/posting.h"
 #include "ui/printing/passbook_painter.h"
 #include "ui/printing/passbook_printing.h"
@@ -14,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace pokori;
 using namespace Qt::StringLiterals;
@@ -158,6 +161,7 @@ private Q_SLOTS:
     void fontsEmbeddedAndTitle();
     void chosenTitleHeadsThePage();
     void closingRulesAreRed();
+    void closingRulesClearOfThePageFrame();
     void monthOfHalf();
     void categoryTotalsAfterEachMonth();
     void noCategoryTotalsUnlessChosen();
@@ -295,6 +299,76 @@ void TestPassbookPdf::closingRulesAreRed()
     QCOMPARE(redRules(page, scale, payment.left(), balance.right(), entry.bottom(),
                       entry.bottom() + 1.2 * h),
              0);
+}
+
+// A month that closes on the page's last line keeps both red rules under
+// 次月繰越, each apart from the other and from the frame's bottom edge.
+void TestPassbookPdf::closingRulesClearOfThePageFrame()
+{
+    const auto april = [](int entries) {
+        auto table = std::make_unique<LedgerTable>();
+        for (int i = 0; i < entries; ++i) {
+            const int at = table->Rows();
+            table->AddItem(u"2026/04/%1"_s.arg(1 + i % 28, 2, 10, QLatin1Char('0')), at);
+            table->SetTextMatrix(at, ColDeposit, u"10"_s);
+            table->SetTextMatrix(at, ColDetail, u"お手伝い"_s);
+        }
+        return table;
+    };
+    // How many lines a page holds: a long month's first page is 前月より繰越,
+    // its entries and 次頁へ繰越.
+    int linesPerPage = 0;
+    {
+        const auto table = april(200);
+        const auto source = passbookSource(*table, QString(), options());
+        QVERIFY(source);
+        const QString pdf = dir.filePath(u"long-month.pdf"_s);
+        QCOMPARE(writePassbookPdf(pdf, *source), PaintOutcome::Done);
+        const QString firstPage = run(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, u"-f"_s,
+                                                       u"1"_s, u"-l"_s, u"1"_s, pdf, u"-"_s});
+        linesPerPage = int(firstPage.count(u"お手伝い"_s)) + 2;
+        QVERIFY2(linesPerPage > MinLinesPerPage, qPrintable(firstPage));
+    }
+    // 前月より繰越, the entries, 月計 and 次月繰越 fill the page exactly.
+    const auto table = april(linesPerPage - 3);
+    const auto source = passbookSource(*table, QString(), options());
+    QVERIFY(source);
+    const QString pdf = dir.filePath(u"full-page.pdf"_s);
+    QCOMPARE(writePassbookPdf(pdf, *source), PaintOutcome::Done);
+    const QStringList lines = pdfLines(pdf);
+    QVERIFY2(!lines.join(u'\n').contains(u"次頁へ繰越"_s), qPrintable(lines.join(u'\n')));
+    const QList<Word> words = pdfWords(pdf);
+    const QRectF carried = firstWord(words, u"次月繰越"_s);
+    const QRectF date = firstWord(words, u"日付"_s);
+    const QRectF balance = firstWord(words, u"差引残高"_s);
+    for (const QRectF &box : {carried, date, balance})
+        QVERIFY2(!box.isNull(), "a word is missing from the page");
+    constexpr int Dpi = 200;
+    const qreal scale = Dpi / 72.0;
+    const QImage page = pdfPage(pdf, Dpi);
+    QVERIFY(!page.isNull());
+    const qreal below = carried.bottom() + 1.2 * carried.height();
+    QCOMPARE(redRules(page, scale, date.left(), date.right(), carried.bottom(), below), 2);
+    QCOMPARE(redRules(page, scale, balance.left(), balance.right(), carried.bottom(), below), 2);
+    // The frame's edge below them, with white between: the last red row of
+    // pixels, then a light one, then the frame's green.
+    const int x = int((date.left() + date.right()) / 2 * scale);
+    int lastRed = -1;
+    int frame = -1;
+    for (int y = int(carried.bottom() * scale); y <= int(below * scale) && y < page.height(); ++y) {
+        const QRgb pixel = page.pixel(x, y);
+        if (isRed(pixel))
+            lastRed = y;
+        else if (lastRed >= 0 && qGreen(pixel) > qRed(pixel) + 30 && qGreen(pixel) < 160) {
+            frame = y;
+            break;
+        }
+    }
+    QVERIFY2(lastRed >= 0 && frame > lastRed + 1, qPrintable(u"%1 %2"_s.arg(lastRed).arg(frame)));
+    bool light = false;
+    for (int y = lastRed + 1; y < frame; ++y)
+        light = light || qGray(page.pixel(x, y)) > 200;
+    QVERIFY(light);
 }
 
 // 月計 is the sum of the amounts as written: a month of one payment of 0.5
