@@ -1,12 +1,15 @@
 #include "ui/common/window_placement.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace pokori {
 
@@ -27,6 +30,51 @@ QMargins frameMargins(const QWidget *window)
             return other->frameMargins();
     return {};
 }
+
+// The window moved, and made smaller where it must, so that its frame lies
+// wholly on its screen's available area.
+void keepOnScreenNow(QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins margins = frameMargins(window);
+    // A minimum set here outweighs the one the layout would set.
+    const QSize room = area.size().shrunkBy(margins);
+    if (window->minimumWidth() > room.width() || window->minimumHeight() > room.height())
+        window->setMinimumSize(window->minimumSize().boundedTo(room));
+    // pos() is the frame's top-left corner; the size is the client area's.
+    const QRect frame(window->pos(), window->size().grownBy(margins));
+    const QRect kept = keptWithin(frame, area);
+    if (kept.size() != frame.size())
+        window->resize(kept.size().shrunkBy(margins));
+    if (kept.topLeft() != frame.topLeft())
+        window->move(kept.topLeft());
+}
+
+// Runs a step once, when a window is first shown on the screen, and goes.
+class WhenFirstExposed : public QObject {
+public:
+    WhenFirstExposed(QWindow *window, std::function<void()> step)
+        : QObject(window), m_window(window), m_step(std::move(step))
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed()) {
+            m_window->removeEventFilter(this);
+            deleteLater();
+            m_step();
+        }
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+    std::function<void()> m_step;
+};
 
 } // namespace
 
@@ -87,6 +135,20 @@ QRect keptWithin(const QRect &frame, const QRect &area)
     kept.moveLeft(std::clamp(kept.left(), area.left(), area.right() - kept.width() + 1));
     kept.moveTop(std::clamp(kept.top(), area.top(), area.bottom() - kept.height() + 1));
     return kept;
+}
+
+void keepOnScreen(QWidget *window)
+{
+    if (placementLeftToCompositor())
+        return;
+    keepOnScreenNow(window);
+    // Once the window manager has framed and placed it (it may push a window
+    // below a panel), again with the frame it then has.
+    QWindow *handle = window->windowHandle();
+    if (!handle || handle->isExposed())
+        return;
+    auto *watcher = new WhenFirstExposed(handle, [window] { keepOnScreenNow(window); });
+    handle->installEventFilter(watcher);
 }
 
 std::optional<QRect> freePlaceBeside(const QRect &owner, QSize frame, const QRect &area,

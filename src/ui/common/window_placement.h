@@ -58,4 +58,11 @@ QRect placedOverCorner(const QRect &owner, QSize frame, const QRect &area,
 // within `area`: a remembered place on a screen that has since become smaller.
 QRect keptWithin(const QRect &frame, const QRect &area);
 
+// Moves a shown top-level window, and makes it smaller where it must, so that
+// its frame lies wholly on its screen's available area: at a large scale a
+// window's layout may ask for more than the screen has, and then gets less.
+// Done at once and again when the window manager has first framed and
+// placed the window.
+void keepOnScreen(QWidget *window);
+
 } // namespace pokori

@@ -113,6 +113,7 @@ void MonthlyTotalsWindow::showWindow(const QList<QRect> &taken)
     placeOnScreen(!m_placed, taken);
     show();
     placeOnScreen(!m_placed, taken);
+    keepOnScreen(this); // also where its layout asks for more than the screen has
     m_placed = true;
     raise();
     if (!placementLeftToCompositor())
