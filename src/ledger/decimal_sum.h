@@ -21,6 +21,14 @@ public:
     DecimalSum() = default;
     // The value of a text that passes IsNumericText; nothing for any other.
     static std::optional<DecimalSum> fromAmountText(QStringView text);
+    // A whole number of units, no decimal places: what fromAmountText gives
+    // for "1,000".
+    static DecimalSum fromWhole(qint64 units)
+    {
+        DecimalSum sum;
+        sum.m_units = units;
+        return sum;
+    }
 
     DecimalSum &operator+=(const DecimalSum &other);
     DecimalSum &operator-=(const DecimalSum &other);

@@ -33,9 +33,43 @@ std::optional<YearMonth> yearMonthOf(QStringView dateText)
     return YearMonth{year, month};
 }
 
+namespace {
+
+// The usual amount, digits with or without thousands separators ("350",
+// "1,000"), read in one scan; anything else goes the long way. Every month
+// view reads every row's amounts when it opens.
+std::optional<DecimalSum> plainWhole(QStringView text)
+{
+    if (text.isEmpty() || !isDigit(text.front()))
+        return std::nullopt;
+    qint64 whole = 0;
+    int digits = 0;
+    for (QChar c : text) {
+        if (isDigit(c)) {
+            whole = whole * 10 + (c.unicode() - u'0');
+            if (++digits > 15)
+                return std::nullopt;
+        } else if (c != u',') {
+            return std::nullopt;
+        }
+    }
+    return DecimalSum::fromWhole(whole);
+}
+
+} // namespace
+
 RowSums rowSums(const QString &payment, const QString &deposit)
 {
     RowSums sums;
+    if (const auto amount = plainWhole(deposit)) {
+        sums.deposits = *amount;
+        return sums;
+    }
+    if (deposit.isEmpty())
+        if (const auto amount = plainWhole(payment)) {
+            sums.payments = *amount;
+            return sums;
+        }
     if (const auto amount = DecimalSum::fromAmountText(deposit))
         sums.deposits = *amount;
     else
