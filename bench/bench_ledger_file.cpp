@@ -97,7 +97,9 @@ int main(int argc, char **argv)
     };
     // The floor under any reader while each cell is its own string and the
     // file is stamped with the hash of its bytes: the file's bytes read and
-    // hashed, their raw decode, and the table's strings allocated cell by cell.
+    // hashed, their raw decode, and each cell's characters copied into a
+    // string of its own (what a reader must leave in the table); only the
+    // reading of the fields themselves is left out.
     const bench::Step floor{[&] {
                                 QFile file(path);
                                 if (!file.open(QIODevice::ReadOnly))
@@ -105,15 +107,19 @@ int main(int argc, char **argv)
                                 const QByteArray read = file.readAll();
                                 if (read.size() != bytes.size() || contentHash(read) == 0)
                                     std::abort();
-                                decode.run();
+                                bool invalid = false;
+                                const QString decoded = cp932::decode(read, &invalid);
+                                if (decoded.size() != text.size() || invalid)
+                                    std::abort();
+                                const QChar *from = decoded.constData();
                                 LedgerTable::RowBatch rows = table->newRows(Rows);
                                 for (int k = 1; k <= Rows; ++k) {
                                     auto &cells = rows.append();
                                     for (int c = 0; c < LedgerTable::ColumnCount; ++c) {
                                         const qsizetype n = ledger.TextMatrix(k, c).size();
                                         if (n > 0)
-                                            cells[static_cast<std::size_t>(c)] =
-                                                QString(n, Qt::Uninitialized);
+                                            cells[static_cast<std::size_t>(c)] = QString(from, n);
+                                        from += n + 3; // and the quotes, the comma
                                     }
                                 }
                                 table->appendRows(std::move(rows));
@@ -125,7 +131,7 @@ int main(int argc, char **argv)
                                    std::abort();
                            },
                            freshTable, dropTable};
-    bench::reportTarget("Open: ReadLedgerRecords", "read + hash + CP932 decode + the cells",
+    bench::reportTarget("Open: ReadLedgerRecords", "read + hash + decode + each cell copied",
                         bench::interleave(read, floor), 1.3);
 
     bench::reportFigure("raw CP932 decode of the file", bench::interleave(decode, encode).opMs);

@@ -60,6 +60,9 @@ std::unique_ptr<AnsweredWindow> openedWindow(const QString &path)
     auto window = std::make_unique<AnsweredWindow>();
     window->showCentred();
     mdlEdit::openFileCommand(*window, path);
+    // The window painted with the rows, and what the program does while the
+    // user looks at them, before the first command.
+    paint();
     paint();
     if (window->table().Rows() != MaxDataRows) {
         std::fprintf(stderr, "the ledger did not open\n");

@@ -22,20 +22,15 @@ bool isBlank(const QString &text) { return QStringView(text).trimmed().isEmpty()
 DescriptionHistory::DescriptionHistory(const LedgerTable &table, QObject *parent)
     : QObject(parent), m_table(table)
 {
-    m_rowUses.reserve(table.Rows() - 1);
-    for (int r = 1; r < table.Rows(); ++r) {
-        m_rowUses.append(useOf(r));
-        add(m_rowUses.constLast());
-    }
+    // Gathered when first asked for (or by prepare(), while the user looks
+    // at the rows), then followed row by row. A change of many rows at once
+    // (an Open, a Delete of every row, its undo) drops what was gathered
+    // rather than following it row by row: gathering afresh costs no more.
     connect(&table, &LedgerTable::rowsInserted, this, [this](int first, int last) {
-        if (last > first)
-            m_uses.reserve(m_uses.size() + (last - first + 1));
-        if (first - 1 == m_rowUses.size()) { // rows added at the end, as a read adds them
-            m_rowUses.reserve(last);
-            for (int r = first; r <= last; ++r) {
-                m_rowUses.append(useOf(r));
-                add(m_rowUses.constLast());
-            }
+        if (!m_gathered)
+            return;
+        if (last - first + 1 >= ManyRows) {
+            forget();
             return;
         }
         QList<RowUse> uses;
@@ -48,6 +43,12 @@ DescriptionHistory::DescriptionHistory(const LedgerTable &table, QObject *parent
         std::move(uses.begin(), uses.end(), m_rowUses.begin() + (first - 1));
     });
     connect(&table, &LedgerTable::rowsRemoved, this, [this](int first, int last) {
+        if (!m_gathered)
+            return;
+        if (last - first + 1 >= ManyRows || m_table.Rows() == 1) {
+            forget();
+            return;
+        }
         for (int r = first; r <= last; ++r)
             take(m_rowUses.at(r - 1));
         m_rowUses.remove(first - 1, last - first + 1);
@@ -55,14 +56,40 @@ DescriptionHistory::DescriptionHistory(const LedgerTable &table, QObject *parent
     connect(&table, &LedgerTable::cellsChanged, this,
             [this](int top, int left, int bottom, int right) {
                 // The balance pass touches nothing this keeps.
-                if (left > ColDetail && right > ColDetail)
+                if (!m_gathered || (left > ColDetail && right > ColDetail))
                     return;
+                if (bottom - std::max(top, 1) + 1 >= ManyRows) {
+                    forget();
+                    return;
+                }
                 for (int r = std::max(top, 1); r <= bottom; ++r) {
                     take(m_rowUses.at(r - 1));
                     m_rowUses[r - 1] = useOf(r);
                     add(m_rowUses.at(r - 1));
                 }
             });
+}
+
+void DescriptionHistory::prepare() const
+{
+    if (m_gathered)
+        return;
+    m_rowUses.reserve(m_table.Rows() - 1);
+    m_uses.reserve(std::min<qsizetype>(m_table.Rows() - 1, 4096));
+    for (int r = 1; r < m_table.Rows(); ++r) {
+        m_rowUses.append(useOf(r));
+        add(m_rowUses.constLast());
+    }
+    m_gathered = true;
+}
+
+void DescriptionHistory::forget()
+{
+    m_rowUses = QList<RowUse>();
+    m_uses = QHash<QString, Uses>();
+    m_sorted = QStringList();
+    m_sortedKnown = false;
+    m_gathered = false;
 }
 
 DescriptionHistory::RowUse DescriptionHistory::useOf(int row) const
@@ -76,7 +103,7 @@ DescriptionHistory::RowUse DescriptionHistory::useOf(int row) const
             income ? deposit : m_table.TextMatrix(row, ColPayment), income};
 }
 
-void DescriptionHistory::add(const RowUse &use)
+void DescriptionHistory::add(const RowUse &use) const
 {
     if (isBlank(use.description))
         return;
@@ -95,7 +122,7 @@ void DescriptionHistory::add(const RowUse &use)
     m_sortedKnown = false;
 }
 
-void DescriptionHistory::take(const RowUse &use)
+void DescriptionHistory::take(const RowUse &use) const
 {
     if (isBlank(use.description))
         return;
@@ -120,6 +147,7 @@ void DescriptionHistory::take(const RowUse &use)
 
 QStringList DescriptionHistory::mostUsedFirst() const
 {
+    prepare();
     if (m_sortedKnown)
         return m_sorted;
     QList<std::pair<int, QString>> order;
@@ -140,6 +168,7 @@ QStringList DescriptionHistory::mostUsedFirst() const
 std::optional<DescriptionHistory::UsualEntry>
 DescriptionHistory::usualEntry(const QString &description) const
 {
+    prepare();
     const auto it = m_uses.constFind(description);
     if (it == m_uses.cend() || it->rows < 2 || !it->usages.isEmpty())
         return std::nullopt;
@@ -148,12 +177,14 @@ DescriptionHistory::usualEntry(const QString &description) const
 
 int DescriptionHistory::count(const QString &description) const
 {
+    prepare();
     const auto it = m_uses.constFind(description);
     return it == m_uses.cend() ? 0 : it->rows;
 }
 
 QString DescriptionHistory::usualCategory(const QString &description) const
 {
+    prepare();
     if (isBlank(description) || !m_uses.contains(description))
         return {};
     // The ledger runs in date order: the last row with it is the latest.

@@ -42,6 +42,11 @@ public:
     // How many data rows have this description.
     int count(const QString &description) const;
 
+    // Gathers the descriptions now, if not yet done; every question above
+    // does it first. Called while the user looks, so that the first Add after
+    // an Open does not wait for it.
+    void prepare() const;
+
 private:
     struct RowUse {
         QString description;
@@ -57,14 +62,19 @@ private:
         // Rows per side and amount text as one key, once there are two or more.
         QHash<QString, int> usages;
     };
+    // Rows changed at once from which what was gathered is dropped.
+    static constexpr int ManyRows = 1024;
     RowUse useOf(int row) const;
-    void add(const RowUse &use);
-    void take(const RowUse &use);
+    void add(const RowUse &use) const;
+    void take(const RowUse &use) const;
+    void forget();
 
     const LedgerTable &m_table;
+    // Whether m_rowUses and m_uses hold the table's rows.
+    mutable bool m_gathered = false;
     // Index r - 1 for data row r: what that row adds to m_uses.
-    QList<RowUse> m_rowUses;
-    QHash<QString, Uses> m_uses;
+    mutable QList<RowUse> m_rowUses;
+    mutable QHash<QString, Uses> m_uses;
     mutable QStringList m_sorted;
     mutable bool m_sortedKnown = false;
 };

@@ -113,17 +113,29 @@ std::optional<FindStep> stepThroughMatches(const QList<int> &matches, int fromRo
 }
 
 LedgerFinder::LedgerFinder(const LedgerTable &table, QObject *parent)
-    : QObject(parent), m_table(table), m_rows(table.Rows() - 1)
+    : QObject(parent), m_table(table)
 {
+    // Nothing is kept for the rows until the first find: an Open, a New or a
+    // Delete of every row costs nothing here, and the memory for the folded
+    // texts is only taken by a ledger that is searched.
     connect(&table, &LedgerTable::rowsInserted, this, [this](int first, int last) {
-        m_rows.insert(first - 1, last - first + 1, FoldedRow{});
+        if (m_followed)
+            m_rows.insert(first - 1, last - first + 1, FoldedRow{});
     });
-    connect(&table, &LedgerTable::rowsRemoved, this,
-            [this](int first, int last) { m_rows.remove(first - 1, last - first + 1); });
+    connect(&table, &LedgerTable::rowsRemoved, this, [this](int first, int last) {
+        if (!m_followed)
+            return;
+        if (m_table.Rows() == 1) {
+            m_rows = QList<FoldedRow>();
+            m_followed = false;
+            return;
+        }
+        m_rows.remove(first - 1, last - first + 1);
+    });
     connect(&table, &LedgerTable::cellsChanged, this,
             [this](int top, int left, int bottom, int right) {
                 // The balance pass rewrites a column no find looks in.
-                if (left >= FoldedColumns && right >= FoldedColumns)
+                if (!m_followed || (left >= FoldedColumns && right >= FoldedColumns))
                     return;
                 for (int r = std::max(top, 1); r <= bottom; ++r)
                     m_rows[r - 1].known = 0;
@@ -165,6 +177,10 @@ QList<int> LedgerFinder::findRows(const FindQuery &query) const
 {
     if (!query.ignoreCaseAndWidth)
         return pokori::findRows(m_table, query);
+    if (!m_followed) {
+        m_rows = QList<FoldedRow>(m_table.Rows() - 1);
+        m_followed = true;
+    }
     return matchRows(
         m_table.Rows(), queryText(query), query.field,
         [this, kana = query.ignoreKana](int r, int c) -> const QString & {

@@ -78,8 +78,10 @@ private:
     const QString &kanaFoldedDetail(int row) const;
 
     const LedgerTable &m_table;
-    // Index r - 1 for data row r.
+    // Index r - 1 for data row r, from the first find on (until the table
+    // is emptied): while not followed, the table's signals cost nothing.
     mutable QList<FoldedRow> m_rows;
+    mutable bool m_followed = false;
 };
 
 } // namespace pokori

@@ -81,8 +81,16 @@ public:
     {
         if (bytes.isEmpty())
             return QString();
-        // Exactly the room the bytes can need, and no growth reserve: a ledger
-        // keeps many short strings.
+        // A ledger keeps many short strings for as long as it is open: a
+        // short field is decoded on the stack first, so that its string takes
+        // exactly its characters (half the bytes of a Japanese text) and no
+        // growth reserve.
+        constexpr qsizetype Short = 128;
+        if (bytes.size() <= Short) {
+            char16_t buffer[Short];
+            const qsizetype n = decodeTo(bytes, buffer, invalid);
+            return QString(reinterpret_cast<const QChar *>(buffer), n);
+        }
         QString out(bytes.size(), Qt::Uninitialized);
         const qsizetype n = decodeTo(bytes, reinterpret_cast<char16_t *>(out.data()), invalid);
         if (n != out.size())

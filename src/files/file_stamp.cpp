@@ -41,12 +41,16 @@ void ContentHash::add(QByteArrayView bytes)
         if (m_pending.size() < Block)
             return;
         mix(m_pending);
-        m_pending.clear();
+        m_pending.resize(0); // keeps its room for the next block
     }
     while (bytes.size() >= Block) {
         mix(bytes.first(Block));
         bytes = bytes.sliced(Block);
     }
+    // The block's room taken once: a file read a chunk at a time would
+    // otherwise move what it gathered to a larger buffer again and again.
+    if (!bytes.isEmpty() && m_pending.capacity() < Block)
+        m_pending.reserve(Block);
     m_pending.append(bytes);
 }
 

@@ -112,13 +112,18 @@ LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::
     // The client area keeps its size below the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     m_ui->MSFlexGrid1->setLedgerTable(m_table);
-    // What the balance pass needs to know of rows just read is learnt while
-    // the program waits for the user, not in the first edit after Open.
-    auto *learn = new QTimer(this);
-    learn->setSingleShot(true);
-    learn->setInterval(0);
-    connect(learn, &QTimer::timeout, this, [this] { learnBalances(m_table); });
-    connect(&m_table, &LedgerTable::rowsInserted, learn, qOverload<>(&QTimer::start));
+    // What the balance pass and the entry dialog's offers need to know of
+    // rows just read is gathered once the grid has painted them, while the
+    // user looks, neither inside the Open nor in the first edit after it.
+    m_afterPaint = new QTimer(this);
+    m_afterPaint->setSingleShot(true);
+    m_afterPaint->setInterval(0);
+    connect(m_afterPaint, &QTimer::timeout, this, [this] {
+        learnBalances(m_table);
+        m_descriptions.prepare();
+    });
+    connect(&m_table, &LedgerTable::rowsInserted, this, [this] { m_workAfterPaint = true; });
+    m_ui->MSFlexGrid1->viewport()->installEventFilter(this);
     m_recentFiles = new RecentFiles(m_ui->mnuFile, m_ui->mnuOpenBackup, this);
     setAcceptDrops(true);
     connectHandlers();
@@ -139,6 +144,16 @@ LedgerWindow::~LedgerWindow()
         m_findBox->disconnect(this);
     delete m_findBox.data();
     hide();
+}
+
+bool LedgerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_workAfterPaint && event->type() == QEvent::Paint &&
+        watched == m_ui->MSFlexGrid1->viewport()) {
+        m_workAfterPaint = false;
+        m_afterPaint->start();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void LedgerWindow::Form_Load()

@@ -120,6 +120,7 @@ public:
     void selectRows(int first, int last);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // One .m&m file dragged from the file manager opens as Open opens it.
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -164,6 +165,10 @@ private:
     LedgerFinder m_finder{m_table};
     DescriptionHistory m_descriptions{m_table};
     QPointer<FindBox> m_findBox;
+    // Rows arrived: once the grid has painted them, m_afterPaint gathers what
+    // the balance pass and the offers need to know of them.
+    bool m_workAfterPaint = false;
+    QTimer *m_afterPaint = nullptr;
 };
 
 } // namespace pokori
