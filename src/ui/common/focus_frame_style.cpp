@@ -15,6 +15,25 @@ void FocusFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
+void FocusFrameStyle::drawControl(ControlElement element, const QStyleOption *option,
+                                  QPainter *painter, const QWidget *widget) const
+{
+    if ((element == CE_RadioButtonLabel || element == CE_CheckBoxLabel) && option) {
+        if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
+            QStyleOptionButton caption = *button;
+            for (const QPalette::ColorGroup group :
+                 {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                const QColor colour = caption.palette.color(group, QPalette::WindowText);
+                caption.palette.setColor(group, QPalette::Text, colour);
+                caption.palette.setColor(group, QPalette::ButtonText, colour);
+            }
+            QProxyStyle::drawControl(element, &caption, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
 void FocusFrameStyle::drawFocusFrame(QPainter *painter, const QRect &rect, const QColor &colour)
 {
     painter->save();

@@ -12,8 +12,12 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStyleOptionSpinBox>
 #include <QTextCharFormat>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace pokori {
 
@@ -305,6 +309,86 @@ void DatePicker::inputMethodEvent(QInputMethodEvent *event)
     }
     // The spin box passes no input method text to its line by itself.
     QCoreApplication::sendEvent(lineEdit(), event);
+}
+
+void DatePicker::fitWidestDate(int maxWidth)
+{
+    m_designedWidth = width();
+    m_maxWidth = maxWidth;
+    refit();
+}
+
+QRect DatePicker::editFieldAt(QSize size) const
+{
+    // As Qt places the text of a date edit with a drop-down calendar, which
+    // it draws as an editable combo box; else as a spin box.
+    if (calendarPopup()) {
+        QStyleOptionComboBox combo;
+        combo.initFrom(this);
+        combo.rect = QRect(QPoint(), size);
+        combo.editable = true;
+        combo.subControls = QStyle::SC_ComboBoxEditField;
+        return style()->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField,
+                                       this);
+    }
+    QStyleOptionSpinBox spin;
+    initStyleOption(&spin);
+    spin.rect = QRect(QPoint(), size);
+    return style()->subControlRect(QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxEditField, this);
+}
+
+int DatePicker::textRoomAt(QSize size) const
+{
+    // The text box within the field draws its text inside its contents, 2
+    // pixels after their left edge (its frame is off, as in a spin box).
+    const QLineEdit *edit = lineEdit();
+    QStyleOptionFrame panel;
+    panel.initFrom(edit);
+    panel.rect = QRect(QPoint(), editFieldAt(size).size());
+    panel.lineWidth = 0;
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    const QRect contents = edit->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &panel, edit)
+                               .marginsRemoved(edit->textMargins());
+    return contents.width() - 2;
+}
+
+int DatePicker::widestDateTextWidth() const
+{
+    // Digits need not be equally wide: the widest of each digit repeated.
+    const QFontMetrics metrics(lineEdit()->font());
+    int text = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        const QString d(1, QChar(digit));
+        text = std::max(text, metrics.horizontalAdvance(d.repeated(4) + u'/' + d.repeated(2) +
+                                                        u'/' + d.repeated(2)));
+    }
+    return text;
+}
+
+void DatePicker::refit()
+{
+    if (m_designedWidth <= 0)
+        return;
+    // A style sets its margins of the text box as it polishes it.
+    ensurePolished();
+    // The style's room for the text need not grow one for one with the box:
+    // widened step by step until the widest date fits.
+    const int text = widestDateTextWidth();
+    const int limit = std::max(m_maxWidth, m_designedWidth);
+    int width = m_designedWidth;
+    while (width < limit && textRoomAt(QSize(width, height())) < text)
+        ++width;
+    if (width != this->width())
+        resize(width, height());
+}
+
+void DatePicker::changeEvent(QEvent *event)
+{
+    QDateEdit::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        refit();
 }
 
 bool DatePicker::event(QEvent *event)

@@ -60,11 +60,22 @@ public:
     // when it is no date.
     bool commitTyping();
 
+    // Keeps the box as wide as it is (the layout's width) where the style
+    // leaves room there for the widest date, and otherwise widens it as far
+    // as the date needs, up to maxWidth; again when the style or the font
+    // changes.
+    void fitWidestDate(int maxWidth);
+    // How wide the widest date is in the box's font.
+    int widestDateTextWidth() const;
+    // How wide a text a box of `size` shows whole under its style.
+    int textRoomAt(QSize size) const;
+
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
 
 protected:
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -79,8 +90,14 @@ private:
     void endTyping();
     void showDate();
 
+    void refit();
+    // The field the style gives the text box in a box of `size`.
+    QRect editFieldAt(QSize size) const;
+
     bool m_typing = false;
     bool m_forwarding = false;
+    int m_designedWidth = 0; // the layout's width; 0 until fitWidestDate
+    int m_maxWidth = 0;
 };
 
 } // namespace pokori

@@ -67,6 +67,10 @@ EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryD
 
     m_ui->DTPicker1->setDate(QDate::currentDate());
     m_ui->DTPicker1->setFocus();
+    // Where a style's frame and button leave too little room for the date,
+    // the box grows to the right, short of the buttons.
+    constexpr int Gap = 8;
+    m_ui->DTPicker1->fitWidestDate(m_ui->Kinyu->x() - Gap - m_ui->DTPicker1->x());
     // Tab leaves the date picker at once (the arrow keys move between its
     // parts) and stops once at the options, also while neither is chosen,
     // where Qt's own tab handling of an exclusive group would skip both.

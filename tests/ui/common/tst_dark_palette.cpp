@@ -16,9 +16,13 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QCommonStyle>
 #include <QDate>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -57,6 +61,38 @@ double contrast(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// A style that draws an option's caption in the text box colour, as some
+// desktop themes do (Adwaita-Dark): the options keep that black, for their
+// round marks.
+class CaptionsInTextColour : public QCommonStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override
+    {
+        if (element == CE_RadioButtonLabel) {
+            if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
+                QStyleOptionButton caption = *button;
+                caption.palette.setColor(QPalette::WindowText,
+                                         caption.palette.color(QPalette::Text));
+                QCommonStyle::drawControl(element, &caption, painter, widget);
+                return;
+            }
+        }
+        QCommonStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+// The best contrast between the background and any pixel of `area`: the
+// caption's own colour where its strokes are solid.
+double captionContrast(const QImage &picture, const QRect &area, const QColor &background)
+{
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrast(picture.pixelColor(x, y), background));
+    return best;
+}
+
 } // namespace
 
 // The windows the program adds follow the system's colours; under a dark
@@ -71,6 +107,7 @@ private Q_SLOTS:
     void chartFollowsThePalette();
     void helpHeadingsStayReadable();
     void entryOptionsKeepTheirWhiteMarks();
+    void entryOptionCaptionsReadableWhateverTheStyle();
 
 private:
     QPalette m_original;
@@ -169,6 +206,52 @@ void TestDarkPalette::entryOptionsKeepTheirWhiteMarks()
         QCOMPARE(option->palette().color(QPalette::Text), QColor(Qt::black));
         // The caption keeps the dialog's pale yellow.
         QCOMPARE(option->palette().color(QPalette::WindowText), QColor(255, 255, 128));
+    }
+}
+
+// 収入 and 支出 read at 4.5:1 or better on the dialog's dark red, also under
+// a style that would take the black of their round marks for their captions.
+void TestDarkPalette::entryOptionCaptionsReadableWhateverTheStyle()
+{
+    const QColor darkRed(128, 0, 0);
+    // What such a style does to an option without the program's help.
+    {
+        QWidget plain;
+        plain.setAutoFillBackground(true);
+        QPalette colours = plain.palette();
+        colours.setColor(QPalette::Window, darkRed);
+        colours.setColor(QPalette::WindowText, QColor(255, 255, 128));
+        colours.setColor(QPalette::Text, Qt::black);
+        plain.setPalette(colours);
+        CaptionsInTextColour style;
+        auto *option = new QRadioButton(u"収入(&I)"_s, &plain);
+        option->setStyle(&style);
+        option->resize(65, 17);
+        const QImage picture = plain.grab(QRect(0, 0, 65, 17)).toImage();
+        QVERIFY(captionContrast(picture, QRect(20, 0, 40, 17), darkRed) < 4.5);
+    }
+    EntryDialog dialog;
+    for (const QString &name : {u"In"_s, u"Out"_s}) {
+        auto *option = dialog.findChild<QRadioButton *>(name);
+        QVERIFY(option);
+        auto *proxy = qobject_cast<QProxyStyle *>(option->style());
+        QVERIFY(proxy);
+        proxy->setBaseStyle(new CaptionsInTextColour);
+    }
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QImage picture = dialog.grab().toImage();
+    for (const QString &name : {u"In"_s, u"Out"_s}) {
+        auto *option = dialog.findChild<QRadioButton *>(name);
+        QStyleOptionButton look;
+        look.initFrom(option);
+        look.text = option->text();
+        const QRect caption =
+            option->style()->subElementRect(QStyle::SE_RadioButtonContents, &look, option);
+        const QRect area(option->mapTo(&dialog, caption.topLeft()), caption.size());
+        QVERIFY(!area.isEmpty());
+        const double seen = captionContrast(picture, area & picture.rect(), darkRed);
+        QVERIFY2(seen >= 4.5, qPrintable(u"%1: %2:1"_s.arg(name).arg(seen)));
     }
 }
 

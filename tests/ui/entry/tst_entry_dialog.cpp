@@ -17,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -28,6 +29,21 @@
 
 using namespace pokori;
 using namespace Qt::StringLiterals;
+
+// A style whose frame and drop-down button take more room than the
+// default style's, as some desktop themes do.
+class BiggerFrames : public QProxyStyle {
+public:
+    BiggerFrames() : QProxyStyle(u"Fusion"_s) {}
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                         const QWidget *widget = nullptr) const override
+    {
+        const QRect r = QProxyStyle::subControlRect(control, option, sub, widget);
+        if (control == CC_ComboBox && sub == SC_ComboBoxEditField)
+            return r.adjusted(10, 0, -14, 0);
+        return r;
+    }
+};
 
 class TestEntryDialog : public QObject {
     Q_OBJECT
@@ -145,6 +161,52 @@ private Q_SLOTS:
         QCOMPARE(picker->maximumDate(), QDate(9999, 12, 31));
         picker->setDate(QDate(2003, 8, 15));
         QCOMPARE(picker->text(), u"2003/08/15"_s);
+    }
+
+    // The date box keeps the layout's width where that shows the widest date
+    // whole, and grows to the right, short of the buttons, where a style or
+    // a font needs more.
+    void dateBoxFitsTheWidestDate_data()
+    {
+        QTest::addColumn<bool>("biggerFrames");
+        QTest::addColumn<int>("points");
+        QTest::newRow("default style") << false << 0;
+        QTest::newRow("bigger frames") << true << 0;
+        QTest::newRow("bigger font") << false << 13;
+        QTest::newRow("both") << true << 12;
+    }
+    void dateBoxFitsTheWidestDate()
+    {
+        QFETCH(bool, biggerFrames);
+        QFETCH(int, points);
+        BiggerFrames style;
+        EntryDialog dialog;
+        auto *picker = child<DatePicker>(&dialog, "DTPicker1");
+        if (biggerFrames)
+            picker->setStyle(&style);
+        if (points > 0) {
+            QFont font = picker->font();
+            font.setPointSize(points);
+            picker->setFont(font);
+        }
+        picker->setDate(QDate(2888, 8, 28));
+        showActive(dialog);
+        auto *edit = picker->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        QTRY_VERIFY(edit->width() > 0);
+        // The text box shows its text from 2 pixels into its contents.
+        const QRect contents = edit->contentsRect().marginsRemoved(edit->textMargins());
+        const int text = edit->fontMetrics().horizontalAdvance(picker->text());
+        QVERIFY2(text + 2 <= contents.width(),
+                 qPrintable(
+                     u"%1 in %2 (box %3)"_s.arg(text).arg(contents.width()).arg(picker->width())));
+        QCOMPARE(picker->pos(), QPoint(80, 32));
+        QCOMPARE(picker->height(), 17);
+        QVERIFY(picker->geometry().right() < child<QPushButton>(&dialog, "Kinyu")->x());
+        if (!biggerFrames && points == 0)
+            QCOMPARE(picker->width(), 97);
+        else
+            QVERIFY(picker->width() > 97);
     }
 
     void longTextsAreNotCut()
