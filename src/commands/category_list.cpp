@@ -1,11 +1,14 @@
 #include "commands/category_list.h"
 
 #include "commands/ledger_document.h"
+#include "commands/messages.h"
+#include "files/cp932.h"
 #include "ledger/categories.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <QUndoCommand>
 
 namespace pokori {
 
@@ -61,6 +64,99 @@ QList<Category> sidesInOrder(const QList<Category> &categories)
 }
 
 } // namespace
+
+std::optional<QString> categoryNameRefusal(const QString &name)
+{
+    if (name.isEmpty())
+        return msg::NoCategoryName;
+    if (name == msg::Uncategorised)
+        return msg::ReservedCategoryName;
+    if (!isCategoryName(name))
+        return msg::BadCategoryName.arg(name);
+    char32_t unencodable = 0;
+    if (cp932::encode(name, &unencodable).isNull() || unencodable != 0)
+        return msg::UnencodableCategoryName.arg(name, QString::fromUcs4(&unencodable, 1));
+    return std::nullopt;
+}
+
+// One rename or removal of a 費目 as the history keeps it: the 内訳 of the rows
+// it rewrote before and after, and the list entry before and after. Undo and
+// redo put back those texts and change that entry of the list as it then
+// stands, so that a change of order or colour made in between stays.
+class CategoryChange : public QUndoCommand {
+public:
+    CategoryChange(LedgerDocument &document, const QString &text, Category before,
+                   std::optional<Category> after, int position, QList<int> rows)
+        : m_document(document), m_before(std::move(before)), m_after(std::move(after)),
+          m_position(position), m_rows(std::move(rows))
+    {
+        setText(text);
+        const LedgerTable &table = document.table();
+        const QString name = m_after ? m_after->name : QString();
+        m_oldTexts.reserve(m_rows.size());
+        m_newTexts.reserve(m_rows.size());
+        for (int row : m_rows) {
+            m_oldTexts.append(table.TextMatrix(row, ColDetail));
+            m_newTexts.append(withCategory(m_oldTexts.constLast(), name));
+        }
+    }
+
+    // The list first, so that the entries find their 費目 where it stands
+    // rather than joining the list at its end.
+    void redo() override
+    {
+        changeList(m_before.name, m_after);
+        writeRows(m_newTexts);
+    }
+    void undo() override
+    {
+        changeList(m_after ? m_after->name : m_before.name, m_before);
+        writeRows(m_oldTexts);
+    }
+
+private:
+    void changeList(const QString &from, const std::optional<Category> &to)
+    {
+        CategoryList &list = CategoryList::of(m_document);
+        QList<Category> categories = list.categories();
+        const auto at = std::find_if(categories.begin(), categories.end(),
+                                     [&](const Category &c) { return c.name == from; });
+        if (at != categories.end()) {
+            if (to)
+                at->name = to->name;
+            else
+                categories.erase(at);
+        } else if (to) {
+            categories.insert(std::min<qsizetype>(m_position, categories.size()), *to);
+        }
+        list.setCategories(categories);
+    }
+
+    void writeRows(const QStringList &rowTexts)
+    {
+        if (m_rows.isEmpty())
+            return;
+        // One announcement for the span, the rows between as they are.
+        LedgerTable &table = m_document.table();
+        const int first = m_rows.first();
+        const int last = m_rows.last();
+        QStringList texts;
+        texts.reserve(last - first + 1);
+        for (int row = first; row <= last; ++row)
+            texts.append(table.TextMatrix(row, ColDetail));
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            texts[m_rows.at(i) - first] = rowTexts.at(i);
+        table.setColumnTexts(ColDetail, first, texts);
+    }
+
+    LedgerDocument &m_document;
+    Category m_before;
+    std::optional<Category> m_after; // none: removed
+    int m_position = 0;
+    QList<int> m_rows;
+    QStringList m_oldTexts;
+    QStringList m_newTexts;
+};
 
 const QList<QColor> &categoryPalette()
 {
@@ -340,6 +436,64 @@ void CategoryList::rebuild()
     m_categories = std::move(list);
     m_index = std::move(index);
     Q_EMIT changed();
+}
+
+QList<int> CategoryList::rowsWith(const QString &name) const
+{
+    QList<int> rows;
+    const auto it = m_usedIndex.constFind(name);
+    if (it == m_usedIndex.cend() || m_used.at(it.value()).total() == 0)
+        return rows;
+    const int id = it.value();
+    for (qsizetype row = 1; row < m_rows.size(); ++row)
+        if (m_rows.at(row) / 2 == id)
+            rows.append(static_cast<int>(row));
+    return rows;
+}
+
+int CategoryList::rename(const QString &from, const QString &to)
+{
+    const int position = indexOf(from);
+    if (from == to || categoryNameRefusal(to) || contains(to))
+        return 0;
+    QList<int> rows = rowsWith(from);
+    const int count = static_cast<int>(rows.size());
+    Category before = position >= 0 ? m_categories.at(position)
+                                    : Category{from, CategoryKind::Payment, color(from)};
+    Category after = before;
+    after.name = to;
+    auto *change =
+        new CategoryChange(m_document, msg::ChangeRenameCategory.arg(count), std::move(before),
+                           std::move(after), position, std::move(rows));
+    if (count == 0) {
+        // Only the list changes: no entry to undo.
+        change->redo();
+        delete change;
+        return 0;
+    }
+    m_document.undoStack().push(change);
+    return count;
+}
+
+int CategoryList::remove(const QString &name)
+{
+    const int position = indexOf(name);
+    QList<int> rows = rowsWith(name);
+    const int count = static_cast<int>(rows.size());
+    if (position < 0 && count == 0)
+        return 0;
+    Category before = position >= 0 ? m_categories.at(position)
+                                    : Category{name, CategoryKind::Payment, color(name)};
+    auto *change =
+        new CategoryChange(m_document, msg::ChangeRemoveCategory.arg(count), std::move(before),
+                           std::nullopt, std::max(position, 0), std::move(rows));
+    if (count == 0) {
+        change->redo();
+        delete change;
+        return 0;
+    }
+    m_document.undoStack().push(change);
+    return count;
 }
 
 } // namespace pokori

@@ -36,6 +36,10 @@ const QList<QColor> &categoryPalette();
 // The colour that stands for 未分類 (no 費目).
 QColor uncategorisedColor();
 
+// Why name cannot be a 費目 of the list (not a name, 未分類, a character the
+// file cannot hold), as the message to show; nothing when it can.
+std::optional<QString> categoryNameRefusal(const QString &name);
+
 // The ledger's list of 費目: the names offered, in the order they are offered
 // (payments first, then deposits), each with its side and its colour.
 //
@@ -89,11 +93,27 @@ public:
     static QJsonValue toJson(const QList<Category> &categories);
     static QList<Category> fromJson(const QJsonValue &value);
 
+    // Renames a 費目 in the list and in every entry that has it (the
+    // description after it stays as written). Where entries change, that is
+    // one step of the history ("費目の名前の変更 (N行)") whose undo gives back
+    // the old name to the entries and the list alike. `to` must be a name
+    // (categoryNameRefusal) the list does not hold. Returns how many entries
+    // were rewritten.
+    int rename(const QString &from, const QString &to);
+    // Takes a 費目 out of the list; its entries become 未分類 (their
+    // description stays), as one step of the history ("費目の削除 (N行)")
+    // whose undo puts it back where it stood. Returns how many entries changed.
+    int remove(const QString &name);
+
 Q_SIGNALS:
     // The names, their order, sides or colours changed.
     void changed();
 
 private:
+    friend class CategoryChange;
+    // The data rows whose 内訳 has the 費目 name.
+    QList<int> rowsWith(const QString &name) const;
+
     // The 費目 of one row, as the list tracks it: an index into m_used (0:
     // 未分類) times two, plus one when the entry is a deposit.
     using RowUse = qint32;

@@ -38,6 +38,26 @@ inline const QString ChangeCorrect = QStringLiteral("修正");
 // %1: the number of rows.
 inline const QString ChangeImport = QStringLiteral("読み込み (%1行)");
 
+// 費目.
+// What the entry dialog, the grid and the lists call an entry without a 費目.
+inline const QString Uncategorised = QStringLiteral("未分類");
+// %1: the number of rows rewritten.
+inline const QString ChangeRenameCategory = QStringLiteral("費目の名前の変更 (%1行)");
+inline const QString ChangeRemoveCategory = QStringLiteral("費目の削除 (%1行)");
+// %1: the name as typed.
+inline const QString BadCategoryName =
+    QStringLiteral("「%1」は費目の名前にできません。\n"
+                   "費目の名前は1～10文字で、空白と【】は使えません。");
+inline const QString NoCategoryName = QStringLiteral("費目の名前を入力してください。");
+// %1: the name, %2: the character.
+inline const QString UnencodableCategoryName =
+    QStringLiteral("費目「%1」の「%2」は、ファイルに保存できない文字です。\n"
+                   "ほかの文字にしてください。");
+inline const QString ReservedCategoryName =
+    QStringLiteral("「未分類」は費目の名前にできません。\n費目のない行が未分類です。");
+// %1: the name.
+inline const QString DuplicateCategoryName = QStringLiteral("費目「%1」はもうあります。");
+
 // The CSV export. %1: the file's path, %2: the number of entries written.
 inline const QString CsvExportTitle = QStringLiteral("CSVに書き出す");
 inline const QString CsvWritten = QStringLiteral("CSVファイルを書き出しました（%2行）。\n%1");

@@ -65,6 +65,11 @@ private Q_SLOTS:
     void addPutsANameAtTheEndOfItsSide();
     void theListGoesWithTheLedgerAndNotIntoItsFile();
     void eachLedgerHasItsOwnList();
+    void renameIsOneStepOfTheHistory();
+    void removeIsOneStepOfTheHistory();
+    void aNameNoEntryHasChangesOnlyTheList();
+    void namesAreCheckedBeforeTheyAreTaken_data();
+    void namesAreCheckedBeforeTheyAreTaken();
     void paletteReadsOnLightAndDark();
     void coloursStayWithTheirNames();
 
@@ -376,6 +381,141 @@ void TestCategoryList::coloursStayWithTheirNames()
     QCOMPARE(CategoryList::of(a.document()).color(u"どこにもない"),
              CategoryList::of(b.document()).color(u"どこにもない"));
     QCOMPARE(CategoryList::of(a.document()).color(u""), uncategorisedColor());
+}
+
+namespace {
+
+const QList<QStringList> Edited = {
+    {u"2026/12/01"_s, u""_s, u"3000"_s, u"【おこづかい】12月"_s, u""_s},
+    {u"2026/12/02"_s, u"120"_s, u""_s, u"【食べもの・おやつ】ジュース"_s, u""_s},
+    {u"2026/12/03"_s, u"500"_s, u""_s, u"【ガチャ】"_s, u""_s},
+    {u"2026/12/04"_s, u"80"_s, u""_s, u"えんぴつ"_s, u""_s},
+    {u"2026/12/05"_s, u"150"_s, u""_s, u"【食べもの・おやつ】【メモ】パン"_s, u""_s},
+};
+
+QStringList detailsOf(FakeWindow &w) { return samples::details(w.table()); }
+
+} // namespace
+
+void TestCategoryList::renameIsOneStepOfTheHistory()
+{
+    FakeWindow w;
+    w.setRows(Edited);
+    w.undoStack().setClean();
+    CategoryList &list = CategoryList::of(w.document());
+    const QStringList before = detailsOf(w);
+    const QColor colour = list.color(u"食べもの・おやつ");
+    const int position = list.indexOf(u"食べもの・おやつ");
+
+    QCOMPARE(list.rename(u"食べもの・おやつ"_s, u"おやつ"_s), 2);
+    const QStringList after = {u"【おこづかい】12月"_s, u"【おやつ】ジュース"_s, u"【ガチャ】"_s,
+                               u"えんぴつ"_s, u"【おやつ】【メモ】パン"_s};
+    QCOMPARE(detailsOf(w), after);
+    QCOMPARE(w.undoStack().count(), 1);
+    QCOMPARE(w.undoStack().undoText(), u"費目の名前の変更 (2行)"_s);
+    QVERIFY(!w.undoStack().isClean());
+    // Where it stood, with its colour.
+    QCOMPARE(list.indexOf(u"おやつ"), position);
+    QCOMPARE(list.color(u"おやつ"), colour);
+    QVERIFY(!list.contains(u"食べもの・おやつ"));
+
+    w.undoStack().undo();
+    QCOMPARE(detailsOf(w), before);
+    QCOMPARE(list.indexOf(u"食べもの・おやつ"), position);
+    QVERIFY(!list.contains(u"おやつ"));
+    QVERIFY(w.undoStack().isClean());
+    w.undoStack().redo();
+    QCOMPARE(detailsOf(w), after);
+    QCOMPARE(list.indexOf(u"おやつ"), position);
+
+    // A name only the entries hold is renamed as well.
+    QCOMPARE(list.rename(u"ガチャ"_s, u"ゲーム代"_s), 1);
+    QCOMPARE(detailsOf(w).at(2), u"【ゲーム代】"_s);
+    QVERIFY(list.contains(u"ゲーム代"));
+    QVERIFY(!list.contains(u"ガチャ"));
+    w.undoStack().undo();
+    QCOMPARE(detailsOf(w).at(2), u"【ガチャ】"_s);
+    QVERIFY(list.contains(u"ガチャ"));
+}
+
+void TestCategoryList::removeIsOneStepOfTheHistory()
+{
+    FakeWindow w;
+    w.setRows(Edited);
+    w.undoStack().setClean();
+    CategoryList &list = CategoryList::of(w.document());
+    const QStringList before = detailsOf(w);
+    const QStringList names = list.names();
+    const int position = list.indexOf(u"食べもの・おやつ");
+
+    QCOMPARE(list.remove(u"食べもの・おやつ"_s), 2);
+    // Their descriptions stay as written, a bracket in them too.
+    const QStringList after = {u"【おこづかい】12月"_s, u"ジュース"_s, u"【ガチャ】"_s,
+                               u"えんぴつ"_s, u"【メモ】パン"_s};
+    QCOMPARE(detailsOf(w), after);
+    QCOMPARE(w.undoStack().count(), 1);
+    QCOMPARE(w.undoStack().undoText(), u"費目の削除 (2行)"_s);
+    QVERIFY(!list.contains(u"食べもの・おやつ"));
+
+    // Another change of the list in between stays through undo and redo.
+    QList<Category> reordered = list.categories();
+    reordered.move(0, 3);
+    QVERIFY(list.setCategories(reordered));
+    const QString moved = reordered.at(3).name;
+
+    w.undoStack().undo();
+    QCOMPARE(detailsOf(w), before);
+    QCOMPARE(list.indexOf(u"食べもの・おやつ"), position);
+    QCOMPARE(list.indexOf(moved), 3 + (position <= 3 ? 1 : 0));
+    w.undoStack().redo();
+    QCOMPARE(detailsOf(w), after);
+    QVERIFY(!list.contains(u"食べもの・おやつ"));
+    // The bracket that came first in a description is its 費目 now.
+    QCOMPARE(list.names().size(), names.size());
+    QVERIFY(list.contains(u"メモ"));
+}
+
+void TestCategoryList::aNameNoEntryHasChangesOnlyTheList()
+{
+    FakeWindow w;
+    w.setRows(Edited);
+    w.undoStack().setClean();
+    CategoryList &list = CategoryList::of(w.document());
+    QCOMPARE(list.rename(u"文房具"_s, u"ノート類"_s), 0);
+    QVERIFY(list.contains(u"ノート類"));
+    QCOMPARE(list.remove(u"交通"_s), 0);
+    QVERIFY(!list.contains(u"交通"));
+    QCOMPARE(w.undoStack().count(), 0);
+    QVERIFY(w.undoStack().isClean());
+    // Not to a name that is there, nor to no name.
+    QCOMPARE(list.rename(u"ノート類"_s, u"貯金"_s), 0);
+    QCOMPARE(list.rename(u"ノート類"_s, u"お 金"_s), 0);
+    QVERIFY(list.contains(u"ノート類"));
+    QVERIFY(list.contains(u"貯金"));
+}
+
+void TestCategoryList::namesAreCheckedBeforeTheyAreTaken_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a name") << u"おやつ"_s << QString();
+    QTest::newRow("ten characters") << u"一二三四五六七八九十"_s << QString();
+    QTest::newRow("empty") << QString() << u"費目の名前を入力してください。"_s;
+    QTest::newRow("未分類") << u"未分類"_s << u"「未分類」は費目の名前にできません。"_s;
+    QTest::newRow("a blank") << u"お やつ"_s << u"「お やつ」は費目の名前にできません。"_s;
+    QTest::newRow("eleven") << u"一二三四五六七八九十一"_s << u"は費目の名前にできません"_s;
+    QTest::newRow("a bracket") << u"【a"_s << u"は費目の名前にできません"_s;
+    QTest::newRow("not in CP932") << u"🍩"_s << u"ファイルに保存できない文字です"_s;
+}
+
+void TestCategoryList::namesAreCheckedBeforeTheyAreTaken()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    const std::optional<QString> refused = categoryNameRefusal(name);
+    QCOMPARE(bool(refused), !refusal.isEmpty());
+    if (refused)
+        QVERIFY2(refused->contains(refusal), qPrintable(*refused));
 }
 
 QTEST_GUILESS_MAIN(TestCategoryList)
