@@ -141,6 +141,8 @@ def run(program, lang, shots):
             "支出": Atspi.Role.RADIO_BUTTON,
             "金額": Atspi.Role.TEXT,
             "内訳": Atspi.Role.TEXT,
+            # A drop-down reads with its value.
+            "費目 未分類": Atspi.Role.COMBO_BOX,
             "モクロ記入": Atspi.Role.PUSH_BUTTON,
             "キャンセル": Atspi.Role.PUSH_BUTTON,
         }

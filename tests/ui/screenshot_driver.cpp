@@ -45,10 +45,13 @@ void fillLedger(pokori::LedgerWindow &window)
         const char16_t *amount, *detail;
     };
     const Row rows[] = {
-        {4, 1, true, u"5000", u"おこづかい"}, {4, 3, false, u"120", u"ジュース"},
-        {4, 6, false, u"450", u"まんが雑誌"}, {4, 10, false, u"1,200", u"友だちの誕生日"},
-        {4, 15, true, u"1000", u"お手伝い"},  {4, 18, false, u"300", u"文房具"},
-        {4, 25, false, u"680", u"映画"},
+        {4, 1, true, u"5000", u"【おこづかい】4月"},
+        {4, 3, false, u"120", u"【食べもの・おやつ】ジュース"},
+        {4, 6, false, u"450", u"【本・マンガ】まんが雑誌"},
+        {4, 10, false, u"1,200", u"【プレゼント・交際】友だちの誕生日"},
+        {4, 15, true, u"1000", u"【お手伝い】おふろそうじ"},
+        {4, 18, false, u"300", u"【文房具】ノート"},
+        {4, 25, false, u"680", u"【遊び・ゲーム】映画"},
     };
     for (const Row &r : rows)
         pokori::PostEntry(window.table(),
@@ -154,7 +157,7 @@ QMap<QString, Scene> scenes()
             fill.date = QDate(2024, 4, 28);
             fill.income = false;
             fill.amountText = QStringLiteral("350");
-            fill.description = QStringLiteral("おやつ");
+            fill.description = QStringLiteral("【食べもの・おやつ】おやつ");
             window.runEntryDialog(fill);
         });
     });

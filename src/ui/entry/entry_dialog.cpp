@@ -2,10 +2,12 @@
 
 #include "ui_entry_dialog.h"
 
+#include "commands/category_list.h"
 #include "commands/description_history.h"
 #include "commands/messages.h"
 #include "ledger/amount.h"
 #include "ledger/amount_typing.h"
+#include "ledger/categories.h"
 #include "ui/common/accessibility.h"
 #include "ui/common/focus_frame_style.h"
 #include "ui/common/icons.h"
@@ -14,9 +16,12 @@
 #include "ui/entry/description_offers.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDate>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QShortcutEvent>
 
@@ -29,6 +34,20 @@ namespace {
 const QString DialogName = QStringLiteral("編集");
 const QString NoDescription = QStringLiteral("内容を入力してください！");
 const QString BadAmount = QStringLiteral("金額が正しく入力されていません！");
+const QString CategoryListName = QStringLiteral("費目の一覧");
+
+// A small square of the 費目's colour, as the grid marks its entries.
+QIcon colourMark(const QColor &colour)
+{
+    QPixmap mark(12, 12);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(1, 1, 10, 10), 2, 2);
+    return QIcon(mark);
+}
 
 } // namespace
 
@@ -75,8 +94,8 @@ EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryD
     // parts) and stops once at the options, also while neither is chosen,
     // where Qt's own tab handling of an exclusive group would skip both.
     const QList<QWidget *> tabStops = {
-        m_ui->DTPicker1,     m_ui->In,    m_ui->Out,     m_ui->txtMoney,
-        m_ui->txtExpression, m_ui->Kinyu, m_ui->Command2};
+        m_ui->DTPicker1,     m_ui->In,          m_ui->Out,   m_ui->txtMoney,
+        m_ui->txtExpression, m_ui->cboCategory, m_ui->Kinyu, m_ui->Command2};
     for (QWidget *control : tabStops)
         control->installEventFilter(this);
 
@@ -85,6 +104,19 @@ EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryD
     m_ui->txtMoney->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhPreferLatin |
                                         Qt::ImhNoPredictiveText);
     connect(m_ui->txtMoney, &QLineEdit::textEdited, this, &EntryDialog::amountTyped);
+
+    // 未分類 first; the ledger's 費目 follow when the dialog is given them.
+    // Typing looks for the text anywhere in a name, kana as typed.
+    m_ui->cboCategory->addItem(colourMark(uncategorisedColor()), msg::Uncategorised);
+    auto *categoryOffers = new QCompleter(m_ui->cboCategory->model(), m_ui->cboCategory);
+    categoryOffers->setFilterMode(Qt::MatchContains);
+    categoryOffers->setCaseSensitivity(Qt::CaseInsensitive);
+    categoryOffers->setCompletionMode(QCompleter::PopupCompletion);
+    m_ui->cboCategory->setCompleter(categoryOffers);
+    // The box's own line takes the focus; it reads under the box's name.
+    m_ui->cboCategory->lineEdit()->setAccessibleName(m_ui->cboCategory->accessibleName());
+    m_ui->cboCategory->view()->setAccessibleName(CategoryListName);
+    categoryOffers->popup()->installEventFilter(this);
 
     connect(m_ui->Kinyu, &QPushButton::clicked, this, &EntryDialog::Kinyu_Click);
     connect(m_ui->Command2, &QPushButton::clicked, this, &EntryDialog::Command2_Click);
@@ -116,8 +148,46 @@ void EntryDialog::setDescriptionHistory(const DescriptionHistory &history)
             &EntryDialog::descriptionChosen);
 }
 
+void EntryDialog::setCategories(const CategoryList &categories)
+{
+    QComboBox *box = m_ui->cboCategory;
+    const QString shown = chosenCategory();
+    while (box->count() > 1)
+        box->removeItem(1);
+    for (const Category &c : categories.categories())
+        box->addItem(colourMark(c.color), c.name);
+    showCategory(shown);
+}
+
+QString EntryDialog::chosenCategory() const
+{
+    const QString text = m_ui->cboCategory->currentText().trimmed();
+    return text == msg::Uncategorised ? QString() : text;
+}
+
+void EntryDialog::showCategory(const QString &name)
+{
+    QComboBox *box = m_ui->cboCategory;
+    if (name.isEmpty()) {
+        box->setCurrentIndex(0);
+        return;
+    }
+    int index = box->findText(name, Qt::MatchExactly);
+    // An entry's 費目 is offered even where the list no longer has it.
+    if (index < 0) {
+        box->addItem(colourMark(uncategorisedColor()), name);
+        index = box->count() - 1;
+    }
+    box->setCurrentIndex(index);
+}
+
 void EntryDialog::descriptionChosen(const QString &description)
 {
+    // The 費目 it had the last time, unless the user chose one already.
+    if (m_history && chosenCategory().isEmpty()) {
+        if (const QString usual = m_history->usualCategory(description); !usual.isEmpty())
+            showCategory(usual);
+    }
     // The amount and side it always had go into the boxes still empty, and
     // only where nothing the user typed or chose says otherwise.
     const std::optional<DescriptionHistory::UsualEntry> usual =
@@ -138,8 +208,12 @@ EntryDialog::~EntryDialog() = default;
 
 bool EntryDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && m_ui->txtExpression->completer() &&
-        watched == m_ui->txtExpression->completer()->popup()) {
+    const auto isOffers = [watched](const QWidget *box, QCompleter *offers) {
+        return box && offers && watched == offers->popup();
+    };
+    if (event->type() == QEvent::KeyPress &&
+        (isOffers(m_ui->txtExpression, m_ui->txtExpression->completer()) ||
+         isOffers(m_ui->cboCategory, m_ui->cboCategory->completer()))) {
         const auto *key = static_cast<QKeyEvent *>(event);
         auto *offers = static_cast<QAbstractItemView *>(watched);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -211,7 +285,13 @@ void EntryDialog::fill(const EntryDialogFill &fill)
         m_ui->DTPicker1->setDate(*fill.date);
     (fill.income ? m_ui->In : m_ui->Out)->setChecked(true);
     m_ui->txtMoney->setText(fill.amountText);
-    m_ui->txtExpression->setText(fill.description);
+    // The 費目 in its own box, the description without the bracket. A 内訳
+    // that is a 費目 alone stays whole in the description box, so that the
+    // entry can be accepted as it is.
+    const CategorySplit split = splitCategory(fill.description);
+    const bool apart = split.hasCategory() && !split.description.isEmpty();
+    showCategory(apart ? split.category.toString() : QString());
+    m_ui->txtExpression->setText(apart ? split.description.toString() : fill.description);
 }
 
 EntryValues EntryDialog::values() const
@@ -220,7 +300,12 @@ EntryValues EntryDialog::values() const
     values.date = m_ui->DTPicker1->enteredDate().value_or(m_ui->DTPicker1->date());
     values.income = m_ui->In->isChecked();
     values.amountText = m_ui->txtMoney->text();
-    values.description = m_ui->txtExpression->text();
+    // A 費目 goes in front of the description as 【name】; a name that
+    // cannot be one was refused on accept.
+    const QString category = chosenCategory();
+    values.description = isCategoryName(category)
+                             ? joinCategory(category, m_ui->txtExpression->text())
+                             : m_ui->txtExpression->text();
     return values;
 }
 
@@ -238,6 +323,15 @@ void EntryDialog::Kinyu_Click()
     }
     if (!readTypedDate())
         return;
+    if (const QString category = chosenCategory(); !category.isEmpty()) {
+        if (const auto refusal = categoryNameRefusal(category)) {
+            showMessageBox(this, *refusal, msg::ErrorTitle, MessageIcon::Error);
+            m_ui->cboCategory->setFocus();
+            if (m_ui->cboCategory->lineEdit())
+                m_ui->cboCategory->lineEdit()->selectAll();
+            return;
+        }
+    }
     if (m_check) {
         if (const auto refusal = m_check(values())) {
             showMessageBox(this, refusal->text, msg::ErrorTitle, MessageIcon::Warning);
@@ -275,15 +369,16 @@ QWidget *EntryDialog::fieldWidget(EntryField field) const
 
 void EntryDialog::Command2_Click() { reject(); }
 
-std::optional<EntryValues> runEntryDialog(QWidget *parent,
-                                          const std::optional<EntryDialogFill> &fill,
-                                          const EntryCheck &check,
-                                          const DescriptionHistory *history)
+std::optional<EntryValues>
+runEntryDialog(QWidget *parent, const std::optional<EntryDialogFill> &fill, const EntryCheck &check,
+               const DescriptionHistory *history, const CategoryList *categories)
 {
     EntryDialog dialog(parent);
     dialog.setCheck(check);
     if (history)
         dialog.setDescriptionHistory(*history);
+    if (categories)
+        dialog.setCategories(*categories);
     if (fill)
         dialog.fill(*fill);
     centreOnScreen(&dialog);

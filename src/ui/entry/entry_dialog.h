@@ -13,6 +13,7 @@ class EntryDialog;
 
 namespace pokori {
 
+class CategoryList;
 class DescriptionHistory;
 
 // The entry dialog 編集: one ledger entry typed or corrected. It never touches
@@ -36,6 +37,8 @@ public:
     // The descriptions the description box offers as the user types, and
     // what choosing one fills in. The history must outlive the dialog.
     void setDescriptionHistory(const DescriptionHistory &history);
+    // The 費目 the 費目 box offers after 未分類, in the list's order.
+    void setCategories(const CategoryList &categories);
 
     // "Kinyu" once the user has accepted the entry, empty otherwise.
     QString Tag() const { return m_tag; }
@@ -52,6 +55,9 @@ private:
     QWidget *fieldWidget(EntryField field) const;
     void amountTyped(const QString &text);
     void descriptionChosen(const QString &description);
+    // The 費目 the box names (empty: 未分類), as typed or chosen.
+    QString chosenCategory() const;
+    void showCategory(const QString &name);
     // Reads a date typed into the date box; a text that is no date is
     // refused with a message and kept, with the focus back on the box.
     bool readTypedDate();
@@ -65,10 +71,11 @@ private:
 // Loads a fresh dialog, fills it when asked, shows it modally over `parent`
 // centred on the screen, and unloads it. Returns its values when accepted
 // (and taken by check, when one is given). The description box offers the
-// descriptions of `history`, when given.
+// descriptions of `history`, the 費目 box those of `categories`, when given.
 std::optional<EntryValues> runEntryDialog(QWidget *parent,
                                           const std::optional<EntryDialogFill> &fill,
                                           const EntryCheck &check = {},
-                                          const DescriptionHistory *history = nullptr);
+                                          const DescriptionHistory *history = nullptr,
+                                          const CategoryList *categories = nullptr);
 
 } // namespace pokori

@@ -1,5 +1,7 @@
 #include "ui/ledger/ledger_grid_model.h"
 
+#include "commands/category_list.h"
+#include "ledger/categories.h"
 #include "ledger/ledger_table.h"
 
 #include <QGuiApplication>
@@ -19,11 +21,23 @@ const QString BlankCell = QStringLiteral("空欄");
 // %1: the row, %2: the rows, %3: its other cells as read.
 const QString RowReading = QStringLiteral("%1行目 (全%2行): %3");
 
-// A cell as it is read: its column's header, then its text.
+// %1: the description as read, %2: its 費目.
+const QString SpokenCategory = QStringLiteral("%1 (費目: %2)");
+
+// A cell as it is read: its column's header, then its text; a 内訳 its
+// description, then its 費目 by name rather than with its brackets.
 QString spokenCell(const LedgerTable &table, int row, int col)
 {
-    const QString text = table.TextMatrix(row, col);
-    return table.TextMatrix(0, col) + QLatin1Char(' ') + (text.isEmpty() ? BlankCell : text);
+    const QString &text = table.TextMatrix(row, col);
+    const QString header = table.TextMatrix(0, col) + QLatin1Char(' ');
+    if (col == ColDetail) {
+        if (const CategorySplit split = splitCategory(text); split.hasCategory()) {
+            const QString description =
+                split.description.isEmpty() ? BlankCell : split.description.toString();
+            return header + SpokenCategory.arg(description, split.category.toString());
+        }
+    }
+    return header + (text.isEmpty() ? BlankCell : text);
 }
 
 } // namespace
@@ -74,12 +88,35 @@ QVariant LedgerGridModel::data(const QModelIndex &index, int role) const
             .arg(rowCount())
             .arg(cells.join(QStringLiteral("、")));
     }
+    case CategoryColorRole: {
+        if (index.column() != ColDetail || !m_categories)
+            return {};
+        const QStringView category = categoryOf(m_table->TextMatrix(index.row() + 1, ColDetail));
+        if (category.isEmpty())
+            return {};
+        return m_categories->color(category);
+    }
     case Qt::BackgroundRole:
         // Cells in the system window colour; the view's own background (the
         // area beyond the last row) is grey.
         return QGuiApplication::palette().brush(QPalette::Base);
     default:
         return {};
+    }
+}
+
+void LedgerGridModel::setCategoryList(const CategoryList *list)
+{
+    if (m_categories)
+        disconnect(m_categories, nullptr, this, nullptr);
+    m_categories = list;
+    if (list) {
+        connect(list, &CategoryList::changed, this, [this] {
+            if (rowCount() > 0)
+                Q_EMIT dataChanged(index(0, ColDetail), index(rowCount() - 1, ColDetail),
+                                   {CategoryColorRole});
+        });
+        connect(list, &QObject::destroyed, this, [this] { m_categories = nullptr; });
     }
 }
 

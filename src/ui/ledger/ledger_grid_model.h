@@ -4,6 +4,7 @@
 
 namespace pokori {
 
+class CategoryList;
 class LedgerTable;
 
 // The ledger table as an item model: model rows are the table's data rows
@@ -16,7 +17,13 @@ class LedgerGridModel : public QAbstractTableModel {
 public:
     explicit LedgerGridModel(LedgerTable &table, QObject *parent = nullptr);
 
+    // The colour of a 内訳 cell's 費目, for the mark the delegate draws
+    // before its description (nothing for 未分類, and without a list).
+    static constexpr int CategoryColorRole = Qt::UserRole + 1;
+
     LedgerTable &table() const { return *m_table; }
+    // The 費目 list whose colours the 内訳 cells show; followed as it changes.
+    void setCategoryList(const CategoryList *list);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -29,6 +36,7 @@ private:
     void onCellsChanged(int top, int left, int bottom, int right);
 
     LedgerTable *m_table;
+    const CategoryList *m_categories = nullptr;
 };
 
 } // namespace pokori

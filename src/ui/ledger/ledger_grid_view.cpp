@@ -71,6 +71,13 @@ LedgerGridView::LedgerGridView(QWidget *parent) : QTableView(parent)
                       .arg(beyondLastRowColour.name(), gridLineColour.name()));
 }
 
+void LedgerGridView::setCategoryList(const CategoryList *list)
+{
+    m_categories = list;
+    if (m_model)
+        m_model->setCategoryList(list);
+}
+
 void LedgerGridView::setLedgerTable(LedgerTable &table)
 {
     QItemSelectionModel *oldSelection = selectionModel();
@@ -80,6 +87,7 @@ void LedgerGridView::setLedgerTable(LedgerTable &table)
         m_layoutFont = font();
     m_table = &table;
     m_model = new LedgerGridModel(table, this);
+    m_model->setCategoryList(m_categories);
     setModel(m_model);
     delete oldSelection;
     delete oldModel;

@@ -6,6 +6,7 @@
 
 namespace pokori {
 
+class CategoryList;
 class LedgerGridModel;
 class LedgerTable;
 
@@ -21,6 +22,8 @@ public:
     explicit LedgerGridView(QWidget *parent = nullptr);
 
     void setLedgerTable(LedgerTable &table);
+    // The 費目 list whose colours mark the 内訳 cells.
+    void setCategoryList(const CategoryList *list);
 
     // Scrolls the table's cursor cell into sight.
     void scrollToCursor();
@@ -50,6 +53,7 @@ private:
 
     LedgerTable *m_table = nullptr;
     LedgerGridModel *m_model = nullptr;
+    const CategoryList *m_categories = nullptr;
     // The font the layout gives the grid, before a sibling stands in for it.
     QFont m_layoutFont;
     bool m_syncing = false;

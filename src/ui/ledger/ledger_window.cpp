@@ -2,6 +2,7 @@
 
 #include "ui_ledger_window.h"
 
+#include "commands/category_list.h"
 #include "commands/csv_export.h"
 #include "commands/csv_import.h"
 #include "commands/entry_commands.h"
@@ -111,6 +112,7 @@ LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::
     makeFixedWindow(this);
     // The client area keeps its size below the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    m_ui->MSFlexGrid1->setCategoryList(&CategoryList::of(document()));
     m_ui->MSFlexGrid1->setLedgerTable(m_table);
     // What the balance pass and the entry dialog's offers need to know of
     // rows just read is gathered once the grid has painted them, while the
@@ -298,7 +300,8 @@ MessageAnswer LedgerWindow::showMessage(const QString &text, const QString &titl
 std::optional<EntryValues> LedgerWindow::runEntryDialog(const std::optional<EntryDialogFill> &fill,
                                                         const EntryCheck &check)
 {
-    return pokori::runEntryDialog(this, fill, check, &m_descriptions);
+    return pokori::runEntryDialog(this, fill, check, &m_descriptions,
+                                  &CategoryList::of(document()));
 }
 
 std::optional<QString> LedgerWindow::showOpenDialog()

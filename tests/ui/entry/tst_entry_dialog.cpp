@@ -110,6 +110,8 @@ private Q_SLOTS:
             << u"txtExpression"_s << QRect(112, 152, 97, 18) << QString();
         QTest::newRow("Kinyu") << u"Kinyu"_s << QRect(248, 8, 97, 25) << u"モクロ記入"_s;
         QTest::newRow("Command2") << u"Command2"_s << QRect(248, 48, 97, 25) << u"キャンセル"_s;
+        QTest::newRow("Label4") << u"Label4"_s << QRect(67, 184, 41, 17) << u"費目(&K)"_s;
+        QTest::newRow("cboCategory") << u"cboCategory"_s << QRect(112, 183, 161, 20) << QString();
     }
     void layout()
     {
@@ -131,12 +133,13 @@ private Q_SLOTS:
     void fixedSizeColoursAndFonts()
     {
         EntryDialog dialog;
-        QCOMPARE(dialog.size(), QSize(365, 202));
+        // One row taller than the entry's own fields for the 費目 box below them.
+        QCOMPARE(dialog.size(), QSize(365, 234));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(dialog.palette().color(QPalette::Window), QColor(128, 0, 0));
-        for (const char *name : {"Label1", "Label2", "Label3", "InOut", "In", "Out"}) {
+        for (const char *name : {"Label1", "Label2", "Label3", "Label4", "InOut", "In", "Out"}) {
             QWidget *w = child<QWidget>(&dialog, name);
             QCOMPARE(w->palette().color(QPalette::WindowText), QColor(255, 255, 128));
             QCOMPARE(w->font().family(), u"ＭＳ Ｐゴシック"_s);
@@ -547,14 +550,14 @@ private Q_SLOTS:
         if (!chosen.isEmpty())
             dialog.findChild<QRadioButton *>(chosen)->setChecked(true);
         showActive(dialog);
-        const QStringList order = {stop,       u"txtMoney"_s, u"txtExpression"_s,
+        const QStringList order = {stop,       u"txtMoney"_s, u"txtExpression"_s, u"cboCategory"_s,
                                    u"Kinyu"_s, u"Command2"_s, u"DTPicker1"_s};
         for (const QString &name : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(focusName(), name);
         }
         // Shift+Tab goes back the same way.
-        const QStringList back = {u"Command2"_s, u"Kinyu"_s, u"txtExpression"_s,
+        const QStringList back = {u"Command2"_s, u"Kinyu"_s, u"cboCategory"_s, u"txtExpression"_s,
                                   u"txtMoney"_s, stop,       u"DTPicker1"_s};
         for (const QString &name : back) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
