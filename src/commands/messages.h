@@ -58,6 +58,39 @@ inline const QString ReservedCategoryName =
 // %1: the name.
 inline const QString DuplicateCategoryName = QStringLiteral("費目「%1」はもうあります。");
 
+// The budget and the goals, as the status line and 月ごとの集計 say them.
+// %1: what is left, %2: the budget (both with thousands separators).
+inline const QString BudgetLeft = QStringLiteral("今月の残り %1円（予算 %2円）");
+// %1: how much more than the budget was spent, %2: the budget.
+inline const QString BudgetOver = QStringLiteral("今月は%1円の使いすぎ（予算 %2円）");
+inline const QString UnsavedMark = QStringLiteral("未保存");
+inline const QString UnsavedSpoken = QStringLiteral("未保存の変更があります");
+// %1: the 内訳 of the cursor row.
+inline const QString CursorDetail = QStringLiteral("内訳：%1");
+// %1: the goal, %2: the yen still missing, %3: a week's saving, %4: the day.
+inline const QString GoalOnPace =
+    QStringLiteral("%1まで あと%2円。毎週%3円ずつ貯めれば%4に届きます");
+// %1: the goal, %2: the yen still missing.
+inline const QString GoalNotSaving =
+    QStringLiteral("%1まで あと%2円。このところ貯まっていないため、届く日はまだ分かりません");
+// %1: the goal, %2: the yen still missing, %3: the day, %4: needed a week.
+inline const QString GoalByDueWeekly =
+    QStringLiteral("%1まで あと%2円。%3までに届くには毎週%4円ずつ貯めます");
+// The same, %5: needed a month.
+inline const QString GoalByDueMonthly =
+    QStringLiteral("%1まで あと%2円。%3までに届くには毎週%4円（毎月%5円）ずつ貯めます");
+// %1: the goal, %2: the yen still missing, %3: the day that has come or gone.
+inline const QString GoalDuePassed = QStringLiteral("%1まで あと%2円。期限の%3になりました");
+// %1: the goal, %2: its amount.
+inline const QString GoalReached = QStringLiteral("%1の%2円に届いています");
+inline const QString GoalReachedTitle = QStringLiteral("目標に届きました");
+// %1: the goal, %2: its amount.
+inline const QString GoalReachedMessage =
+    QStringLiteral("おめでとうございます。%1の%2円に届きました。");
+// A day of a goal: %1 month, %2 day; with its year when that is not this one.
+inline const QString GoalDay = QStringLiteral("%1月%2日");
+inline const QString GoalDayWithYear = QStringLiteral("%1年%2月%3日");
+
 // The CSV export. %1: the file's path, %2: the number of entries written.
 inline const QString CsvExportTitle = QStringLiteral("CSVに書き出す");
 inline const QString CsvWritten = QStringLiteral("CSVファイルを書き出しました（%2行）。\n%1");

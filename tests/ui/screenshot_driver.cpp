@@ -6,9 +6,11 @@
 // Each scene brings one window up over the ledger window with a few entries
 // and saves the window with its frame, as the screen shows it.
 
+#include "commands/budget_data.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ui/desktop/application_setup.h"
+#include "ui/ledger/ledger_status_line.h"
 #include "ui/ledger/ledger_window.h"
 #include "ui/months/monthly_totals_window.h"
 #include "ui/printing/passbook_printing.h"
@@ -143,6 +145,11 @@ QMap<QString, Scene> scenes()
 {
     QMap<QString, Scene> s;
     s.insert(QStringLiteral("ledger_window"), [](pokori::LedgerWindow &window, const Grab &grab) {
+        // A month's budget, the status line taking the entries' April for this month.
+        pokori::Budget budget;
+        budget.monthly = pokori::DecimalSum::fromAmountText(u"3000");
+        pokori::setLedgerBudget(window.document(), budget);
+        window.statusLine()->setClock([] { return QDate(2024, 4, 28); });
         afterSettling([&window, grab] { grab(&window); });
     });
     s.insert(QStringLiteral("entry_dialog"), [](pokori::LedgerWindow &window, const Grab &grab) {

@@ -25,6 +25,7 @@
 #include "ui/find/find_box.h"
 #include "ui/help/about_box.h"
 #include "ui/help/help_topics.h"
+#include "ui/ledger/ledger_status_line.h"
 #include "ui/months/monthly_totals_window.h"
 #include "ui/preferences/preferences_dialog.h"
 #include "ui/printing/passbook_printing.h"
@@ -40,6 +41,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
@@ -114,6 +116,12 @@ LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     m_ui->MSFlexGrid1->setCategoryList(&CategoryList::of(document()));
     m_ui->MSFlexGrid1->setLedgerTable(m_table);
+    // Under the buttons, the window taller by its height: nothing of the
+    // window above it moves.
+    m_statusLine = new LedgerStatusLine(document(), this);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setAccessibleName(m_statusLine->accessibleName());
+    statusBar()->addPermanentWidget(m_statusLine, 1);
     // What the balance pass and the entry dialog's offers need to know of
     // rows just read is gathered once the grid has painted them, while the
     // user looks, neither inside the Open nor in the first edit after it.
@@ -145,6 +153,8 @@ LedgerWindow::~LedgerWindow()
     if (m_findBox)
         m_findBox->disconnect(this);
     delete m_findBox.data();
+    // The status line follows the document, which goes before the window's widgets.
+    delete std::exchange(m_statusLine, nullptr);
     hide();
 }
 
@@ -491,6 +501,8 @@ void LedgerWindow::showMonthlyTotals()
 }
 
 MonthlyTotalsWindow *LedgerWindow::monthlyTotalsWindow() const { return m_monthly.data(); }
+
+LedgerStatusLine *LedgerWindow::statusLine() const { return m_statusLine; }
 
 void LedgerWindow::selectRows(int first, int last)
 {

@@ -25,6 +25,7 @@ class LedgerWindow;
 namespace pokori {
 
 class FindBox;
+class LedgerStatusLine;
 class MonthlyTotalsWindow;
 class RecentFiles;
 
@@ -113,6 +114,9 @@ public:
 
     // The window 月ごとの集計 while it is open, or nullptr.
     MonthlyTotalsWindow *monthlyTotalsWindow() const;
+    // The line under the buttons: the cursor row's 内訳, this month's budget,
+    // unsaved entries.
+    LedgerStatusLine *statusLine() const;
     // The find box 検索 once it has been opened, or nullptr.
     FindBox *findBox() const;
     // Selects data rows first .. last in the grid (cursor on the first, the
@@ -169,6 +173,7 @@ private:
     // the balance pass and the offers need to know of them.
     bool m_workAfterPaint = false;
     QTimer *m_afterPaint = nullptr;
+    LedgerStatusLine *m_statusLine = nullptr;
 };
 
 } // namespace pokori

@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -173,7 +174,8 @@ private Q_SLOTS:
     {
         QCOMPARE(window->centralWidget()->size(), QSize(374, 503));
         QCOMPARE(window->minimumSize(), window->maximumSize());
-        QCOMPARE(window->size().height(), 503 + window->menuBar()->height());
+        QCOMPARE(window->size().height(),
+                 503 + window->menuBar()->height() + window->statusBar()->height());
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(window->centralWidget()->palette().color(QPalette::Window), QColor(0, 128, 0));
