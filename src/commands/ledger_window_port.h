@@ -8,7 +8,10 @@
 #include "ledger/posting.h"
 
 #include <QByteArray>
+#include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUndoStack>
 
 #include <optional>
@@ -79,6 +82,24 @@ public:
         const auto path = showOpenDialogIn(folder);
         SetFileName(fileName);
         return path;
+    }
+
+    // The list of repeated entries that fell due, each with a check box, all
+    // checked at first: the indexes of those the user left checked, nothing
+    // when the list was closed without a choice.
+    virtual std::optional<QList<int>> chooseRepeatedEntries(const QStringList &entries)
+    {
+        Q_UNUSED(entries);
+        return std::nullopt;
+    }
+
+    // The 金種表 of 財布の中を数える beside the ledger's balance as of today:
+    // what the counted notes and coins come to, nothing when cancelled.
+    virtual std::optional<qint64> runWalletCountDialog(qint64 balance, const QDate &today)
+    {
+        Q_UNUSED(balance);
+        Q_UNUSED(today);
+        return std::nullopt;
     }
 
     // Brings the cursor row (Row) into sight in the grid.

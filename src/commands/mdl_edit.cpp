@@ -273,6 +273,7 @@ OpenStart startOpen(LedgerWindowPort &window, bool emptyFirst = true)
             return OpenStart::KeepUntilRead;
         case MessageAnswer::Ok:
         case MessageAnswer::Cancel:
+        case MessageAnswer::Choose:
             return OpenStart::Stop;
         }
     }
@@ -391,6 +392,7 @@ bool mayDiscardEntries(LedgerWindowPort &window)
         return true;
     case MessageAnswer::Ok:
     case MessageAnswer::Cancel:
+    case MessageAnswer::Choose:
         break;
     }
     return false;

@@ -361,4 +361,45 @@ inline const QString ReasonNetwork =
 // %1: the system's own text, %2: the error number.
 inline const QString ReasonOther = QStringLiteral("システムのエラーです（%1、エラー番号 %2）。");
 
+// Repeated entries (定期の記入) offered when they fall due.
+inline const QString RepeatTitle = QStringLiteral("定期の記入");
+// %1: how many, %2: the list of them.
+inline const QString RepeatOffer = QStringLiteral("定期の記入が%1件あります：%2。記入しますか？");
+// %1: the date, %2: the description, %3: the amount.
+inline const QString RepeatOfferItem = QStringLiteral("%1 %2 %3円");
+inline const QString RepeatOfferSeparator = QStringLiteral("、");
+// %1: how many more than those listed.
+inline const QString RepeatOfferMore = QStringLiteral("、ほか%1件");
+// %1: the number of rows.
+inline const QString ChangeRepeat = QStringLiteral("定期の記入 (%1行)");
+// %1: why.
+inline const QString RepeatRefused =
+    QStringLiteral("定期の記入ができませんでした。\n%1\n\nポコリ帳は何も変わっていません。"
+                   "記入されなかった分は、次に開いたときにもう一度お知らせします。");
+// %1: rows now, %2: rows to post.
+inline const QString RepeatTooMany =
+    QStringLiteral("ポコリ帳がいっぱいです。記入できるのは32,767行までです"
+                   "（いまの %1 行に %2 行を加えると超えます）。");
+inline const QString RepeatNotKept =
+    QStringLiteral("定期の記入の設定を保存できませんでした（ホームフォルダーに書き込めません）。\n"
+                   "このポコリ帳を開いている間は、この設定のまま使えます。");
+
+// The wallet count (財布の中を数える).
+inline const QString WalletTitle = QStringLiteral("財布の中を数える");
+inline const QString CashDifferenceDetail = QStringLiteral("現金過不足");
+inline const QString ChangeCashDifference = QStringLiteral("現金過不足");
+// %1: the total.
+inline const QString WalletMatches = QStringLiteral("財布の中と帳簿の残高は合っています（%1円）。");
+// %1: counted, %2: the balance, %3: the difference.
+inline const QString WalletMore =
+    QStringLiteral("財布の中は %1円、帳簿の残高は %2円で、財布の中が %3円 多くなっています。\n\n"
+                   "差額 %3円 を「現金過不足」の入金として今日の日付で記入しますか？");
+inline const QString WalletLess =
+    QStringLiteral("財布の中は %1円、帳簿の残高は %2円で、財布の中が %3円 少なくなっています。\n\n"
+                   "差額 %3円 を「現金過不足」の支払として今日の日付で記入しますか？");
+// %1: the note or coin, %2: what was typed.
+inline const QString WalletBadCount = QStringLiteral(
+    "%1の枚数「%2」は使えません。\n枚数は 0 から 9,999 までの整数（小数は使えません）で"
+    "入力してください。");
+
 } // namespace pokori::msg

@@ -16,9 +16,10 @@ namespace pokori {
 // they answer.
 
 enum class MessageIcon { Warning, Question, Error, Information };
-// OkCancel and YesNoCancel: Escape and the close box answer Cancel; YesNo: No.
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MessageAnswer { Ok, Cancel, Yes, No };
+// OkCancel and YesNoCancel: Escape and the close box answer Cancel; YesNo and
+// YesChooseNo (はい, 選ぶ, いいえ; 選ぶ answers Choose): No.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesChooseNo };
+enum class MessageAnswer { Ok, Cancel, Yes, No, Choose };
 // Which button a box starts on (Enter presses it); Default is OK or Yes.
 enum class DefaultButton { Default, No };
 

@@ -50,6 +50,17 @@ void setUpButtons(QMessageBox &box, MessageButtons buttons, DefaultButton defaul
         box.setEscapeButton(QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Ok);
         return;
+    case MessageButtons::YesChooseNo: {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+        // Between the two, as the question names them.
+        QPushButton *choose = box.addButton(QStringLiteral("選ぶ(&C)..."), QMessageBox::ActionRole);
+        choose->setObjectName(QStringLiteral("chooseButton"));
+        box.setEscapeButton(QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return;
+    }
     case MessageButtons::YesNo:
     case MessageButtons::YesNoCancel:
         break;
@@ -74,6 +85,8 @@ MessageAnswer answerOf(const QMessageBox &box)
         return MessageAnswer::Yes;
     if (clicked && clicked == box.button(QMessageBox::No))
         return MessageAnswer::No;
+    if (clicked && clicked->objectName() == QLatin1String("chooseButton"))
+        return MessageAnswer::Choose;
     return MessageAnswer::Cancel;
 }
 

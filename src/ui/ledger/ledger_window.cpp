@@ -5,10 +5,13 @@
 #include "commands/category_list.h"
 #include "commands/csv_export.h"
 #include "commands/csv_import.h"
+#include "commands/day_watch.h"
 #include "commands/entry_commands.h"
 #include "commands/mdl_edit.h"
 #include "commands/messages.h"
 #include "commands/recovery_commands.h"
+#include "commands/repeated_entries.h"
+#include "commands/wallet_count_command.h"
 #include "files/recovery_copies.h"
 #include "ledger/balances.h"
 #include "ledger/posting.h"
@@ -29,6 +32,8 @@
 #include "ui/months/monthly_totals_window.h"
 #include "ui/preferences/preferences_dialog.h"
 #include "ui/printing/passbook_printing.h"
+#include "ui/repeat/repeat_choice_dialog.h"
+#include "ui/wallet/wallet_count_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -135,6 +140,11 @@ LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::
     connect(&m_table, &LedgerTable::rowsInserted, this, [this] { m_workAfterPaint = true; });
     m_ui->MSFlexGrid1->viewport()->installEventFilter(this);
     m_recentFiles = new RecentFiles(m_ui->mnuFile, m_ui->mnuOpenBackup, this);
+    m_dayWatch = new DayWatch(this);
+    m_repeatOffer = new QTimer(this);
+    m_repeatOffer->setSingleShot(true);
+    m_repeatOffer->setInterval(0);
+    connect(m_repeatOffer, &QTimer::timeout, this, &LedgerWindow::offerRepeatedEntriesWhenIdle);
     setAcceptDrops(true);
     connectHandlers();
     Form_Load();
@@ -210,7 +220,14 @@ void LedgerWindow::connectHandlers()
     connect(ui.mnuExportCsv, &QAction::triggered, this, &LedgerWindow::mnuExportCsv_Click);
     connect(ui.mnuImportCsv, &QAction::triggered, this, &LedgerWindow::mnuImportCsv_Click);
     connect(ui.mnuPreferences, &QAction::triggered, this, &LedgerWindow::mnuPreferences_Click);
+    connect(ui.mnuWalletCount, &QAction::triggered, this, &LedgerWindow::mnuWalletCount_Click);
     connect(m_recentFiles, &RecentFiles::fileChosen, this, &LedgerWindow::mnuRecentFile_Click);
+    // A ledger's own data loaded (it was opened), or a new day.
+    connect(&document(), &LedgerDocument::ledgerDataChanged, this, [this](const QString &key) {
+        if (key.isEmpty())
+            m_repeatOffer->start(0);
+    });
+    connect(m_dayWatch, &DayWatch::dayChanged, this, [this] { m_repeatOffer->start(0); });
 
     // Redo also answers Ctrl+Shift+Z, as in most programs.
     ui.mnuRedo->setShortcuts(
@@ -441,6 +458,29 @@ void LedgerWindow::mnuHowtoEdt_Click() { showHelpTopic(this, CorrectHelpFile); }
 void LedgerWindow::mnuHowtoMore_Click() { showHelpTopic(this, MoreHelpFile); }
 void LedgerWindow::mnuVer_Click() { showAboutBox(); }
 void LedgerWindow::mnuMonthly_Click() { showMonthlyTotals(); }
+void LedgerWindow::mnuWalletCount_Click() { walletCountCommand(*this, m_dayWatch->today()); }
+
+void LedgerWindow::offerRepeatedEntriesWhenIdle()
+{
+    // Not in the middle of another command's question or dialog (the open
+    // that loaded the ledger may still be telling the user something): a
+    // little later, once it is answered.
+    if (m_reading || QApplication::activeModalWidget()) {
+        m_repeatOffer->start(200);
+        return;
+    }
+    offerRepeatedEntries(*this, m_dayWatch->today());
+}
+
+std::optional<QList<int>> LedgerWindow::chooseRepeatedEntries(const QStringList &entries)
+{
+    return runRepeatChoiceDialog(this, entries);
+}
+
+std::optional<qint64> LedgerWindow::runWalletCountDialog(qint64 balance, const QDate &today)
+{
+    return pokori::runWalletCountDialog(this, balance, today);
+}
 void LedgerWindow::mnuFind_Click() { showFindBox(); }
 void LedgerWindow::mnuFindNext_Click() { findAgain(true); }
 void LedgerWindow::mnuFindPrevious_Click() { findAgain(false); }

@@ -24,6 +24,7 @@ class LedgerWindow;
 
 namespace pokori {
 
+class DayWatch;
 class FindBox;
 class LedgerStatusLine;
 class MonthlyTotalsWindow;
@@ -68,6 +69,8 @@ public:
     std::optional<QString> showOpenDialogIn(const QString &folder) override;
     std::optional<QString> showBackupDialog(const QString &folder,
                                             const QString &currentFile) override;
+    std::optional<QList<int>> chooseRepeatedEntries(const QStringList &entries) override;
+    std::optional<qint64> runWalletCountDialog(qint64 balance, const QDate &today) override;
     void scrollToCursor() override;
     void reload() override;
     void endProgram() override;
@@ -103,6 +106,7 @@ public:
     void mnuHowtoMore_Click();
     void mnuVer_Click();
     void mnuMonthly_Click();
+    void mnuWalletCount_Click();
     void mnuFind_Click();
     void mnuFindNext_Click();
     void mnuFindPrevious_Click();
@@ -119,6 +123,8 @@ public:
     LedgerStatusLine *statusLine() const;
     // The find box 検索 once it has been opened, or nullptr.
     FindBox *findBox() const;
+    // What tells the window that the date changed, and today's date.
+    DayWatch &dayWatch() { return *m_dayWatch; }
     // Selects data rows first .. last in the grid (cursor on the first, the
     // block to the last, all columns) and scrolls them into view.
     void selectRows(int first, int last);
@@ -174,6 +180,11 @@ private:
     bool m_workAfterPaint = false;
     QTimer *m_afterPaint = nullptr;
     LedgerStatusLine *m_statusLine = nullptr;
+    // Repeated entries that fell due are offered once the ledger is opened or
+    // the day changes, when no other command or dialog is running.
+    DayWatch *m_dayWatch = nullptr;
+    QTimer *m_repeatOffer = nullptr;
+    void offerRepeatedEntriesWhenIdle();
 };
 
 } // namespace pokori

@@ -247,6 +247,7 @@ private Q_SLOTS:
                                              u"mnuRedo|やり直し(&R)|Ctrl+Y"_s,
                                              u"mnuBar6|-|"_s,
                                              u"mnuMonthly|月ごとの集計(&M)...|F7"_s,
+                                             u"mnuWalletCount|財布の中を数える(&W)...|"_s,
                                              u"mnuBar7|-|"_s,
                                              u"mnuFind|検索(&F)...|Ctrl+F"_s,
                                              u"mnuFindNext|次を検索(&N)|Ctrl+G"_s,
