@@ -308,6 +308,31 @@ std::optional<QAbstractItemView::CursorAction> LedgerGridView::extendingMove(con
     }
 }
 
+void LedgerGridView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        keepTopRowWhole();
+}
+
+void LedgerGridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    keepTopRowWhole();
+}
+
+void LedgerGridView::keepTopRowWhole()
+{
+    if (verticalScrollMode() != QAbstractItemView::ScrollPerItem)
+        return;
+    QHeaderView *rows = verticalHeader();
+    const int top = verticalScrollBar()->value();
+    if (top < rows->count() && rows->offset() != rows->sectionPosition(top)) {
+        rows->setOffsetToSectionPosition(top);
+        viewport()->update();
+    }
+}
+
 void LedgerGridView::keyPressEvent(QKeyEvent *event)
 {
     Q_EMIT keyDown(event->key(), event->modifiers());

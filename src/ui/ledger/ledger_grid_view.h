@@ -35,6 +35,8 @@ Q_SIGNALS:
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -42,6 +44,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Scrolled to the end, Qt puts the last row at the bottom edge, leaving
+    // the top row half under the header: the grid scrolls by whole rows, its
+    // top row whole, the room below the last row left empty.
+    void keepTopRowWhole();
     void chooseDigitFont();
     void applyColumnWidths();
     void showTableCursor();

@@ -137,6 +137,46 @@ private Q_SLOTS:
         window.reset();
     }
 
+    // However it is scrolled, the top row stands whole under the header, and
+    // at the end the last row whole above the bottom edge: the grid scrolls
+    // by whole rows.
+    void rowsStayWholeWhenScrolled_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+End") << u"ctrl+end"_s;
+        QTest::newRow("Ctrl+End, then Ctrl+Home") << u"ctrl+home"_s;
+        QTest::newRow("scroll bar to its end") << u"bar"_s;
+        QTest::newRow("a row added at the end while there") << u"add"_s;
+    }
+    void rowsStayWholeWhenScrolled()
+    {
+        QFETCH(QString, how);
+        fillRows(30);
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier);
+        if (how == u"ctrl+home"_s)
+            QTest::keyClick(grid(), Qt::Key_Home, Qt::ControlModifier);
+        if (how == u"bar"_s) {
+            QTest::keyClick(grid(), Qt::Key_Home, Qt::ControlModifier);
+            grid()->verticalScrollBar()->setValue(grid()->verticalScrollBar()->maximum());
+        }
+        if (how == u"add"_s)
+            fillRows(1);
+        QCoreApplication::processEvents();
+        const QAbstractItemModel *model = grid()->model();
+        const int top = grid()->rowAt(0);
+        QVERIFY(top >= 0);
+        QCOMPARE(grid()->rowViewportPosition(top), 0);
+        // (A row added below stays out of view until the cursor goes to it.)
+        if (how != u"ctrl+home"_s && how != u"add"_s) {
+            QVERIFY(top > 0);
+            const QRect last = grid()->visualRect(model->index(model->rowCount() - 1, 0));
+            QVERIFY2(
+                last.bottom() < grid()->viewport()->height(),
+                qPrintable(u"%1 of %2"_s.arg(last.bottom()).arg(grid()->viewport()->height())));
+        }
+    }
+
     void widestDateFitsItsColumn()
     {
         const QFontMetrics metrics = grid()->fontMetrics();

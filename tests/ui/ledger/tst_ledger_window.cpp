@@ -669,7 +669,10 @@ private Q_SLOTS:
                  u"-32756"_s);
         grid()->scrollToBottom();
         QCoreApplication::processEvents();
-        QCOMPARE(grid()->rowAt(grid()->viewport()->height() - 2), MaxDataRows - 1);
+        // The last row in view, whole (the grid scrolls by whole rows).
+        const QRect last = grid()->visualRect(grid()->model()->index(MaxDataRows - 1, 0));
+        QVERIFY(last.top() >= 0);
+        QVERIFY(last.bottom() < grid()->viewport()->height());
     }
 
     void reloadStartsAfresh()
