@@ -134,6 +134,8 @@ public:
     // A ledger file was opened in full or saved under path (for the list of
     // recently used files). A window without such a list ignores it.
     virtual void fileOpenedOrSaved(const QString &path) { Q_UNUSED(path); }
+    // The ledger was saved under path (for a window to tell of it).
+    virtual void fileSaved(const QString &path) { Q_UNUSED(path); }
 
     // Unloads the window and loads and shows it again: the document reset
     // (the same table object, emptied to the header row only, so a command

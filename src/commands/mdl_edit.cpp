@@ -102,6 +102,7 @@ SaveOutcome writeTable(LedgerWindowPort &window, const QString &path)
         break;
     }
     window.fileOpenedOrSaved(path);
+    window.fileSaved(path);
     sayOnceWhenUnlocked(window);
     if (result.backupKept.failed())
         window.showMessage(

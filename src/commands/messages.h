@@ -93,6 +93,8 @@ inline const QString GoalDayWithYear = QStringLiteral("%1年%2月%3日");
 
 // The CSV export. %1: the file's path, %2: the number of entries written.
 inline const QString CsvExportTitle = QStringLiteral("CSVに書き出す");
+// Told to a screen reader once a save has written the file (its name).
+inline const QString SavedAnnouncement = QStringLiteral("「%1」に保存しました。");
 inline const QString CsvWritten = QStringLiteral("CSVファイルを書き出しました（%2行）。\n%1");
 
 // The CSV import.

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -11,6 +12,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QVariant>
+#include <QWidget>
 
 namespace pokori {
 
@@ -288,6 +291,38 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
 }
 
 } // namespace
+
+void announce(QWidget *window, const QString &text)
+{
+    QWidget *speaker = QApplication::focusWidget();
+    if (!speaker || speaker->window() != window->window())
+        speaker = window;
+    // The control's own description comes back when the focus leaves it.
+    static const char OwnDescription[] = "pokoriOwnDescription";
+    if (!speaker->property(OwnDescription).isValid()) {
+        speaker->setProperty(OwnDescription, speaker->accessibleDescription());
+        QPointer<QWidget> watched = speaker;
+        auto *restore = new QObject(speaker);
+        QObject::connect(qApp, &QApplication::focusChanged, restore,
+                         [watched, restore](QWidget *old, QWidget *) {
+                             if (!watched || old != watched)
+                                 return;
+                             const QString own = watched->property(OwnDescription).toString();
+                             watched->setProperty(OwnDescription, QVariant());
+                             watched->setAccessibleDescription(own);
+                             restore->deleteLater();
+                         });
+    }
+    const auto describe = [speaker](const QString &description) {
+        speaker->setAccessibleDescription(description);
+        QAccessibleEvent described(speaker, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+    };
+    // The same news again is news again: a change, which a reader speaks.
+    if (speaker->accessibleDescription() == text)
+        describe(QString());
+    describe(text);
+}
 
 void installAccessibility() { QAccessible::installFactory(accessibleFactory); }
 

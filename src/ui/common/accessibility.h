@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAction;
+class QWidget;
 
 namespace pokori {
 
@@ -20,5 +21,11 @@ void installAccessibility();
 // The menu item of `action` reads as `name` (in place of its caption) with
 // `description`. Set it before the menu is first read.
 void setAccessibleMenuItemText(QAction *action, const QString &name, const QString &description);
+
+// Tells a screen reader `text` as news of `window` (a save done): the control
+// with the focus there is described by it until the focus moves on, and a
+// reader speaks a change of the focused control's description (Qt 6.4 has
+// no announcement of its own).
+void announce(QWidget *window, const QString &text);
 
 } // namespace pokori

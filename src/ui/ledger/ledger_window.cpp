@@ -16,6 +16,7 @@
 #include "ledger/balances.h"
 #include "ledger/posting.h"
 #include "ui/backups/backups_dialog.h"
+#include "ui/common/accessibility.h"
 #include "ui/common/file_dialog.h"
 #include "ui/common/icons.h"
 #include "ui/common/message_box.h"
@@ -359,6 +360,12 @@ std::optional<CsvImportSettings> LedgerWindow::showCsvImportPreview(const QStrin
 }
 
 void LedgerWindow::fileOpenedOrSaved(const QString &path) { RecentFiles::add(path); }
+
+void LedgerWindow::fileSaved(const QString &path)
+{
+    // Seen in the caption; heard only when told.
+    announce(this, msg::SavedAnnouncement.arg(QFileInfo(path).fileName()));
+}
 
 void LedgerWindow::dragEnterEvent(QDragEnterEvent *event)
 {

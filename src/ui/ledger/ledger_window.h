@@ -66,6 +66,7 @@ public:
                                                           const QByteArray &bytes,
                                                           const CsvImportSettings &guess) override;
     void fileOpenedOrSaved(const QString &path) override;
+    void fileSaved(const QString &path) override;
     std::optional<QString> showOpenDialogIn(const QString &folder) override;
     std::optional<QString> showBackupDialog(const QString &folder,
                                             const QString &currentFile) override;

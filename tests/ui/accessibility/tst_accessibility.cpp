@@ -329,6 +329,7 @@ private Q_SLOTS:
     void messageBoxReadsItsText();
     void helpTextIsNamed();
     void findResultIsHeard();
+    void saveIsHeard();
     void monthlyTotalsCellsReadWithTheirColumn();
     void dropDownReadsItsValue();
     void calendarIsNamedAndReadsTheChosenDay();
@@ -607,6 +608,31 @@ void TestAccessibility::findResultIsHeard()
     QCOMPARE(accessibleOf(text)->text(QAccessible::Description), u"見つかりません"_s);
     text->clear();
     QCOMPARE(accessibleOf(status)->text(QAccessible::Name), u"検索の結果"_s);
+}
+
+// A save is told: the control with the focus is described by it (a reader
+// speaks the change), and has its own description back once the focus
+// moves on.
+void TestAccessibility::saveIsHeard()
+{
+    const auto window = shownLedgerWindow();
+    QApplication::setActiveWindow(window.get());
+    auto *grid = window->findChild<QTableView *>(u"MSFlexGrid1"_s);
+    QVERIFY(grid);
+    grid->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    const QString own = accessibleOf(grid)->text(QAccessible::Description);
+    const QString told = u"「おこづかい.m&m」に保存しました。"_s;
+    // (Qt tells a reader of the change only while one runs.)
+    FileDialogSeam::setNextAnswer(m_dir.filePath(u"おこづかい.m&m"_s));
+    window->mnuSave_Click();
+    FileDialogSeam::reset();
+    QCOMPARE(accessibleOf(grid)->text(QAccessible::Description), told);
+    // Saved again to the same file, without a dialog: the same news again.
+    window->mnuSave_Click();
+    QCOMPARE(accessibleOf(grid)->text(QAccessible::Description), told);
+    window->findChild<QPushButton *>(u"EditButton"_s)->setFocus();
+    QTRY_COMPARE(accessibleOf(grid)->text(QAccessible::Description), own);
 }
 
 // The monthly totals read each cell with its column, as the ledger grid does.
