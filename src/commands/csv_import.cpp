@@ -1,10 +1,12 @@
 #include "commands/csv_import.h"
 
+#include "commands/category_list.h"
 #include "commands/entry_change.h"
 #include "commands/ledger_window_port.h"
 #include "commands/messages.h"
 #include "commands/system_error_text.h"
 #include "files/csv_records.h"
+#include "ledger/categories.h"
 #include "ledger/posting.h"
 
 #include <QStringList>
@@ -115,6 +117,17 @@ QList<EntryValues> csvEntriesToPost(const CsvImportRead &read, const CsvImportSe
     return entries;
 }
 
+QStringList newCsvCategories(const CategoryList &list, const QList<EntryValues> &entries)
+{
+    QStringList names;
+    for (const EntryValues &e : entries) {
+        const QStringView name = categoryOf(e.description);
+        if (!name.isEmpty() && !list.contains(name) && !names.contains(name))
+            names.append(name.toString());
+    }
+    return names;
+}
+
 QString csvRefusalText(CsvRefusal refusal, int line)
 {
     switch (refusal) {
@@ -157,11 +170,15 @@ void csvImportCommand(LedgerWindowPort &window)
         refuse(window, *path, csvRefusalText(guess.refusal, guess.line));
         return;
     }
-    const std::optional<CsvImportSettings> settings =
+    std::optional<CsvImportChoice> choice =
         window.showCsvImportPreview(*path, file.bytes, guess.settings);
-    if (!settings)
+    if (!choice)
         return;
-    const CsvImportRead read = readCsvForLedger(file.bytes, *settings, table);
+    const CsvImportSettings &settings = choice->settings;
+    // The preview has read the whole file with these settings already; it is
+    // read here only when it has not.
+    const CsvImportRead read =
+        choice->read ? std::move(*choice->read) : readCsvForLedger(file.bytes, settings, table);
     if (read.refusal != CsvRefusal::None) {
         refuse(window, *path, csvRefusalText(read.refusal, read.line));
         return;
@@ -173,7 +190,7 @@ void csvImportCommand(LedgerWindowPort &window)
         return;
     }
 
-    const QList<EntryValues> entries = csvEntriesToPost(read, *settings, table);
+    const QList<EntryValues> entries = csvEntriesToPost(read, settings, table);
     QList<const CsvRow *> skipped;
     for (const CsvRow &row : read.rows)
         if (!row.posted())
@@ -195,6 +212,8 @@ void csvImportCommand(LedgerWindowPort &window)
         return;
     }
 
+    CategoryList &categories = CategoryList::of(window.document());
+    const QStringList fresh = newCsvCategories(categories, entries);
     window.document().takeDataRowCount();
     QDate earliest = entries.constFirst().date;
     for (const EntryValues &e : entries)
@@ -211,7 +230,14 @@ void csvImportCommand(LedgerWindowPort &window)
     }
     EntryChange::record(window, msg::ChangeImport.arg(entries.size()), std::move(before), first,
                         table.Rows() - first);
-    window.showMessage(report(*path, entries.size(), skipped), msg::ImportTitle,
+    // The file's 費目 join the list as the entries bring them, and the list
+    // keeps them from now on, also once no entry has them.
+    if (!fresh.isEmpty())
+        categories.setCategories(categories.categories());
+    QString text = report(*path, entries.size(), skipped);
+    if (!fresh.isEmpty())
+        text += QStringLiteral("\n\n") + msg::ImportCategoriesAdded.arg(fresh.join(u'、'));
+    window.showMessage(text, msg::ImportTitle,
                        skipped.isEmpty() ? MessageIcon::Information : MessageIcon::Warning);
 }
 

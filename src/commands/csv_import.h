@@ -6,6 +6,7 @@
 
 namespace pokori {
 
+class CategoryList;
 class LedgerWindowPort;
 
 // ﾌｧｲﾙ > CSVから読み込む: asks for a CSV file, shows how its rows will be read,
@@ -28,6 +29,13 @@ CsvImportRead readCsvForLedger(QByteArrayView bytes, const CsvImportSettings &se
 // empty, then every row that is not left out.
 QList<EntryValues> csvEntriesToPost(const CsvImportRead &read, const CsvImportSettings &settings,
                                     const LedgerTable &table);
+
+// The 費目 of the entries that the list lacks, each once, in the order the
+// entries bring them. Once the entries are posted the import keeps the list
+// with them (each at the end of the side most of its entries are on), so the
+// 費目 of a file stay in the list; an undo of the import leaves them there,
+// as names added by hand.
+QStringList newCsvCategories(const CategoryList &list, const QList<EntryValues> &entries);
 
 // Why a file cannot be imported at all (refusal other than None), as the user
 // reads it.

@@ -120,10 +120,11 @@ public:
 
     // The preview of the CSV import: the file's first rows as `guess` reads
     // them, with the encoding, the separator, the header and the columns to
-    // change. The settings the user accepted, or nothing when cancelled.
-    virtual std::optional<CsvImportSettings> showCsvImportPreview(const QString &path,
-                                                                  const QByteArray &bytes,
-                                                                  const CsvImportSettings &guess)
+    // change. The settings the user accepted (with the read the preview
+    // made of them, when it made one), or nothing when cancelled.
+    virtual std::optional<CsvImportChoice> showCsvImportPreview(const QString &path,
+                                                                const QByteArray &bytes,
+                                                                const CsvImportSettings &guess)
     {
         Q_UNUSED(path);
         Q_UNUSED(bytes);

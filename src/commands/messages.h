@@ -137,6 +137,8 @@ inline const QString ImportSkippedHead =
 inline const QString ImportSkippedLine = QStringLiteral("%1 行目: %2");
 // %1: how many more.
 inline const QString ImportSkippedMore = QStringLiteral("ほかに %1 行");
+// %1: the names, joined by 、
+inline const QString ImportCategoriesAdded = QStringLiteral("費目の一覧に加えました: %1");
 // %1: the cell.
 inline const QString SkipNotADate = QStringLiteral("日付「%1」が日付として読めません");
 inline const QString SkipNoDate = QStringLiteral("日付がありません");

@@ -53,4 +53,12 @@ struct CsvExportChoice {
     bool categoryColumn = false; // a 費目 column, 内訳 without its 【費目】
 };
 
+// What the CSV import's preview answers: the reading the user accepted and,
+// when the preview has read the whole file with it for the ledger as it is
+// (readCsvForLedger), that read, so that the file is not read a second time.
+struct CsvImportChoice {
+    CsvImportSettings settings;
+    std::optional<CsvImportRead> read;
+};
+
 } // namespace pokori

@@ -1,6 +1,8 @@
 // ﾌｧｲﾙ > CSVから読み込む against the scripted window: what is posted and where,
 // the one undo step, the report of rows left out, our own export read back
 // and saved byte for byte, and every refusal leaving the ledger as it was.
+#include "commands/category_list.h"
+#include "commands/csv_export.h"
 #include "commands/csv_import.h"
 #include "commands/entry_commands.h"
 #include "commands/mdl_edit.h"
@@ -76,6 +78,10 @@ private Q_SLOTS:
     void importedTwiceAddsNothing();
     void openingBalanceOnlyWhenAsked();
     void stopsReadingAtWhatTheLedgerCanTake();
+    void thePreviewsReadIsPosted();
+    void newCategoriesJoinTheList();
+    void categoryColumnReadsBackByteForByte_data();
+    void categoryColumnReadsBackByteForByte();
 
 private:
     QString write(const QString &name, const QByteArray &bytes)
@@ -405,6 +411,112 @@ void TestCsvImportCommand::stopsReadingAtWhatTheLedgerCanTake()
     QCOMPARE(w.messages.at(0).text, msg::ImportTooManyStopped.arg(MaxDataRows - 10).arg(11));
     QCOMPARE(w.table().Rows() - 1, MaxDataRows - 10);
     QCOMPARE(w.undoStack().count(), 0);
+}
+
+// The preview has read the file with the settings it answers: the command
+// posts that read as it is and does not read the file again.
+void TestCsvImportCommand::thePreviewsReadIsPosted()
+{
+    FakeWindow w;
+    const QByteArray bytes = "日付,支払金額,入金金額,内訳\n2026/12/02,500,,a\n";
+    const QString path = write(u"read.csv"_s, bytes);
+    w.csvImportAnswers.push_back(path);
+    CsvImportRead read = readCsvForLedger(bytes, guessCsvImport(bytes).settings, w.table());
+    QCOMPARE(read.rows.size(), 1);
+    // Not what the file says: only a read that was not made again gives it.
+    read.rows.first().entry->description = u"プレビューの読み"_s;
+    w.csvPreviewRead = read;
+    csvImportCommand(w);
+    QCOMPARE(w.rows(),
+             (Rows{{u"2026/12/02"_s, u"500"_s, u""_s, u"プレビューの読み"_s, u"-500"_s}}));
+    QCOMPARE(w.undoStack().undoText(), u"読み込み (1行)"_s);
+
+    // Without a read from the preview the file is read.
+    FakeWindow again;
+    again.csvImportAnswers.push_back(path);
+    csvImportCommand(again);
+    QCOMPARE(again.rows(), (Rows{{u"2026/12/02"_s, u"500"_s, u""_s, u"a"_s, u"-500"_s}}));
+}
+
+// A money app's カテゴリ column: each 費目 the ledger's list lacks joins it,
+// on the side its entries are on, and stays there after an undo.
+void TestCsvImportCommand::newCategoriesJoinTheList()
+{
+    FakeWindow w;
+    w.setRows({{u"2026/12/01"_s, u"120"_s, u""_s, u"【文房具】ノート"_s, u"-120"_s}});
+    CategoryList &list = CategoryList::of(w.document());
+    QVERIFY(list.contains(u"文房具"));
+    QVERIFY(!list.isKept());
+    w.csvImportAnswers.push_back(write(u"zaim.csv"_s, u"日付,カテゴリ,品目,収入,支出\n"
+                                                      "2026-12-02,食費,パン,0,320\n"
+                                                      "2026-12-03,給与,12月分,5000,0\n"
+                                                      "2026-12-04,文房具,ペン,0,100\n"
+                                                      "2026-12-05,食費,牛乳,0,200\n"
+                                                      "2026-12-06,未分類,ガム,0,50\n"_s.toUtf8()));
+    csvImportCommand(w);
+    QCOMPARE(w.table().TextMatrix(2, ColDetail), u"【食費】パン"_s);
+    QCOMPARE(w.table().TextMatrix(6, ColDetail), u"ガム"_s);
+    QCOMPARE(w.messages.size(), 1);
+    QVERIFY2(w.messages.at(0).text.endsWith(u"\n\n費目の一覧に加えました: 食費、給与"_s),
+             qPrintable(w.messages.at(0).text));
+    QCOMPARE(list.kind(u"食費"), std::optional(CategoryKind::Payment));
+    QCOMPARE(list.kind(u"給与"), std::optional(CategoryKind::Deposit));
+    QVERIFY(list.isKept());
+    undoCommand(w);
+    QCOMPARE(w.table().Rows(), 2);
+    QVERIFY(list.contains(u"食費"));
+    QVERIFY(list.contains(u"給与"));
+
+    // Nothing new: nothing said.
+    w.messages.clear();
+    w.csvImportAnswers.push_back(write(u"again.csv"_s, u"日付,カテゴリ,品目,支出\n"
+                                                       "2026-12-07,食費,パン,320\n"_s.toUtf8()));
+    csvImportCommand(w);
+    QCOMPARE(w.messages.size(), 1);
+    QVERIFY(!w.messages.at(0).text.contains(u"費目の一覧"_s));
+}
+
+void TestCsvImportCommand::categoryColumnReadsBackByteForByte_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("UTF-8 with BOM") << static_cast<int>(CsvEncoding::Utf8WithBom);
+    QTest::newRow("CP932") << static_cast<int>(CsvEncoding::Cp932);
+}
+
+// Export with the 費目 column, import into a new ledger, export again with
+// it: the same bytes; and the new ledger saves as the first one was saved.
+void TestCsvImportCommand::categoryColumnReadsBackByteForByte()
+{
+    QFETCH(int, encoding);
+    FakeWindow made;
+    for (const EntryValues &e :
+         {samples::entry(u"2026/12/01"_s, true, u"1000"_s, u"【おこづかい】12月"_s),
+          samples::entry(u"2026/12/01"_s, false, u"120"_s, u"【おやつ】ジュース, 大"_s),
+          samples::entry(u"2026/12/02"_s, false, u"80"_s, u"消しゴム"_s),
+          samples::entry(u"2026/12/02"_s, false, u"0"_s, u"【】から"_s),
+          samples::entry(u"2026/12/03"_s, false, u"30"_s, u"【=x】=SUM(A1)"_s)})
+        QCOMPARE(PostEntry(made.table(), e), EditResult::Done);
+    const QString original = dir.filePath(u"categories.m&m"_s);
+    QVERIFY(WriteLedgerRecords(made.table(), original).ok());
+
+    const QString first = dir.filePath(u"first.csv"_s);
+    made.csvAnswers.push_back({first, static_cast<CsvEncoding>(encoding), true});
+    csvExportCommand(made);
+    QVERIFY(samples::readAll(first).contains(u"費目"_s.toUtf8()) ||
+            samples::readAll(first).contains(cp932::encode(u"費目"_s)));
+
+    FakeWindow to;
+    to.csvImportAnswers.push_back(first);
+    csvImportCommand(to);
+    QCOMPARE(to.table().Rows(), made.table().Rows());
+    const QString second = dir.filePath(u"second.csv"_s);
+    to.csvAnswers.push_back({second, static_cast<CsvEncoding>(encoding), true});
+    csvExportCommand(to);
+    QCOMPARE(samples::readAll(second), samples::readAll(first));
+    const QString saved = dir.filePath(u"categories_saved.m&m"_s);
+    to.saveAnswers.push_back(saved);
+    mdlEdit::saveAsCommand(to);
+    QCOMPARE(samples::readAll(saved), samples::readAll(original));
 }
 
 QTEST_GUILESS_MAIN(TestCsvImportCommand)

@@ -118,7 +118,8 @@ public:
 
     // The CSV import: the file dialog answers from csvImportAnswers (nothing
     // when empty); the preview records what it was shown and answers through
-    // csvPreview (by default it accepts the guess).
+    // csvPreview (by default it accepts the guess), with csvPreviewRead as
+    // the read it made (by default none: the command reads the file).
     std::optional<QString> showCsvImportFileDialog() override
     {
         ++csvImportDialogs;
@@ -128,14 +129,16 @@ public:
         csvImportAnswers.pop_front();
         return a;
     }
-    std::optional<pokori::CsvImportSettings>
+    std::optional<pokori::CsvImportChoice>
     showCsvImportPreview(const QString &path, const QByteArray &bytes,
                          const pokori::CsvImportSettings &guess) override
     {
         csvPreviews.append({path, bytes, guess});
-        if (csvPreview)
-            return csvPreview(guess);
-        return guess;
+        const std::optional<pokori::CsvImportSettings> settings =
+            csvPreview ? csvPreview(guess) : std::optional(guess);
+        if (!settings)
+            return std::nullopt;
+        return pokori::CsvImportChoice{*settings, std::exchange(csvPreviewRead, std::nullopt)};
     }
 
     std::optional<QString> showOpenDialogIn(const QString &folder) override
@@ -207,6 +210,7 @@ public:
     QList<CsvPreview> csvPreviews;
     std::function<std::optional<pokori::CsvImportSettings>(const pokori::CsvImportSettings &)>
         csvPreview;
+    std::optional<pokori::CsvImportRead> csvPreviewRead;
     QList<int> scrolledTo; // the cursor row at each scroll into sight
     // A private folder for the backups of this window's saves.
     QTemporaryDir backupRoot;

@@ -140,6 +140,19 @@ void setUpFileDialog(QFileDialog &dialog, const FileDialogRequest &request)
     prepareFileDialog(dialog, request.startFile, request.startFolder);
 }
 
+QCheckBox *addFileDialogOption(QFileDialog &dialog, const FileDialogRequest &request)
+{
+    // Qt's own dialog lays itself out in a grid: the check box goes under it.
+    auto *grid = qobject_cast<QGridLayout *>(dialog.layout());
+    if (!grid || request.optionText.isEmpty())
+        return nullptr;
+    auto *option = new QCheckBox(request.optionText, &dialog);
+    option->setObjectName(request.optionObjectName);
+    option->setChecked(request.optionChecked);
+    grid->addWidget(option, grid->rowCount(), 0, 1, grid->columnCount());
+    return option;
+}
+
 std::optional<FileDialogAnswer> runFileDialog(QWidget *parent, const FileDialogRequest &request)
 {
     if (!queuedAnswers().empty())
@@ -152,16 +165,7 @@ std::optional<FileDialogAnswer> runFileDialog(QWidget *parent, const FileDialogR
                qUtf8Printable(request.title.isEmpty() ? request.objectName : request.title));
     CheckedFileDialog dialog(parent, request.refusal);
     setUpFileDialog(dialog, request);
-    QCheckBox *option = nullptr;
-    // Qt's own dialog lays itself out in a grid: the check box goes under it,
-    // across its columns.
-    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout());
-        grid && !request.optionText.isEmpty()) {
-        option = new QCheckBox(request.optionText, &dialog);
-        option->setObjectName(request.optionObjectName);
-        option->setChecked(request.optionChecked);
-        grid->addWidget(option, grid->rowCount(), 0, 1, grid->columnCount());
-    }
+    const QCheckBox *option = addFileDialogOption(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FileDialogAnswer{QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath(),

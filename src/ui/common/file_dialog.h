@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QWidget;
 
 namespace pokori {
@@ -49,6 +50,9 @@ std::optional<FileDialogAnswer> runFileDialog(QWidget *parent, const FileDialogR
 
 // Sets up `dialog` as runFileDialog shows it, for tests of its look.
 void setUpFileDialog(QFileDialog &dialog, const FileDialogRequest &request);
+// Puts the request's check box under the dialog's file type, across its
+// columns; nothing when the request has none.
+QCheckBox *addFileDialogOption(QFileDialog &dialog, const FileDialogRequest &request);
 
 // A seam for tests, like MessageBoxSeam. While answers are queued, each file
 // dialog is not built: what it would be is recorded and the next queued answer

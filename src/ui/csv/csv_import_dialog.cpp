@@ -362,6 +362,7 @@ void CsvImportDialog::showRows()
     const CsvImportSettings &s = m_settings;
     QTableWidget *table = m_ui->preview;
     table->setRowCount(0);
+    m_read.reset();
     QPushButton *ok = m_ui->buttons->button(QDialogButtonBox::Ok);
     m_ui->warning->setVisible(false);
     m_ui->openingBalance->setVisible(false);
@@ -457,6 +458,7 @@ void CsvImportDialog::showRows()
         warnings.append(warningText(w));
     m_ui->warning->setText(warnings.join(u'\n'));
     m_ui->warning->setVisible(!warnings.isEmpty());
+    m_read = std::move(read);
 }
 
 std::optional<QString> runCsvImportFileDialog(QWidget *parent)
@@ -477,15 +479,15 @@ std::optional<QString> runCsvImportFileDialog(QWidget *parent)
     return answer->path;
 }
 
-std::optional<CsvImportSettings> runCsvImportDialog(QWidget *parent, const QString &path,
-                                                    const QByteArray &bytes,
-                                                    const CsvImportSettings &guess,
-                                                    const LedgerTable *ledger)
+std::optional<CsvImportChoice> runCsvImportDialog(QWidget *parent, const QString &path,
+                                                  const QByteArray &bytes,
+                                                  const CsvImportSettings &guess,
+                                                  const LedgerTable *ledger)
 {
     CsvImportDialog dialog(path, bytes, guess, parent, ledger);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.settings();
+    return CsvImportChoice{dialog.settings(), dialog.takeRead()};
 }
 
 } // namespace pokori

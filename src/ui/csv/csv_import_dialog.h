@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/window_dialogs.h"
 #include "files/csv_import.h"
 
 #include <QByteArray>
@@ -37,6 +38,10 @@ public:
     ~CsvImportDialog() override;
 
     CsvImportSettings settings() const { return m_settings; }
+    // The whole file as read with settings() for the ledger (rows already in
+    // it marked): what showing the rows read, handed over so that the import
+    // need not read the file again. Nothing while the settings read nothing.
+    std::optional<CsvImportRead> takeRead() { return std::exchange(m_read, std::nullopt); }
 
 protected:
     void done(int result) override;
@@ -67,16 +72,18 @@ private:
     QList<CsvRecord> m_head;
     // The columns are those the user chose for this header the last time.
     bool m_remembered = false;
+    std::optional<CsvImportRead> m_read;
 };
 
 // The open dialog of the import: CSV and text files, starting in the folder of
 // the last import (else of the last export). Nothing when cancelled.
 std::optional<QString> runCsvImportFileDialog(QWidget *parent);
 
-// Shows the preview modally: the settings accepted, or nothing when cancelled.
-std::optional<CsvImportSettings> runCsvImportDialog(QWidget *parent, const QString &path,
-                                                    const QByteArray &bytes,
-                                                    const CsvImportSettings &guess,
-                                                    const LedgerTable *ledger = nullptr);
+// Shows the preview modally: the settings accepted with the read made of
+// them, or nothing when cancelled.
+std::optional<CsvImportChoice> runCsvImportDialog(QWidget *parent, const QString &path,
+                                                  const QByteArray &bytes,
+                                                  const CsvImportSettings &guess,
+                                                  const LedgerTable *ledger = nullptr);
 
 } // namespace pokori

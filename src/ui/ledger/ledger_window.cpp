@@ -352,9 +352,9 @@ std::optional<QString> LedgerWindow::showCsvImportFileDialog()
     return runCsvImportFileDialog(this);
 }
 
-std::optional<CsvImportSettings> LedgerWindow::showCsvImportPreview(const QString &path,
-                                                                    const QByteArray &bytes,
-                                                                    const CsvImportSettings &guess)
+std::optional<CsvImportChoice> LedgerWindow::showCsvImportPreview(const QString &path,
+                                                                  const QByteArray &bytes,
+                                                                  const CsvImportSettings &guess)
 {
     return runCsvImportDialog(this, path, bytes, guess, &table());
 }

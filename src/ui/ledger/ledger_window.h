@@ -62,9 +62,9 @@ public:
     std::optional<QString> showSaveDialog() override;
     std::optional<CsvExportChoice> showCsvExportDialog(const QString &suggestedPath) override;
     std::optional<QString> showCsvImportFileDialog() override;
-    std::optional<CsvImportSettings> showCsvImportPreview(const QString &path,
-                                                          const QByteArray &bytes,
-                                                          const CsvImportSettings &guess) override;
+    std::optional<CsvImportChoice> showCsvImportPreview(const QString &path,
+                                                        const QByteArray &bytes,
+                                                        const CsvImportSettings &guess) override;
     void fileOpenedOrSaved(const QString &path) override;
     void fileSaved(const QString &path) override;
     std::optional<QString> showOpenDialogIn(const QString &folder) override;

@@ -2,6 +2,7 @@
 // guess shown, each choice changing what is read, OK only while something
 // reads, Escape cancelling, and the menu item running the import through the
 // file dialog, the preview and the report.
+#include "commands/csv_import.h"
 #include "commands/messages.h"
 #include "files/cp932.h"
 #include "files/csv_import.h"
@@ -70,6 +71,43 @@ private Q_SLOTS:
     {
         MessageBoxSeam::reset();
         FileDialogSeam::reset();
+    }
+
+    // What the preview shows is the read the import posts: the same rows as
+    // a fresh read with the settings for the ledger, after every change, and
+    // none while the settings read nothing.
+    void theReadShownIsHandedOver()
+    {
+        const QByteArray bytes = bankBytes();
+        LedgerTable ledger;
+        setUpLedgerTable(ledger);
+        samples::appendRows(ledger, {{u"2026/12/05"_s, u""_s, u"5,000"_s, u"ｷﾕｳﾖ"_s, u"5000"_s}});
+        const auto described = [](const CsvImportRead &read) {
+            QStringList rows;
+            for (const CsvRow &r : read.rows)
+                rows.append(
+                    QString::number(r.line) + u'|' +
+                    (r.entry ? r.entry->amountText + u'|' + r.entry->description : QString()) +
+                    u'|' + csvSkipText(r));
+            return rows;
+        };
+        CsvImportDialog dialog(u"a.csv"_s, bytes, guessCsvImport(bytes).settings, nullptr, &ledger);
+        const auto handedOver = [&](CsvImportDialog &d) {
+            const std::optional<CsvImportRead> read = d.takeRead();
+            return read ? described(*read) : QStringList{u"none"_s};
+        };
+        QStringList expected = described(readCsvForLedger(bytes, dialog.settings(), ledger));
+        QCOMPARE(expected.size(), 3);
+        QVERIFY(expected.at(0).endsWith(msg::SkipAlreadyInLedger));
+        QCOMPARE(handedOver(dialog), expected);
+        // Taken once: the dialog keeps no second copy.
+        QCOMPARE(handedOver(dialog), QStringList{u"none"_s});
+
+        dialog.findChild<QComboBox *>(u"descriptionColumn"_s)->setCurrentIndex(0); // none
+        expected = described(readCsvForLedger(bytes, dialog.settings(), ledger));
+        QCOMPARE(handedOver(dialog), expected);
+        dialog.findChild<QComboBox *>(u"dateColumn"_s)->setCurrentIndex(0); // none: unusable
+        QCOMPARE(handedOver(dialog), QStringList{u"none"_s});
     }
 
     void showsTheGuessAndTheRowsAsRead()

@@ -2,9 +2,11 @@
 // recent-files submenu, the CSV export's dialog, and the keys of the menus.
 #include "commands/messages.h"
 #include "files/cp932.h"
+#include "files/ledger_csv.h"
 #include "ledger/ledger_table.h"
 #include "ui/common/file_dialog.h"
 #include "ui/common/message_box.h"
+#include "ui/common/settings.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/desktop/recent_files.h"
 #include "ui/ledger/ledger_window.h"
@@ -14,6 +16,7 @@
 #include "modal_answer.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -279,6 +282,64 @@ private Q_SLOTS:
         QCOMPARE(FileDialogSeam::shown().size(), 3);
         QCOMPARE(FileDialogSeam::shown().at(2).selectedNameFilter, filters.at(1));
         QCOMPARE(FileDialogSeam::shown().at(2).folder, QDir(dir.path()).absolutePath());
+    }
+
+    // The 費目 column is a check box in the export's dialog: off at first,
+    // the default export as it always was; ticked, it is written and offered
+    // ticked the next time.
+    void csvExportCategoryColumn()
+    {
+        Settings::instance().setCsvEncoding(CsvEncoding::Utf8WithBom);
+        samples::appendRows(window->table(), {{u"2004/04/01"_s, u""_s, u"1000"_s,
+                                               u"【お年玉】おばあちゃん"_s, u"1000"_s}});
+        const QString plain = dir.filePath(u"plain.csv"_s);
+        FileDialogSeam::setNextAnswer(plain);
+        MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+        window->findChild<QAction *>(u"mnuExportCsv"_s)->trigger();
+        QCOMPARE(FileDialogSeam::shown().size(), 1);
+        QCOMPARE(FileDialogSeam::shown().at(0).optionText, u"費目の列を付ける(&K)"_s);
+        QVERIFY(!FileDialogSeam::shown().at(0).optionChecked);
+        QByteArray expected;
+        QVERIFY(encodeLedgerCsv(window->table(), CsvEncoding::Utf8WithBom, expected).ok());
+        QCOMPARE(samples::readAll(plain), expected);
+
+        const QString withColumn = dir.filePath(u"with.csv"_s);
+        FileDialogSeam::setNextAnswer(withColumn, {}, true);
+        MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+        window->findChild<QAction *>(u"mnuExportCsv"_s)->trigger();
+        QVERIFY(samples::readAll(withColumn).startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(QString::fromUtf8(samples::readAll(withColumn)),
+                 u"日付,支払金額,入金金額,費目,内訳,差引残高\r\n"
+                 u"2004/04/01,,1000,お年玉,おばあちゃん,1000\r\n"_s);
+        QVERIFY(Settings::instance().csvCategoryColumn());
+
+        FileDialogSeam::setNextCancel();
+        window->findChild<QAction *>(u"mnuExportCsv"_s)->trigger();
+        QCOMPARE(FileDialogSeam::shown().size(), 3);
+        QVERIFY(FileDialogSeam::shown().at(2).optionChecked);
+        Settings::instance().setCsvCategoryColumn(false);
+    }
+
+    // Qt's own dialog shows the check box under its file type, named.
+    void fileDialogOptionIsShown()
+    {
+        FileDialogRequest request;
+        request.acceptMode = QFileDialog::AcceptSave;
+        request.fileMode = QFileDialog::AnyFile;
+        request.optionText = u"費目の列を付ける(&K)"_s;
+        request.optionObjectName = u"categoryColumn"_s;
+        request.optionChecked = true;
+        QFileDialog dialog;
+        setUpFileDialog(dialog, request);
+        QCheckBox *box = addFileDialogOption(dialog, request);
+        QVERIFY(box);
+        QCOMPARE(box->objectName(), u"categoryColumn"_s);
+        QVERIFY(box->isChecked());
+        QCOMPARE(box->parentWidget(), &dialog);
+        request.optionText.clear();
+        QFileDialog without;
+        setUpFileDialog(without, request);
+        QVERIFY(!addFileDialogOption(without, request));
     }
 };
 
