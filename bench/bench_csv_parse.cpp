@@ -1,29 +1,27 @@
 // Our CSV reading against what a user could read the same file with: a
-// 32,767-row CSV of a realistic ledger (about a thousand distinct
-// descriptions, 費目, quoted cells with commas) read by the import as the
+// 32,767-row CSV of a realistic ledger (bench::realisticRows: about a
+// thousand distinct descriptions, some with a 費目), exported with the 費目
+// column, read by the import as the
 // command reads it without the windows (the file read, the guess, every
 // record split and read into an entry) against Python's csv module and
 // pandas.read_csv on the same file, in one interleaved loop. Python runs in a
 // child started once, so its start and imports are in no figure. Where
 // python3 or pandas is missing, says so and times what it can.
 #include "paired_timing.h"
+#include "realistic_ledger.h"
 
 #include "files/csv_import.h"
 #include "files/csv_records.h"
 #include "files/ledger_csv.h"
-#include "ledger/balances.h"
-#include "ledger/categories.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <array>
 #include <cstdio>
 #include <malloc.h>
 #include <optional>
@@ -34,43 +32,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int Rows = 32767;
-
-// A child's ledger over years: a thousand descriptions of shops and things,
-// most with a 費目, some with a comma or quotes (quoted in the CSV), amounts
-// from 10 to 9,999, a deposit now and then.
-void fillRealisticTable(LedgerTable &table)
-{
-    const std::array<QString, 10> things{u"ジュース"_s, u"おにぎり"_s,  u"ノート"_s, u"まんが"_s,
-                                         u"電車"_s,     u"ガチャ"_s,    u"シール"_s, u"パン"_s,
-                                         u"えんぴつ"_s, u"プレゼント"_s};
-    const std::array<QString, 10> shops{
-        u"コンビニ"_s, u"駅前"_s,     u"本屋"_s,           u"スーパー"_s, u"100円ショップ"_s,
-        u"文具店"_s,   u"駄菓子屋"_s, u"ゲームセンター"_s, u"パン屋"_s,   u"ネット"_s};
-    const QStringList payments = defaultPaymentCategories();
-    const QStringList deposits = defaultDepositCategories();
-    QList<std::array<QString, LedgerTable::ColumnCount>> data;
-    data.reserve(Rows);
-    for (int i = 0; i < Rows; ++i) {
-        const bool deposit = i % 9 == 0;
-        const int kind = (i * 7919) % 1000; // about a thousand descriptions
-        QString description =
-            shops[kind % 10] + u' ' + things[(kind / 10) % 10] + QString::number(kind / 100);
-        if (kind % 17 == 0)
-            description += u", 2こ"_s;
-        if (kind % 29 == 0)
-            description += u" \"大\""_s;
-        QString category;
-        if (kind % 5 != 0)
-            category =
-                deposit ? deposits[kind % deposits.size()] : payments[kind % payments.size()];
-        data.append({dateText(QDate(2004, 1, 1).addDays(i / 6)),
-                     deposit ? QString() : QString::number(10 + (i * 37) % 9990),
-                     deposit ? QString::number(500 + (i % 4) * 500) : QString(),
-                     joinCategory(category, description), QString()});
-    }
-    table.appendRows(data);
-    RecomputeBalances(table, table.Rows() - 1);
-}
 
 // The import's reading of the file, as the command does it before the preview.
 qsizetype readAsTheImportDoes(const QString &path)
@@ -181,7 +142,7 @@ int main(int argc, char **argv)
     const QString csvPath = dir.filePath(u"ledger.csv"_s);
     LedgerTable ledger;
     setUpLedgerTable(ledger);
-    fillRealisticTable(ledger);
+    bench::fillRealisticTable(ledger, Rows);
     if (!writeLedgerCsv(ledger, csvPath, CsvEncoding::Utf8WithBom, true).ok())
         return 1;
     std::printf("%d entries as our CSV with the 費目 column (UTF-8): %lld bytes\n", Rows,

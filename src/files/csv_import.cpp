@@ -149,11 +149,23 @@ QStringView cellAt(const CsvRecord &record, int column)
     return record.cells.at(column);
 }
 
-bool readsAsDate(QStringView cell) { return readWrittenDate(csvTextCell(cell)).has_value(); }
+// A text cell as csvTextCell gives it, as a view: most cells need no copy.
+QStringView textCell(QStringView cell)
+{
+    if (cell.startsWith(u'\'') && csvWithoutNeutralising(cell).size() < cell.size())
+        return cell.sliced(1);
+    return cell;
+}
+
+bool readsAsDate(QStringView cell) { return readWrittenDate(textCell(cell)).has_value(); }
 
 std::optional<double> amountValue(QStringView cell)
 {
-    const std::optional<QString> a = csvAmountCell(csvTextCell(cell));
+    const QStringView text = textCell(cell).trimmed();
+    // A plain number, the usual cell, is read where it stands.
+    if (const std::optional<double> plain = readAmount(text))
+        return plain;
+    const std::optional<QString> a = csvAmountCell(text);
     if (!a)
         return std::nullopt;
     return ParseAmount(*a);
@@ -509,21 +521,26 @@ std::optional<QString> csvAmountCell(QStringView cell)
 
 QString csvTextCell(QStringView cell) { return csvWithoutNeutralising(cell); }
 
-QString csvDetailWithCategory(QStringView category, const QString &description, bool asWritten)
+QString csvDetailWithCategory(QStringView category, QStringView description, bool asWritten)
 {
     const QStringView name = category.trimmed();
     if (name.isEmpty())
-        return description;
+        return description.toString();
     // A money app's own word for "none": no 費目. Our export writes a 費目
     // named so only for an entry that has one.
     if (!asWritten &&
         (name == u"未分類" || name == u"-" || name == u"－" || name == u"ー" || name == u"―"))
-        return description;
+        return description.toString();
     if (isCategoryName(name))
         return joinCategory(name, description);
     // Not a name a 費目 can have (a blank inside, too long): kept as text
     // before the description, as a second description column is joined.
-    return description.isEmpty() ? name.toString() : name.toString() + u'\u3000' + description;
+    if (description.isEmpty())
+        return name.toString();
+    QString text;
+    text.reserve(name.size() + 1 + description.size());
+    text.append(name).append(u'\u3000').append(description);
+    return text;
 }
 
 namespace {
@@ -535,12 +552,14 @@ QString withoutSign(const QString &amount)
     return amount;
 }
 
-// The date, the amount and its side of a record, or why it has none.
-void readEntry(const CsvRecord &record, const CsvImportSettings &settings, CsvRow &row)
+// The date, the amount and its side of a record, or why it has none;
+// cellAt(column) is the record's cell in the column (empty past its last).
+template <typename Cells>
+void readEntry(const Cells &cellAt, const CsvImportSettings &settings, CsvRow &row)
 {
     const CsvColumns &columns = settings.columns;
-    const QStringView dateCell = cellAt(record, columns.date);
-    const std::optional<QDate> date = readWrittenDate(csvTextCell(dateCell));
+    const QStringView dateCell = cellAt(columns.date);
+    const std::optional<QDate> date = readWrittenDate(textCell(dateCell));
     if (!date) {
         row.skip = CsvSkipReason::NotADate;
         row.cell = dateCell.left(80).toString();
@@ -548,34 +567,48 @@ void readEntry(const CsvRecord &record, const CsvImportSettings &settings, CsvRo
     }
     EntryValues entry;
     entry.date = *date;
-    entry.description = csvTextCell(cellAt(record, columns.description)).trimmed();
-    const QString second = csvTextCell(cellAt(record, columns.description2)).trimmed();
-    if (!second.isEmpty())
-        entry.description =
-            entry.description.isEmpty() ? second : entry.description + u'\u3000' + second;
-    if (settings.asWritten)
-        entry.description = csvTextCell(cellAt(record, columns.description));
-    if (columns.category >= 0)
-        entry.description = csvDetailWithCategory(csvTextCell(cellAt(record, columns.category)),
-                                                  entry.description, settings.asWritten);
+    // The description as a view where it stands in the text; the entry's
+    // 内訳 is made from it in one go.
+    QString joined;
+    QStringView description;
+    if (settings.asWritten) {
+        description = textCell(cellAt(columns.description));
+    } else {
+        const QStringView first = textCell(cellAt(columns.description)).trimmed();
+        const QStringView second = textCell(cellAt(columns.description2)).trimmed();
+        if (second.isEmpty() || first.isEmpty()) {
+            description = first.isEmpty() ? second : first;
+        } else {
+            joined.reserve(first.size() + second.size() + 1);
+            joined.append(first).append(u'\u3000').append(second);
+            description = joined;
+        }
+    }
+    entry.description = columns.category >= 0
+                            ? csvDetailWithCategory(textCell(cellAt(columns.category)), description,
+                                                    settings.asWritten)
+                            : description.toString();
 
-    // An amount cell: empty, a number, or not a number (then the row is left out).
-    const auto amountIn = [&](int column, std::optional<QString> &amount) {
-        const QStringView cell = cellAt(record, column);
+    // An amount cell: empty, a number, or not a number (then the row is left
+    // out); `value` is what a number is worth.
+    const auto amountIn = [&](int column, std::optional<QString> &amount, double &value) {
+        const QStringView cell = cellAt(column);
         if (cell.trimmed().isEmpty())
             return true;
-        amount = csvAmountCell(csvTextCell(cell));
+        amount = csvAmountCell(textCell(cell));
         if (!amount) {
             row.skip = CsvSkipReason::NotAnAmount;
             row.cell = cell.left(80).toString();
             return false;
         }
+        value = ParseAmount(*amount);
         return true;
     };
 
     if (columns.signedAmount >= 0) {
         std::optional<QString> amount;
-        if (!amountIn(columns.signedAmount, amount))
+        double value = 0;
+        if (!amountIn(columns.signedAmount, amount, value))
             return;
         if (!amount) {
             row.skip = CsvSkipReason::NoAmount;
@@ -584,9 +617,9 @@ void readEntry(const CsvRecord &record, const CsvImportSettings &settings, CsvRo
         const bool plus = !amount->startsWith(u'-');
         entry.amountText = withoutSign(*amount);
         if (settings.asWritten) {
-            entry.income = plus && ParseAmount(entry.amountText) != 0;
+            entry.income = plus && value != 0;
         } else {
-            if (ParseAmount(entry.amountText) == 0) {
+            if (value == 0) {
                 row.skip = CsvSkipReason::ZeroAmount;
                 return;
             }
@@ -597,14 +630,16 @@ void readEntry(const CsvRecord &record, const CsvImportSettings &settings, CsvRo
     }
 
     std::optional<QString> payment, deposit;
-    if (!amountIn(columns.payment, payment) || !amountIn(columns.deposit, deposit))
+    double paymentValue = 0, depositValue = 0;
+    if (!amountIn(columns.payment, payment, paymentValue) ||
+        !amountIn(columns.deposit, deposit, depositValue))
         return;
     if (!payment && !deposit) {
         row.skip = CsvSkipReason::NoAmount;
         return;
     }
-    const bool paymentZero = !payment || ParseAmount(*payment) == 0;
-    const bool depositZero = !deposit || ParseAmount(*deposit) == 0;
+    const bool paymentZero = !payment || paymentValue == 0;
+    const bool depositZero = !deposit || depositValue == 0;
     if (!paymentZero && !depositZero) {
         row.skip = CsvSkipReason::BothAmounts;
         return;
@@ -638,22 +673,33 @@ void readEntry(const CsvRecord &record, const CsvImportSettings &settings, CsvRo
 
 } // namespace
 
-CsvRow readCsvRow(const CsvRecord &record, const CsvImportSettings &settings)
+namespace {
+
+template <typename Cells>
+CsvRow readRow(int line, const Cells &cellAt, const CsvImportSettings &settings)
 {
     CsvRow row;
-    row.line = record.line;
-    readEntry(record, settings, row);
+    row.line = line;
+    readEntry(cellAt, settings, row);
     if (settings.columns.balance >= 0)
-        row.balance = amountValue(cellAt(record, settings.columns.balance));
+        row.balance = amountValue(cellAt(settings.columns.balance));
     for (const CsvLeaveOut &out : settings.leaveOut) {
-        const QString cell = cellAt(record, out.column).trimmed().toString();
+        const QStringView cell = cellAt(out.column).trimmed();
         if (out.column >= 0 && out.values.contains(cell)) {
             row.skip = CsvSkipReason::LeftOutByValue;
-            row.cell = cell.left(80);
+            row.cell = cell.left(80).toString();
             break;
         }
     }
     return row;
+}
+
+} // namespace
+
+CsvRow readCsvRow(const CsvRecord &record, const CsvImportSettings &settings)
+{
+    return readRow(
+        record.line, [&](int column) { return cellAt(record, column); }, settings);
 }
 
 namespace {
@@ -680,13 +726,14 @@ CsvImportGuess guessCsvImport(QByteArrayView bytes)
         guess.refusal = CsvRefusal::Binary;
         return guess;
     }
-    const std::optional<CsvTextEncoding> encoding = guessCsvEncoding(bytes);
-    if (!encoding) {
-        guess.refusal = CsvRefusal::NoEncoding;
-        return guess;
+    // As guessCsvEncoding guesses, with the text decoded once: UTF-8 when
+    // it has the byte-order mark or decodes as UTF-8, else CP932.
+    guess.settings.encoding = CsvTextEncoding::Utf8;
+    std::optional<QString> text = decodeCsvText(bytes, CsvTextEncoding::Utf8);
+    if (!text && !bytes.startsWith("\xEF\xBB\xBF")) {
+        guess.settings.encoding = CsvTextEncoding::Cp932;
+        text = decodeCsvText(bytes, CsvTextEncoding::Cp932);
     }
-    guess.settings.encoding = *encoding;
-    const std::optional<QString> text = decodeCsvText(bytes, *encoding);
     if (!text) {
         guess.refusal = CsvRefusal::NoEncoding;
         return guess;
@@ -722,12 +769,17 @@ CsvImportRead readCsvImportText(QStringView text, const CsvImportSettings &setti
                                 qsizetype capacity)
 {
     CsvImportRead read;
-    CsvRecordReader reader(text, settings.separator);
-    CsvRecord record;
-    for (int index = 0; reader.next(record); ++index) {
+    // Room for the rows at once (a ledger's line is some 30 to 60
+    // characters), up to the most that reading ever keeps.
+    read.rows.reserve(std::min<qsizetype>(text.size() / 32 + 16, 2 * MaxDataRows + 1));
+    // Each record's cells are read where they stand: only what an entry
+    // keeps is copied.
+    CsvFieldReader reader(text, settings.separator);
+    const auto cellAt = [&](int column) { return reader.at(column); };
+    for (int index = 0; reader.next(); ++index) {
         if (index <= settings.headerRecord)
             continue;
-        CsvRow row = readCsvRow(record, settings);
+        CsvRow row = readRow(reader.line(), cellAt, settings);
         if ((row.posted() && read.posted > capacity) || read.rows.size() >= 2 * MaxDataRows) {
             read.stopped = true;
             break;

@@ -196,7 +196,7 @@ QString csvTextCell(QStringView cell);
 // description with a full-width space, so nothing is lost. An empty cell
 // gives the description alone, and so do 未分類 and a lone dash (money apps'
 // "none") unless the file is our own export (asWritten).
-QString csvDetailWithCategory(QStringView category, const QString &description, bool asWritten);
+QString csvDetailWithCategory(QStringView category, QStringView description, bool asWritten);
 
 // The header's cells as one key, to know a layout again.
 QString csvHeaderKey(const QList<CsvRecord> &records, int headerRecord);

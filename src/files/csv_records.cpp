@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 namespace pokori {
 
@@ -117,96 +118,184 @@ std::optional<CsvTextEncoding> guessCsvEncoding(QByteArrayView bytes)
     return std::nullopt;
 }
 
+namespace {
+
+bool binaryByte(unsigned char b)
+{
+    return (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A) || b == 0x7F;
+}
+
+} // namespace
+
 bool looksBinary(QByteArrayView bytes)
 {
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A)
+    // Eight bytes at a time: only a word holding a byte below 0x20 or a 0x7F
+    // (in text, mostly a line end) is looked at byte by byte.
+    constexpr quint64 Ones = 0x0101010101010101ULL;
+    constexpr quint64 Highs = 0x8080808080808080ULL;
+    const char *d = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, d + i, 8);
+        const quint64 below20 = (w - Ones * 0x20) & ~w & Highs;
+        const quint64 del = w ^ (Ones * 0x7F);
+        const quint64 is7F = (del - Ones) & ~del & Highs;
+        if ((below20 | is7F) == 0)
+            continue;
+        for (qsizetype k = i; k < i + 8; ++k)
+            if (binaryByte(static_cast<unsigned char>(d[k])))
+                return true;
+    }
+    for (; i < n; ++i)
+        if (binaryByte(static_cast<unsigned char>(d[i])))
             return true;
-        if (b == 0x7F)
-            return true;
+    return false;
+}
+
+CsvFieldReader::CsvFieldReader(QStringView text, CsvSeparator separator)
+    : m_text(text), m_separator(separatorChar(separator))
+{
+}
+
+namespace {
+
+bool endsLine(const char16_t *d, qsizetype k, qsizetype n)
+{
+    return d[k] == u'\n' || (d[k] == u'\r' && (k + 1 >= n || d[k + 1] != u'\n'));
+}
+
+} // namespace
+
+// One field from m_pos up to its separator or line end: in double quotes it
+// may hold separators, line ends and doubled quotes; anything between the
+// closing quote and the separator is kept.
+bool CsvFieldReader::readField()
+{
+    const char16_t *d = m_text.utf16();
+    const qsizetype n = m_text.size();
+    const char16_t sep = m_separator.unicode();
+    qsizetype &i = m_pos;
+    const int cellLine = m_line;
+    Field field;
+    qsizetype length = 0;
+    bool tooLong = false;
+    const bool quoted = i < n && d[i] == u'"';
+    if (quoted) {
+        ++i;
+        field.start = i;
+        for (;;) {
+            // A run up to the next quote, taken whole.
+            const qsizetype q = m_text.indexOf(u'"', i);
+            const qsizetype j = q < 0 ? n : q;
+            for (qsizetype k = i; k < j; ++k)
+                if (endsLine(d, k, n))
+                    ++m_line;
+            if (field.own)
+                m_own.append(reinterpret_cast<const QChar *>(d + i), j - i);
+            length += j - i;
+            if (length > MaxCsvCellChars) {
+                tooLong = true;
+                break;
+            }
+            if (j >= n) {
+                m_status = CsvRecords::Status::UnclosedQuote;
+                m_faultLine = cellLine;
+                return false;
+            }
+            if (j + 1 < n && d[j + 1] == u'"') {
+                // A doubled quote: the field no longer stands as written.
+                if (!field.own) {
+                    const qsizetype from = field.start;
+                    field.own = true;
+                    field.start = m_own.size();
+                    m_own.append(reinterpret_cast<const QChar *>(d + from), length);
+                }
+                m_own.append(u'"');
+                ++length;
+                i = j + 2;
+                continue;
+            }
+            i = j + 1;
+            break;
+        }
+    } else {
+        field.start = i;
+    }
+    qsizetype j = i;
+    while (j < n && d[j] != sep && d[j] != u'\r' && d[j] != u'\n')
+        ++j;
+    if (!tooLong && j > i) {
+        if (quoted && !field.own) {
+            // Text after the closing quote joins the field.
+            const qsizetype from = field.start;
+            field.own = true;
+            field.start = m_own.size();
+            m_own.append(reinterpret_cast<const QChar *>(d + from), length);
+        }
+        if (field.own)
+            m_own.append(reinterpret_cast<const QChar *>(d + i), j - i);
+        length += j - i;
+    }
+    i = j;
+    if (tooLong || length > MaxCsvCellChars) {
+        m_status = CsvRecords::Status::CellTooLong;
+        m_faultLine = cellLine;
+        return false;
+    }
+    field.length = length;
+    m_fields.append(field);
+    return true;
+}
+
+bool CsvFieldReader::next()
+{
+    const char16_t *d = m_text.utf16();
+    const qsizetype n = m_text.size();
+    const char16_t sep = m_separator.unicode();
+    qsizetype &i = m_pos;
+    while (m_status == CsvRecords::Status::Ok && i < n) {
+        m_recordLine = m_line;
+        m_fields.clear();
+        m_own.resize(0);
+        for (;;) {
+            if (!readField())
+                return false;
+            if (i < n && d[i] == sep) {
+                ++i;
+                continue;
+            }
+            if (i < n && d[i] == u'\r')
+                ++i;
+            if (i < n && d[i] == u'\n')
+                ++i;
+            ++m_line;
+            break;
+        }
+        // A line with nothing on it is no record.
+        if (m_fields.size() == 1 && at(0).trimmed().isEmpty())
+            continue;
+        return true;
     }
     return false;
 }
 
 CsvRecordReader::CsvRecordReader(QStringView text, CsvSeparator separator)
-    : m_text(text), m_separator(separatorChar(separator))
+    : m_fields(text, separator)
 {
 }
 
 bool CsvRecordReader::next(CsvRecord &record)
 {
-    const QStringView text = m_text;
-    const QChar sep = m_separator;
-    const qsizetype n = text.size();
-    qsizetype &i = m_pos;
-    int &line = m_line;
-    while (m_status == CsvRecords::Status::Ok && i < n) {
-        record.line = line;
-        record.cells.clear();
-        bool endOfRecord = false;
-        while (!endOfRecord) {
-            QString cell;
-            const int cellLine = line;
-            if (i < n && text[i] == u'"') {
-                ++i;
-                for (;;) {
-                    // A run up to the next quote, taken whole.
-                    qsizetype j = i;
-                    while (j < n && text[j] != u'"')
-                        ++j;
-                    for (qsizetype k = i; k < j; ++k) {
-                        if (text[k] == u'\n' ||
-                            (text[k] == u'\r' && (k + 1 >= n || text[k + 1] != u'\n')))
-                            ++line;
-                    }
-                    cell.append(text.sliced(i, j - i));
-                    if (cell.size() > MaxCsvCellChars)
-                        break;
-                    if (j >= n) {
-                        m_status = CsvRecords::Status::UnclosedQuote;
-                        m_faultLine = cellLine;
-                        return false;
-                    }
-                    if (j + 1 < n && text[j + 1] == u'"') {
-                        cell.append(u'"');
-                        i = j + 2;
-                        continue;
-                    }
-                    i = j + 1;
-                    break;
-                }
-                // Anything between the closing quote and the separator is kept.
-            }
-            qsizetype j = i;
-            while (j < n && text[j] != sep && text[j] != u'\r' && text[j] != u'\n')
-                ++j;
-            if (cell.size() <= MaxCsvCellChars)
-                cell.append(text.sliced(i, j - i));
-            i = j;
-            if (cell.size() > MaxCsvCellChars) {
-                m_status = CsvRecords::Status::CellTooLong;
-                m_faultLine = cellLine;
-                return false;
-            }
-            record.cells.append(std::move(cell));
-            if (i < n && text[i] == sep) {
-                ++i;
-                continue;
-            }
-            endOfRecord = true;
-            if (i < n && text[i] == u'\r')
-                ++i;
-            if (i < n && text[i] == u'\n')
-                ++i;
-            ++line;
-        }
-        // A line with nothing on it is no record.
-        if (record.cells.size() == 1 && record.cells.constFirst().trimmed().isEmpty())
-            continue;
-        return true;
-    }
-    return false;
+    if (!m_fields.next())
+        return false;
+    record.line = m_fields.line();
+    record.cells.clear();
+    record.cells.reserve(m_fields.size());
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        record.cells.append(m_fields.at(i).toString());
+    return true;
 }
 
 CsvRecords parseCsvRecords(QStringView text, CsvSeparator separator, qsizetype maxRecords)

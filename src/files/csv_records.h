@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <optional>
 
@@ -86,24 +87,61 @@ struct CsvRecords {
 // At most maxRecords records when it is not negative (the rest is not looked at).
 CsvRecords parseCsvRecords(QStringView text, CsvSeparator separator, qsizetype maxRecords = -1);
 
-// The same records one at a time, so that a reader can stop early and never
-// holds more of a large file than it keeps.
+// The records one at a time with their fields as views, for a reader that goes
+// through every record once and keeps only what it takes from them: a field
+// as written is a view into the text, one whose quotes had to be undone a
+// view into the reader's own buffer. The views hold until the next call.
+class CsvFieldReader {
+public:
+    CsvFieldReader(QStringView text, CsvSeparator separator);
+
+    // The next record; false at the end of the text or at a fault (status()).
+    bool next();
+    int line() const { return m_recordLine; } // the line the record starts on
+    qsizetype size() const { return m_fields.size(); }
+    // The field, or an empty view past the last.
+    QStringView at(qsizetype i) const
+    {
+        if (i < 0 || i >= m_fields.size())
+            return {};
+        const Field &f = m_fields[i];
+        return (f.own ? QStringView(m_own) : m_text).sliced(f.start, f.length);
+    }
+    CsvRecords::Status status() const { return m_status; }
+    int faultLine() const { return m_faultLine; }
+
+private:
+    struct Field {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        bool own = false;
+    };
+    bool readField();
+
+    QStringView m_text;
+    QChar m_separator;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+    int m_recordLine = 0;
+    QVarLengthArray<Field, 16> m_fields;
+    QString m_own;
+    CsvRecords::Status m_status = CsvRecords::Status::Ok;
+    int m_faultLine = 0;
+};
+
+// The same records one at a time as CsvRecord, so that a reader can stop
+// early and never holds more of a large file than it keeps.
 class CsvRecordReader {
 public:
     CsvRecordReader(QStringView text, CsvSeparator separator);
 
     // The next record; false at the end of the text or at a fault (status()).
     bool next(CsvRecord &record);
-    CsvRecords::Status status() const { return m_status; }
-    int faultLine() const { return m_faultLine; }
+    CsvRecords::Status status() const { return m_fields.status(); }
+    int faultLine() const { return m_fields.faultLine(); }
 
 private:
-    QStringView m_text;
-    QChar m_separator;
-    qsizetype m_pos = 0;
-    int m_line = 1;
-    CsvRecords::Status m_status = CsvRecords::Status::Ok;
-    int m_faultLine = 0;
+    CsvFieldReader m_fields;
 };
 
 // The separator that splits the first lines of text into the same number of

@@ -102,7 +102,7 @@ std::optional<QDate> readWrittenDate(QStringView text)
 {
     // The stored form, as our own export writes it, needs no more.
     if (text.size() == 10 && text[4] == u'/' && text[7] == u'/') {
-        const QDate date = parseDateText(text.toString());
+        const QDate date = parseDateText(text);
         if (date.isValid())
             return date;
     }

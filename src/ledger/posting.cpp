@@ -188,16 +188,23 @@ QString dateText(const QDate &date)
     return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
-QDate parseDateText(const QString &text)
+QDate parseDateText(const QString &text) { return parseDateText(QStringView(text)); }
+
+QDate parseDateText(QStringView text)
 {
     // Exactly four, two and two ASCII digits with slashes between them.
     if (text.size() != 10 || text[4] != u'/' || text[7] != u'/')
         return {};
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+    int digits[10] = {};
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
         if (text[i] < u'0' || text[i] > u'9')
             return {};
-    const QDate date(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
-    if (!date.isValid() || date < QDate(1601, 1, 1) || date > QDate(9999, 12, 31))
+        digits[i] = text[i].unicode() - u'0';
+    }
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    const QDate date(year, digits[5] * 10 + digits[6], digits[8] * 10 + digits[9]);
+    // Years before 1601 (a first digit of 0) are no date of this format.
+    if (!date.isValid() || year < 1601)
         return {};
     return date;
 }

@@ -45,6 +45,7 @@ QString dateText(const QDate &date);
 // The date of a stored "yyyy/mm/dd" text, or an invalid QDate when the text is
 // not a calendar date between 1601/01/01 and 9999/12/31.
 QDate parseDateText(const QString &text);
+QDate parseDateText(QStringView text);
 
 // Inserts the entry after every row with the same or an earlier date text and
 // recomputes every balance. Refused, with the table unchanged, when it is full

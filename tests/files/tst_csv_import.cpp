@@ -110,6 +110,9 @@ private Q_SLOTS:
     void readingStopsAtWhatTheLedgerCanTake();
     void warnings_data();
     void warnings();
+    void records_data();
+    void records();
+    void binaryAnywhere();
 };
 
 void TestCsvImport::files_data()
@@ -896,6 +899,65 @@ void TestCsvImport::warnings()
     for (const CsvWarning w : csvImportWarnings(readAsGuessed(bytes), fileName))
         got.append(int(w));
     QCOMPARE(got, warnings);
+}
+
+void TestCsvImport::records_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("records"); // "line:cell|cell|..."
+
+    QTest::newRow("plain") << u"a,b,c\r\nd,e,f\r\n"_s << QStringList{u"1:a|b|c"_s, u"2:d|e|f"_s};
+    QTest::newRow("empty cells and no last line end")
+        << u",,\nx"_s << QStringList{u"1:||"_s, u"2:x"_s};
+    QTest::newRow("quoted as written") << u"\"a,b\",\"\",c"_s << QStringList{u"1:a,b||c"_s};
+    QTest::newRow("doubled quotes undone")
+        << u"\"say \"\"hi\"\"\",\"\"\"\"\"\",x"_s << QStringList{u"1:say \"hi\"|\"\"|x"_s};
+    QTest::newRow("text after the closing quote is kept")
+        << u"\"ab\"cd,\"e\"\"f\"g\n"_s << QStringList{u"1:abcd|e\"fg"_s};
+    QTest::newRow("line ends inside quotes count as lines")
+        << u"\"1\n2\r\n3\r4\",x\ny\n"_s << QStringList{u"1:1\n2\r\n3\r4|x"_s, u"5:y"_s};
+    QTest::newRow("blank lines are no records")
+        << u"\n  \na\n\n\"\"\nb\n"_s << QStringList{u"3:a"_s, u"6:b"_s};
+    QTest::newRow("a quote inside an unquoted cell stays")
+        << u"a\"b,c\n"_s << QStringList{u"1:a\"b|c"_s};
+    QTest::newRow("CR alone ends a line") << u"a\rb\r"_s << QStringList{u"1:a"_s, u"2:b"_s};
+}
+
+// The records as the field reader gives them as views and as CsvRecord.
+void TestCsvImport::records()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, records);
+    QStringList viewed;
+    CsvFieldReader fields(text, CsvSeparator::Comma);
+    while (fields.next()) {
+        QStringList cells;
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            cells.append(fields.at(i).toString());
+        QCOMPARE(fields.at(fields.size()), QStringView());
+        viewed.append(QString::number(fields.line()) + u':' + cells.join(u'|'));
+    }
+    QCOMPARE(fields.status(), CsvRecords::Status::Ok);
+    QCOMPARE(viewed, records);
+    QStringList parsed;
+    for (const CsvRecord &r : parseCsvRecords(text, CsvSeparator::Comma).records)
+        parsed.append(QString::number(r.line) + u':' + r.cells.join(u'|'));
+    QCOMPARE(parsed, records);
+}
+
+// A control byte is found wherever it stands among eight-byte words, and
+// text bytes, line ends, tabs and the old end-of-file mark are not one.
+void TestCsvImport::binaryAnywhere()
+{
+    const QByteArray text = u"日付,内訳\t\r\n2026/12/01,ジュース\f\x1a"_s.toUtf8();
+    QVERIFY(!looksBinary(text));
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        for (const char bad : {'\0', '\x01', '\x1b', '\x1f', '\x7f'}) {
+            QByteArray bytes = text;
+            bytes.insert(at, bad);
+            QVERIFY2(looksBinary(bytes), qPrintable(u"byte %1 at %2"_s.arg(int(bad)).arg(at)));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCsvImport)
