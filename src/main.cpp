@@ -1,3 +1,5 @@
+#include "commands/mdl_edit.h"
+#include "commands/recovery_commands.h"
 #include "files/recovery_copies.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/desktop/command_line.h"
@@ -52,10 +54,30 @@ int main(int argc, char *argv[])
     QApplication app(qtArgc, qtArgv.data());
     pokori::prepareApplication(app);
     pokori::LedgerWindow window;
-    window.enableRecovery(pokori::defaultRecoveryFolder());
-    window.showCentred();
-    // Recovered entries first, then FILE (or the last file, when asked for),
-    // over the window as after Open: the same messages if it cannot be read.
-    pokori::openAtStart(window, commandLine.file);
+    const QString recoveryFolder = pokori::defaultRecoveryFolder();
+    const QString file = pokori::fileToOpenAtStart(commandLine.file);
+    if (!file.isEmpty() && !pokori::recoveryFolderHoldsCopies(recoveryFolder)) {
+        // No entries of an earlier run to offer: the file is read before the
+        // window is first painted, so that its first frame shows the rows
+        // (a message or a long read shows it earlier).
+        window.showWhenNeeded();
+        pokori::mdlEdit::openFileCommand(window, file);
+        window.showCentred();
+        window.afterFirstPaint([&window, recoveryFolder] {
+            window.enableRecovery(recoveryFolder);
+            // Nothing to offer now; what a killed save left is cleared.
+            pokori::mdlEdit::offerRecovery(window);
+        });
+    } else {
+        // The recovery folder and this program's mark in it once the window
+        // is on screen; then recovered entries first, then FILE (or the last
+        // file, when asked for), over the window as after Open: the same
+        // messages if it cannot be read.
+        window.showCentred();
+        window.afterFirstPaint([&window, recoveryFolder, commandLineFile = commandLine.file] {
+            window.enableRecovery(recoveryFolder);
+            pokori::openAtStart(window, commandLineFile);
+        });
+    }
     return app.exec();
 }

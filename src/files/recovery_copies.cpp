@@ -362,6 +362,14 @@ QString OrphanedCopy::keepAsBackup(const QString &backupFolder)
     return QString();
 }
 
+bool recoveryFolderHoldsCopies(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList(
+        {QLatin1Char('*') + DataSuffix, QLatin1Char('*') + InfoSuffix},
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return !names.isEmpty();
+}
+
 RecoveryScan scanOrphanedCopies(const QString &folder, const QString &ownId)
 {
     RecoveryScan scan;

@@ -37,6 +37,11 @@ namespace pokori {
 // <the user's application data folder>/recovery.
 QString defaultRecoveryFolder();
 
+// Whether folder holds the entries or the record of any copy (this program's,
+// another running one's, or one left behind): false when there is none to
+// offer at start, found without looking inside any file or taking any lock.
+bool recoveryFolderHoldsCopies(const QString &folder);
+
 // What a recovery copy belongs to.
 struct RecoveryInfo {
     // Full path of the window's current file; empty: none. Read back only

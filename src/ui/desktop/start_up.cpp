@@ -6,6 +6,17 @@
 
 namespace pokori {
 
+QString fileToOpenAtStart(const QString &commandLineFile)
+{
+    if (!commandLineFile.isEmpty())
+        return commandLineFile;
+    const Settings &settings = Settings::instance();
+    if (!settings.openLastFileAtStart())
+        return QString();
+    const QStringList recent = settings.recentFiles();
+    return recent.isEmpty() ? QString() : recent.constFirst();
+}
+
 void openAtStart(LedgerWindowPort &window, const QString &commandLineFile)
 {
     // Open then asks before restored entries would go.

@@ -16,4 +16,9 @@ class LedgerWindowPort;
 //   says so, and the window stays empty).
 void openAtStart(LedgerWindowPort &window, const QString &commandLineFile);
 
+// The file openAtStart opens when nothing is restored: the command line's,
+// else the newest recent file when 起動時に前回のファイルを開く is on; empty
+// for none.
+QString fileToOpenAtStart(const QString &commandLineFile);
+
 } // namespace pokori

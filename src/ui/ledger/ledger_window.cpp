@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -171,12 +172,43 @@ LedgerWindow::~LedgerWindow()
 
 bool LedgerWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_workAfterPaint && event->type() == QEvent::Paint &&
-        watched == m_ui->MSFlexGrid1->viewport()) {
-        m_workAfterPaint = false;
-        m_afterPaint->start();
+    if (event->type() == QEvent::Paint && watched == m_ui->MSFlexGrid1->viewport()) {
+        if (m_workAfterPaint) {
+            m_workAfterPaint = false;
+            m_afterPaint->start();
+        }
+        if (!m_painted)
+            runFirstPaintJobs();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void LedgerWindow::runFirstPaintJobs()
+{
+    m_painted = true;
+    for (const auto &job : std::exchange(m_firstPaintJobs, {}))
+        QTimer::singleShot(0, this, job);
+}
+
+void LedgerWindow::afterFirstPaint(std::function<void()> job)
+{
+    if (m_painted) {
+        QTimer::singleShot(0, this, std::move(job));
+        return;
+    }
+    m_firstPaintJobs.append(std::move(job));
+    // A window that is not painted soon (minimised at start, say) still
+    // gets them.
+    QTimer::singleShot(1000, this, [this] {
+        if (!m_painted)
+            runFirstPaintJobs();
+    });
+}
+
+void LedgerWindow::showIfWaiting()
+{
+    if (m_shownWhenNeeded && !isVisible())
+        showCentred();
 }
 
 void LedgerWindow::Form_Load()
@@ -256,6 +288,7 @@ void LedgerWindow::enableRecovery(const QString &folder) { document().enableReco
 
 void LedgerWindow::showCentred()
 {
+    m_shownWhenNeeded = false;
     centreOnScreen(this);
     show();
     m_ui->EditButton->setFocus();
@@ -273,6 +306,14 @@ void LedgerWindow::setCaption(const QString &caption)
 void LedgerWindow::showReadProgress(qint64 bytesRead, qint64 totalBytes)
 {
     constexpr int Steps = 1000;
+    // A long read at start shows the window rather than keeping it hidden.
+    if (m_shownWhenNeeded && !isVisible()) {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (m_hiddenReadStart < 0)
+            m_hiddenReadStart = now;
+        else if (now - m_hiddenReadStart > 300)
+            showIfWaiting();
+    }
     if (!m_readProgress) {
         m_readProgress = std::make_unique<QProgressDialog>(this);
         m_readProgress->setObjectName(QStringLiteral("ReadProgress"));
@@ -322,6 +363,7 @@ void LedgerWindow::runWhenIdle(std::function<void()> command)
 MessageAnswer LedgerWindow::showMessage(const QString &text, const QString &title, MessageIcon icon,
                                         MessageButtons buttons, DefaultButton defaultButton)
 {
+    showIfWaiting();
     return showMessageBox(this, text, title, icon, buttons, defaultButton);
 }
 

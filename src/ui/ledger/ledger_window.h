@@ -42,6 +42,13 @@ public:
 
     // Shows the window centred on the screen with the focus on "追加".
     void showCentred();
+    // At start, with rows to read first: the window stays hidden until it
+    // shows them (showCentred), or until it has something to ask or say, or
+    // a read takes long, so that its first frame holds the rows.
+    void showWhenNeeded() { m_shownWhenNeeded = true; }
+    // Runs job just after the grid's first frame has been painted (soon after
+    // the current event when it already has been).
+    void afterFirstPaint(std::function<void()> job);
 
     // Keeps a recovery copy of unsaved entries in folder, written a moment
     // after each change (the program's own window; tests and benchmarks
@@ -186,6 +193,12 @@ private:
     DayWatch *m_dayWatch = nullptr;
     QTimer *m_repeatOffer = nullptr;
     void offerRepeatedEntriesWhenIdle();
+    bool m_painted = false;
+    QList<std::function<void()>> m_firstPaintJobs;
+    bool m_shownWhenNeeded = false;
+    qint64 m_hiddenReadStart = -1; // when a read at start began, ms since the epoch
+    void showIfWaiting();
+    void runFirstPaintJobs();
 };
 
 } // namespace pokori
