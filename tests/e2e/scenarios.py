@@ -3,6 +3,7 @@
 by real key and mouse events, judged by the files it writes."""
 
 import argparse
+import hashlib
 import json
 import os
 import shutil
@@ -23,6 +24,8 @@ CONFIRM = "確認"
 FIND = "検索"
 BACKUPS = "バックアップから開く"
 HELP_ADDING = "ポコリ帳 ヘルプ - 追加に関する注意点"
+REPEAT = "定期の記入"
+WALLET = "財布の中を数える"
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 
 # Client-area centres of the entry dialog's text boxes (pixels).
@@ -45,11 +48,14 @@ def read_bytes(path):
 class Program:
     """One run of the program in a session, with the steps a user takes."""
 
-    def __init__(self, x, program, workdir, extra_env=None, args=(), caption=TITLE):
+    def __init__(self, x, program, workdir, extra_env=None, args=(), caption=TITLE,
+                 wait_main=True):
         self.x = x
         self.proc = x.start(program, cwd=workdir, extra_env=extra_env, args=args)
         self.main = x.wait_window(self.proc.pid, caption)
-        self.back_to_main()
+        # A question the program asks as it opens a ledger comes first.
+        if wait_main:
+            self.back_to_main()
 
     def caption_is(self, caption, timeout=30):
         wait_until("caption %r" % caption,
@@ -782,7 +788,77 @@ def scenario_short_date_and_kana_find(x, program, work):
     x.key("ctrl+x")
     app.ended()
 
+
+def ledger_data_file(x, path):
+    """Where the program keeps the ledger at path's own data (its hash of the
+    full path, as the program names it)."""
+    key = os.path.realpath(path)
+    name = hashlib.sha256(key.encode("utf-8")).hexdigest()[:32] + ".json"
+    return os.path.join(x.data_home(), "pokori", "ledgers", name)
+
+
+def write_ledger_data(x, path, data):
+    target = ledger_data_file(x, path)
+    os.makedirs(os.path.dirname(target), mode=0o700, exist_ok=True)
+    with open(target, "w", encoding="utf-8") as f:
+        json.dump({"ledger": os.path.realpath(path), "data": data}, f, ensure_ascii=False)
+    os.chmod(target, 0o600)
+
+
+def scenario_allowance_and_wallet(x, program, work):
+    """A ledger whose monthly allowance (3,000円 on the 1st, 費目 おこづかい)
+    fell due this month, opened: 定期の記入 asks, and はい (Enter) posts it,
+    dated the 1st. Then 財布の中を数える (Alt+D, W) with three 1,000円 notes, a
+    500円 coin and two 100円 coins (3,700円) against a balance of 4,000円:
+    the 現金過不足 of 300円 is posted as a payment dated today, the status
+    line shows what is left of the month's budget of 5,000円, and the saved
+    file's balance of today is what the wallet holds."""
+    today = time.localtime()
+    first = "%04d/%02d/01" % (today.tm_year, today.tm_mon)
+    this_day = "%04d/%02d/%02d" % (today.tm_year, today.tm_mon, today.tm_mday)
+    path = os.path.join(work, "allowance.m&m")
+    with open(path, "wb") as f:
+        f.write(b"1\r\n" + record("2004/04/01", "", "1000", "お年玉", "1000"))
+    write_ledger_data(x, path, {
+        "repeatedEntries": [{"id": 1, "every": "month", "day": 1, "income": True,
+                             "amount": "3000", "category": "おこづかい", "description": "",
+                             "from": first}],
+        "budget": {"monthly": 5000}})
+    status = os.path.join(work, "status.txt")
+    app = Program(x, program, work, args=(path,), caption=path, wait_main=False,
+                  extra_env={"POKORI_TEST_STATUS_DUMP": status})
+    app.answer_message(REPEAT, "Return")
+    app.back_to_main()
+    x.key("alt+d", "w")
+    dialog = app.modal(WALLET)
+    # The focus starts on 10,000円札; Tab goes down the notes and coins.
+    x.key("Tab", "Tab", "Tab")
+    x.type("3")
+    x.key("Tab")
+    x.type("1")
+    x.key("Tab")
+    x.type("2")
+    x.key("Return")
+    # The question has the dialog's title: wait for the dialog to give way.
+    wait_until("the question about the difference",
+               lambda: x.xdo("getactivewindow", check=False) not in ("", dialog)
+               and x.active_name() == WALLET)
+    x.key("Return")
+    app.back_to_main()
+    # The payment is this month's spending: the status line says what is left.
+    wait_until("the remaining budget shown",
+               lambda: read_text(status) == "今月の残り 4,700円（予算 5,000円）")
+    x.key("ctrl+s")
+    wait_for_bytes(path, b"3\r\n"
+                   + record("2004/04/01", "", "1000", "お年玉", "1000")
+                   + record(first, "", "3000", "【おこづかい】", "4000")
+                   + record(this_day, "300", "", "現金過不足", "3700"))
+    x.key("ctrl+x")
+    app.ended()
+
+
 SCENARIOS = {
+    "allowance_and_wallet": scenario_allowance_and_wallet,
     "backup_on_replace": scenario_backup_on_replace,
     "open_cancel_keeps_rows": scenario_open_cancel_keeps_rows,
     "overflow_keeps_dialog": scenario_overflow_keeps_dialog,

@@ -22,6 +22,8 @@
 #include "ui/preferences/preferences_dialog.h"
 #include "ui/printing/print_options.h"
 #include "ui/printing/print_options_dialog.h"
+#include "ui/repeat/repeat_choice_dialog.h"
+#include "ui/wallet/wallet_count_dialog.h"
 
 #include "top_level_window.h"
 
@@ -32,6 +34,7 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
 
@@ -162,12 +165,29 @@ int main(int argc, char *argv[])
         save(&options, QStringLiteral("print_options"));
     }
     {
-        pokori::PreferencesDialog preferences(&window);
+        pokori::PreferencesDialog preferences(&window, &window.document());
         preferences.show();
         save(&preferences, QStringLiteral("preferences"));
         if (auto *pages = preferences.findChild<QListWidget *>(QStringLiteral("pageList")))
             pages->setCurrentRow(1);
         save(&preferences, QStringLiteral("preferences_csv"));
+        if (auto *pages = preferences.findChild<QListWidget *>(QStringLiteral("pageList")))
+            pages->setCurrentRow(pages->count() - 1);
+        if (auto *add = preferences.findChild<QPushButton *>(QStringLiteral("addRepeat")))
+            add->click();
+        save(&preferences, QStringLiteral("preferences_repeat"));
+    }
+    {
+        pokori::WalletCountDialog wallet(2550, QDate(2024, 4, 18), &window);
+        wallet.show();
+        save(&wallet, QStringLiteral("wallet_count"));
+    }
+    {
+        pokori::RepeatChoiceDialog choice({QStringLiteral("4月1日 おこづかい 3,000円"),
+                                           QStringLiteral("4月5日 まんが雑誌 450円")},
+                                          &window);
+        choice.show();
+        save(&choice, QStringLiteral("repeat_choice"));
     }
     {
         const QByteArray bytes = QStringLiteral("日付,内訳,支払金額,入金金額\r\n"

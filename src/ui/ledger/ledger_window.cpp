@@ -47,6 +47,7 @@
 #include <QLayout>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -129,6 +130,16 @@ LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::
     statusBar()->setSizeGripEnabled(false);
     statusBar()->setAccessibleName(m_statusLine->accessibleName());
     statusBar()->addPermanentWidget(m_statusLine, 1);
+    // Set by the end-to-end tests, which cannot read the screen's texts: what
+    // is left of the budget, as the line shows it, after each refresh.
+    if (const QString dump = qEnvironmentVariable("POKORI_TEST_STATUS_DUMP"); !dump.isEmpty())
+        connect(m_statusLine, &LedgerStatusLine::refreshed, this, [this, dump] {
+            QSaveFile file(dump);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(m_statusLine->budgetText().toUtf8());
+                file.commit();
+            }
+        });
     // What the balance pass and the entry dialog's offers need to know of
     // rows just read is gathered once the grid has painted them, while the
     // user looks, neither inside the Open nor in the first edit after it.
@@ -632,7 +643,7 @@ void LedgerWindow::mnuExportCsv_Click() { csvExportCommand(*this); }
 
 void LedgerWindow::mnuImportCsv_Click() { csvImportCommand(*this); }
 
-void LedgerWindow::mnuPreferences_Click() { runPreferencesDialog(this); }
+void LedgerWindow::mnuPreferences_Click() { runPreferencesDialog(this, &document()); }
 
 void LedgerWindow::mnuRecentFile_Click(const QString &path)
 {

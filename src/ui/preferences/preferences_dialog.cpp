@@ -7,6 +7,7 @@
 #include "ui/common/file_dialog.h"
 #include "ui/common/message_box.h"
 #include "ui/common/settings.h"
+#include "ui/preferences/repeat_entries_page.h"
 
 #include <QDate>
 #include <QDir>
@@ -33,10 +34,12 @@ QString folderOf(const QLineEdit *box)
 
 } // namespace
 
-PreferencesDialog::PreferencesDialog(QWidget *parent)
+PreferencesDialog::PreferencesDialog(QWidget *parent, LedgerDocument *document)
     : QDialog(parent), m_ui(new Ui::PreferencesDialog)
 {
     m_ui->setupUi(this);
+    if (document)
+        addPage(m_repeatPage = new RepeatEntriesPage(*document, this));
     m_ui->buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     m_ui->buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     // A list of pages beside them, as KDE's settings dialogs have: each page a
@@ -97,8 +100,21 @@ QLineEdit *PreferencesDialog::missingFolder() const
     return nullptr;
 }
 
+void PreferencesDialog::addPage(QWidget *page)
+{
+    m_ui->pageList->addItem(page->accessibleName());
+    m_ui->pages->addWidget(page);
+}
+
 void PreferencesDialog::accept()
 {
+    if (m_repeatPage) {
+        if (const std::optional<QString> why = m_repeatPage->refusal()) {
+            m_ui->pageList->setCurrentRow(m_ui->pages->indexOf(m_repeatPage));
+            showMessageBox(this, *why, msg::ErrorTitle, MessageIcon::Warning);
+            return;
+        }
+    }
     if (QLineEdit *box = missingFolder()) {
         m_ui->pageList->setCurrentRow(m_ui->pages->indexOf(m_ui->csvPage));
         showMessageBox(this, property("missingFolderText").toString().arg(box->text().trimmed()),
@@ -108,6 +124,8 @@ void PreferencesDialog::accept()
         return;
     }
     storeSettings(Settings::instance());
+    if (m_repeatPage && !m_repeatPage->store(QDate::currentDate()))
+        showMessageBox(this, msg::RepeatNotKept, msg::ErrorTitle, MessageIcon::Warning);
     QDialog::accept();
 }
 
@@ -123,9 +141,9 @@ void PreferencesDialog::chooseFolder(QLineEdit *box, const QString &title)
         box->setText(folderText(answer->path));
 }
 
-bool runPreferencesDialog(QWidget *parent)
+bool runPreferencesDialog(QWidget *parent, LedgerDocument *document)
 {
-    PreferencesDialog dialog(parent);
+    PreferencesDialog dialog(parent, document);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -11,6 +11,8 @@ class QLineEdit;
 
 namespace pokori {
 
+class LedgerDocument;
+class RepeatEntriesPage;
 class Settings;
 
 // The dialog 設定: what the user chooses for the whole program, a page per
@@ -23,7 +25,9 @@ class PreferencesDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit PreferencesDialog(QWidget *parent = nullptr);
+    // With a document, the pages of what is kept with that ledger follow the
+    // program's own (定期の記入).
+    explicit PreferencesDialog(QWidget *parent = nullptr, LedgerDocument *document = nullptr);
     ~PreferencesDialog() override;
 
     // OK: refuses a folder that does not exist (with a message, the dialog
@@ -36,11 +40,14 @@ private:
     // A folder box that names no folder, or null.
     QLineEdit *missingFolder() const;
     void chooseFolder(QLineEdit *box, const QString &title);
+    // A page of its own files, listed under its accessible name.
+    void addPage(QWidget *page);
 
     QScopedPointer<Ui::PreferencesDialog> m_ui;
+    RepeatEntriesPage *m_repeatPage = nullptr;
 };
 
 // Shows 設定 modally over parent. True when the user chose OK.
-bool runPreferencesDialog(QWidget *parent);
+bool runPreferencesDialog(QWidget *parent, LedgerDocument *document = nullptr);
 
 } // namespace pokori

@@ -13,7 +13,10 @@
 #include "ui/ledger/ledger_window.h"
 #include "ui/months/monthly_totals_window.h"
 #include "ui/preferences/preferences_dialog.h"
+#include "ui/preferences/repeat_entries_page.h"
 #include "ui/printing/print_options_dialog.h"
+#include "ui/repeat/repeat_choice_dialog.h"
+#include "ui/wallet/wallet_count_dialog.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -207,6 +210,31 @@ QList<WindowUnderTest> windows()
                               modal->findChild<QListWidget *>(u"pageList"_s)->setCurrentRow(1);
                               inspect(modal);
                           });
+         }},
+        {"preferences, 定期の記入",
+         [](const Inspect &inspect) {
+             const auto window = shownLedgerWindow();
+             inspectModal([&] { runPreferencesDialog(nullptr, &window->document()); },
+                          [&](QWidget *modal) {
+                              auto *pages = modal->findChild<QListWidget *>(u"pageList"_s);
+                              pages->setCurrentRow(pages->count() - 1);
+                              modal->findChild<QPushButton *>(u"addRepeat"_s)->click();
+                              inspect(modal);
+                          });
+         }},
+        {"wallet count",
+         [](const Inspect &inspect) {
+             inspectModal([] { runWalletCountDialog(nullptr, 2550, QDate(2026, 12, 31)); },
+                          inspect);
+         }},
+        {"repeated entries to choose",
+         [](const Inspect &inspect) {
+             inspectModal(
+                 [] {
+                     runRepeatChoiceDialog(
+                         nullptr, {u"12月1日 おこづかい 3,000円"_s, u"12月5日 まんが雑誌 450円"_s});
+                 },
+                 inspect);
          }},
         {"preferences folder",
          [](const Inspect &inspect) {
