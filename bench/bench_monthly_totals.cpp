@@ -12,6 +12,7 @@
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_grid_view.h"
 #include "ui/ledger/ledger_window.h"
+#include "ui/months/category_chart.h"
 #include "ui/months/monthly_chart.h"
 #include "ui/months/monthly_totals_model.h"
 #include "ui/months/monthly_totals_window.h"
@@ -19,6 +20,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -45,9 +47,21 @@ struct Window {
     {
         QCoreApplication::processEvents();
         window.findChild<LedgerGridView *>(u"MSFlexGrid1"_s)->viewport()->repaint();
+        paintMonthly();
+    }
+    // The window 月ごとの集計 shown: what opening it paints. The ledger's grid
+    // beside it is not painted again by that.
+    void paintMonthly()
+    {
+        QCoreApplication::processEvents();
         if (MonthlyTotalsWindow *monthly = window.monthlyTotalsWindow()) {
-            monthly->monthTable()->viewport()->repaint();
-            monthly->chart()->repaint();
+            QTableView *table = monthly->views()->currentIndex() == 0 ? monthly->monthTable()
+                                                                      : monthly->categoryTable();
+            table->viewport()->repaint();
+            if (monthly->views()->currentIndex() == 0)
+                monthly->chart()->repaint();
+            else
+                monthly->categoryChart()->repaint();
         }
     }
     void add()
@@ -81,7 +95,7 @@ int main(int argc, char *argv[])
     bench::reportTarget("Open 月ごとの集計 on 32,767 rows", "computeMonthSums of its table",
                         bench::interleave({[&] {
                                                full.window.mnuMonthly_Click();
-                                               full.paint();
+                                               full.paintMonthly();
                                            },
                                            [] {},
                                            [&] {

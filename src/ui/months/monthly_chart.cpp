@@ -4,26 +4,19 @@
 #include "ui/common/plain_text.h"
 #include "ui/months/monthly_totals_model.h"
 
-#include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
-#include <QCursor>
+#include <QCoreApplication>
 #include <QFontMetrics>
-#include <QLegend>
-#include <QLegendMarker>
-#include <QLineSeries>
+#include <QHelpEvent>
+#include <QLineF>
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
-#include <QVBoxLayout>
-#include <QValueAxis>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace pokori {
 
@@ -33,18 +26,21 @@ const QString DepositsName = QStringLiteral("入金");
 const QString PaymentsName = QStringLiteral("支払");
 const QString BalanceName = QStringLiteral("月末残高");
 const QString NoEntriesText = QStringLiteral("記入なし");
+const QString NoDateLabel = QStringLiteral("日付\n不明");
 
 const QColor DepositsColour(0x3b, 0x7d, 0xd8);
 const QColor PaymentsColour(0xe0, 0x6c, 0x4f);
 // The ledger window's green.
 const QColor BalanceColour(0x00, 0x80, 0x00);
 
-// Room beside the plot area besides the amount labels: the chart's margins and
-// the labels' padding.
-constexpr int PlotMargins = 44;
-// What a month label needs besides its text: the axis's padding on both sides
-// and the rich text's own margins.
+// Around the plot: the space at the edges and between the parts.
+constexpr int Margin = 6;
+// What a month label needs besides its text, so that neighbours never touch.
 constexpr int LabelRoom = 18;
+// The part of a month's width its two bars take.
+constexpr qreal BarsWidth = 0.7;
+// How near the pointer must come to a point of the balance line to name it.
+constexpr int PointReach = 6;
 
 // The year as the axis writes it under a month: "2026年", "令和8年".
 QString yearText(const QString &monthText)
@@ -59,81 +55,38 @@ QString monthOnly(const QString &monthText)
     return y < 0 ? QString() : monthText.sliced(y + 1);
 }
 
+// A step of 1, 2 or 5 times a power of ten that cuts the range into about
+// five parts, as a reader counts a scale.
+qreal niceStep(qreal range)
+{
+    const qreal rough = range / 5;
+    const qreal power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const qreal factor : {1.0, 2.0, 5.0})
+        if (factor * power >= rough)
+            return factor * power;
+    return 10 * power;
+}
+
 } // namespace
 
 MonthlyChart::MonthlyChart(QWidget *parent)
-    : QWidget(parent), m_chart(new QChart), m_view(new QChartView(m_chart, this)),
-      m_scroll(new QScrollBar(Qt::Horizontal, this)), m_bars(new QBarSeries),
-      m_deposits(new QBarSet(DepositsName)), m_payments(new QBarSet(PaymentsName)),
-      m_balance(new QLineSeries), m_monthAxis(new QBarCategoryAxis), m_amountAxis(new QValueAxis)
+    : QWidget(parent), m_scroll(new QScrollBar(Qt::Horizontal, this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_view, 1);
-    layout->addWidget(m_scroll);
-    m_view->setObjectName(QStringLiteral("chartView"));
     // A picture of the table beside it: the keyboard and screen readers use
     // the table, so the chart takes no focus of its own.
-    m_view->setFocusPolicy(Qt::NoFocus);
-    m_view->viewport()->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("月ごとの集計のグラフ"));
-    m_view->setAccessibleName(accessibleName());
+    setMinimumHeight(180);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_scroll->setObjectName(QStringLiteral("chartScrollBar"));
     m_scroll->setAccessibleName(QStringLiteral("グラフに示す月"));
-    m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setMinimumHeight(180);
-
-    // The program's Japanese font throughout, instead of the charts' own.
-    const QFont font = QApplication::font();
-    m_chart->setFont(font);
-    m_chart->legend()->setFont(font);
-    m_chart->legend()->setAlignment(Qt::AlignTop);
-    m_chart->setAnimationOptions(QChart::NoAnimation);
-    m_chart->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
-    m_chart->setLocalizeNumbers(true);
-    m_chart->setMargins(QMargins(6, 4, 6, 4));
-    m_chart->setBackgroundRoundness(0);
-
-    m_deposits->setColor(DepositsColour);
-    m_deposits->setBorderColor(DepositsColour.darker(120));
-    m_payments->setColor(PaymentsColour);
-    m_payments->setBorderColor(PaymentsColour.darker(120));
-    m_bars->append(m_deposits);
-    m_bars->append(m_payments);
-    m_bars->setBarWidth(0.7);
-    m_balance->setName(BalanceName);
-    QPen line(BalanceColour);
-    line.setWidth(2);
-    m_balance->setPen(line);
-    m_balance->setPointsVisible(true);
-    m_balance->setMarkerSize(5);
-
-    m_chart->addSeries(m_bars);
-    m_chart->addSeries(m_balance);
-    m_monthAxis->setLabelsFont(font);
-    m_amountAxis->setLabelsFont(font);
-    m_amountAxis->setLabelFormat(QStringLiteral("%.0f"));
-    m_chart->addAxis(m_monthAxis, Qt::AlignBottom);
-    m_chart->addAxis(m_amountAxis, Qt::AlignLeft);
-    for (QAbstractSeries *series :
-         {static_cast<QAbstractSeries *>(m_bars), static_cast<QAbstractSeries *>(m_balance)}) {
-        series->attachAxis(m_monthAxis);
-        series->attachAxis(m_amountAxis);
-    }
-
-    connect(m_bars, &QBarSeries::hovered, this, [this](bool status, int index, QBarSet *set) {
-        showHover(index, set == m_deposits ? Figure::Deposits : Figure::Payments, status);
-    });
-    connect(m_balance, &QLineSeries::hovered, this, [this](const QPointF &point, bool state) {
-        showHover(static_cast<int>(std::lround(point.x())), Figure::Balance, state);
-    });
-    m_view->viewport()->installEventFilter(this);
-    followPalette();
+    m_scroll->hide();
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) {
         if (value != m_first) {
             m_first = value;
-            draw();
+            gather();
+            update();
         }
     });
 }
@@ -146,7 +99,7 @@ void MonthlyChart::setModel(MonthlyTotalsModel *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     m_shown = 0;
-    buildAxis();
+    m_axis = m_model ? calendarAxis(m_model->months()) : QList<CalendarMonth>();
     if (m_model)
         connect(m_model, &MonthlyTotalsModel::monthsUpdated, this, &MonthlyChart::monthsChanged);
     // A ledger opens on its latest months.
@@ -154,14 +107,59 @@ void MonthlyChart::setModel(MonthlyTotalsModel *model)
     layOut();
 }
 
-bool MonthlyChart::eventFilter(QObject *watched, QEvent *event)
+void MonthlyChart::monthsChanged()
+{
+    m_axis = m_model ? calendarAxis(m_model->months()) : QList<CalendarMonth>();
+    layOut();
+}
+
+int MonthlyChart::modelRowOf(int axisMonth) const
+{
+    return axisMonth >= 0 && axisMonth < m_axis.size() ? m_axis.at(axisMonth).monthIndex : -1;
+}
+
+MonthlyChart::Colours MonthlyChart::colours() const
+{
+    // The chart in the system's colours, as the table beside it, so that a
+    // dark desktop gets no white block; the bars keep theirs.
+    const QPalette &p = palette();
+    Colours c;
+    c.background = p.color(QPalette::Base);
+    c.text = p.color(QPalette::Text);
+    c.axis = p.color(QPalette::Mid);
+    c.grid = p.color(QPalette::Midlight);
+    c.deposits = DepositsColour;
+    c.payments = PaymentsColour;
+    // The balance's dark green would sink into a dark background.
+    c.balance = c.background.lightness() < 128 ? BalanceColour.lighter(180) : BalanceColour;
+    return c;
+}
+
+bool MonthlyChart::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        showHoverAt(static_cast<QHelpEvent *>(event)->pos());
+        return true;
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+        layOut();
+        update();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void MonthlyChart::wheelEvent(QWheelEvent *event)
 {
     // The wheel over the chart moves through the months.
-    if (watched == m_view->viewport() && event->type() == QEvent::Wheel && m_scroll->isVisible()) {
+    if (!m_scroll->isHidden()) {
         QCoreApplication::sendEvent(m_scroll, event);
-        return true;
+        return;
     }
-    return QWidget::eventFilter(watched, event);
+    QWidget::wheelEvent(event);
 }
 
 void MonthlyChart::resizeEvent(QResizeEvent *event)
@@ -170,54 +168,9 @@ void MonthlyChart::resizeEvent(QResizeEvent *event)
     layOut();
 }
 
-void MonthlyChart::monthsChanged()
-{
-    buildAxis();
-    layOut();
-}
-
-void MonthlyChart::buildAxis()
-{
-    m_axis = m_model ? calendarAxis(m_model->months()) : QList<CalendarMonth>();
-}
-
-int MonthlyChart::modelRowOf(int axisMonth) const
-{
-    return axisMonth >= 0 && axisMonth < m_axis.size() ? m_axis.at(axisMonth).monthIndex : -1;
-}
-
-void MonthlyChart::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        followPalette();
-}
-
-void MonthlyChart::followPalette()
-{
-    // The chart in the system's colours, as the table beside it, so that a
-    // dark desktop gets no white block; the bars and the line keep theirs.
-    const QPalette colours = palette();
-    m_chart->setBackgroundBrush(colours.base());
-    m_chart->setBackgroundPen(Qt::NoPen);
-    m_view->setBackgroundBrush(colours.base());
-    m_chart->legend()->setLabelColor(colours.color(QPalette::Text));
-    for (QAbstractAxis *axis :
-         {static_cast<QAbstractAxis *>(m_monthAxis), static_cast<QAbstractAxis *>(m_amountAxis)}) {
-        axis->setLabelsColor(colours.color(QPalette::Text));
-        axis->setLinePenColor(colours.color(QPalette::Mid));
-        axis->setGridLineColor(colours.color(QPalette::Midlight));
-    }
-    // The balance's dark green would sink into a dark background.
-    const bool dark = colours.color(QPalette::Base).lightness() < 128;
-    QPen line(dark ? BalanceColour.lighter(180) : BalanceColour);
-    line.setWidth(2);
-    m_balance->setPen(line);
-}
-
 int MonthlyChart::monthsThatFit() const
 {
-    const QFontMetrics metrics(m_monthAxis->labelsFont());
+    const QFontMetrics metrics(font());
     // The widest label line: a month, or the year written under it.
     int widest = metrics.horizontalAdvance(QStringLiteral("12月"));
     qint64 largest = 10000;
@@ -237,14 +190,11 @@ int MonthlyChart::monthsThatFit() const
         }
     }
     // The amount labels beside the plot: one digit more than the largest
-    // figure, as the axis rounds its range up.
+    // figure, as the scale rounds its range up.
     const int amountLabels = metrics.horizontalAdvance(
         (negative ? QStringLiteral("-") : QString()) + groupedAmount(largest * 10));
-    const int plot = m_view->width() - amountLabels - PlotMargins;
-    // The month axis gives each label the plot's width over one more than the
-    // months, less its padding, and elides a label that does not fit.
-    const int perMonth = widest + LabelRoom;
-    return std::max(1, plot / perMonth - 1);
+    const int room = width() - amountLabels - 4 * Margin;
+    return std::max(1, room / (widest + LabelRoom));
 }
 
 void MonthlyChart::layOut()
@@ -255,87 +205,239 @@ void MonthlyChart::layOut()
     const int last = std::max(0, total - m_shown);
     // Following the latest month while the user has not scrolled back.
     m_first = atEnd ? last : std::clamp(m_first, 0, last);
-    const QSignalBlocker block(m_scroll);
-    m_scroll->setRange(0, last);
-    m_scroll->setPageStep(std::max(1, m_shown));
-    m_scroll->setSingleStep(1);
-    m_scroll->setValue(m_first);
+    {
+        const QSignalBlocker block(m_scroll);
+        m_scroll->setRange(0, last);
+        m_scroll->setPageStep(std::max(1, m_shown));
+        m_scroll->setSingleStep(1);
+        m_scroll->setValue(m_first);
+    }
+    const int barHeight = m_scroll->sizeHint().height();
+    m_scroll->setGeometry(0, height() - barHeight, width(), barHeight);
     m_scroll->setVisible(last > 0);
-    draw();
+    gather();
+    update();
 }
 
 QString MonthlyChart::axisLabel(int axisMonth) const
 {
     const CalendarMonth &m = m_axis.at(axisMonth);
     if (m.year == 0)
-        return QStringLiteral("日付<br>不明<!--%1-->").arg(axisMonth);
+        return NoDateLabel;
     MonthSum named;
     named.year = m.year;
     named.month = m.month;
     const QString text = m_model->monthText(named);
-    const QString month = monthOnly(text);
     // The year under the first month drawn and wherever it changes.
     const bool yearShown = axisMonth == m_first || m_axis.at(axisMonth - 1).year != m.year;
-    // Category names must differ; the comment keeps equal months apart without
-    // showing anything.
-    return month + QStringLiteral("<br>") +
-           (yearShown ? yearText(text) : QStringLiteral("&nbsp;")) +
-           QStringLiteral("<!--%1-->").arg(axisMonth);
+    return yearShown ? monthOnly(text) + u'\n' + yearText(text) : monthOnly(text);
 }
 
-void MonthlyChart::draw()
+void MonthlyChart::gather()
 {
-    QList<qreal> deposits, payments;
-    QList<QPointF> balances;
-    QStringList labels;
-    qreal low = 0, high = 0;
-    if (m_model) {
-        const QList<MonthSum> &months = m_model->months();
-        for (int i = 0; i < m_shown; ++i) {
-            const CalendarMonth &a = m_axis.at(m_first + i);
-            // A month without entries has no bars.
-            const MonthSum empty;
-            const MonthSum &m = a.monthIndex >= 0 ? months.at(a.monthIndex) : empty;
-            deposits.append(m.deposits.toDouble());
-            payments.append(m.payments.toDouble());
-            balances.append(QPointF(i, a.balance));
-            labels.append(axisLabel(m_first + i));
-            low = std::min({low, deposits.last(), payments.last(), qreal(a.balance)});
-            high = std::max({high, deposits.last(), payments.last(), qreal(a.balance)});
-        }
+    m_drawnValid = false;
+    m_labels.clear();
+    m_deposits.clear();
+    m_payments.clear();
+    m_balances.clear();
+    m_low = 0;
+    m_high = 0;
+    if (!m_model)
+        return;
+    const QList<MonthSum> &months = m_model->months();
+    const MonthSum empty; // a month without entries has no bars
+    for (int i = 0; i < m_shown; ++i) {
+        const CalendarMonth &a = m_axis.at(m_first + i);
+        const MonthSum &m = a.monthIndex >= 0 ? months.at(a.monthIndex) : empty;
+        m_deposits.append(m.deposits.toDouble());
+        m_payments.append(m.payments.toDouble());
+        m_balances.append(a.balance);
+        m_labels.append(axisLabel(m_first + i));
+        m_low = std::min({m_low, m_deposits.last(), m_payments.last(), m_balances.last()});
+        m_high = std::max({m_high, m_deposits.last(), m_payments.last(), m_balances.last()});
     }
+}
+
+MonthlyChart::Plot MonthlyChart::plot() const
+{
+    Plot p;
+    qreal low = m_low, high = m_high;
     if (high <= low)
         high = low + 1000;
-    if (labels == m_shownLabels && deposits.size() == m_deposits->count() &&
-        payments.size() == m_payments->count() && balances.size() == m_balance->count()) {
-        // The same months: only the figures that changed are set.
-        for (qsizetype i = 0; i < labels.size(); ++i) {
-            if (deposits.at(i) != m_shownDeposits.at(i))
-                m_deposits->replace(int(i), deposits.at(i));
-            if (payments.at(i) != m_shownPayments.at(i))
-                m_payments->replace(int(i), payments.at(i));
-            if (balances.at(i) != m_shownBalances.at(i))
-                m_balance->replace(int(i), balances.at(i));
+    p.step = niceStep(high - low);
+    p.low = std::floor(low / p.step) * p.step;
+    p.high = std::ceil(high / p.step) * p.step;
+    const QFontMetrics metrics(font());
+    for (qreal v = p.low; v <= p.high + p.step / 2; v += p.step)
+        p.labelWidth = std::max(p.labelWidth,
+                                metrics.horizontalAdvance(groupedAmount(qint64(std::llround(v)))));
+    const int legend = metrics.height() + 2 * Margin;
+    const int labels = 2 * metrics.height() + Margin;
+    const int bottom = height() - (m_scroll->isHidden() ? 0 : m_scroll->height());
+    p.area = QRect(QPoint(2 * Margin + p.labelWidth, legend),
+                   QPoint(width() - 2 * Margin, bottom - labels - Margin));
+    return p;
+}
+
+qreal MonthlyChart::yOf(const Plot &p, qreal amount) const
+{
+    return p.area.bottom() - (amount - p.low) / (p.high - p.low) * p.area.height();
+}
+
+QRectF MonthlyChart::monthSlot(const Plot &p, int shownIndex) const
+{
+    const qreal w = qreal(p.area.width()) / std::max(1, m_shown);
+    return QRectF(p.area.left() + shownIndex * w, p.area.top(), w, p.area.height());
+}
+
+void MonthlyChart::paintEvent(QPaintEvent *)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (!m_drawnValid || m_drawn.size() != pixels || m_drawn.devicePixelRatio() != ratio) {
+        if (m_drawn.size() != pixels)
+            m_drawn = QPixmap(pixels);
+        m_drawn.setDevicePixelRatio(ratio);
+        QPainter painter(&m_drawn);
+        painter.setFont(font());
+        draw(painter);
+        m_drawnValid = true;
+    }
+    QPainter(this).drawPixmap(0, 0, m_drawn);
+}
+
+void MonthlyChart::draw(QPainter &painter)
+{
+    const Colours c = colours();
+    painter.fillRect(rect(), c.background);
+    const Plot p = plot();
+    if (p.area.width() <= 0 || p.area.height() <= 0)
+        return;
+    const QFontMetrics metrics(font());
+
+    // The legend over the plot.
+    {
+        const int box = metrics.ascent() * 2 / 3;
+        const struct {
+            const QString &name;
+            QColor colour;
+            bool line;
+        } items[] = {{DepositsName, c.deposits, false},
+                     {PaymentsName, c.payments, false},
+                     {BalanceName, c.balance, true}};
+        int widthNeeded = 0;
+        for (const auto &item : items)
+            widthNeeded += box + Margin + metrics.horizontalAdvance(item.name) + 3 * Margin;
+        int x = (width() - widthNeeded) / 2;
+        const int y = Margin;
+        for (const auto &item : items) {
+            const QRect mark(x, y + (metrics.height() - box) / 2, box, box);
+            if (item.line)
+                painter.fillRect(mark.adjusted(0, box / 2 - 1, 0, -(box / 2 - 1)), item.colour);
+            else
+                painter.fillRect(mark, item.colour);
+            x += box + Margin;
+            painter.setPen(c.text);
+            drawText(painter,
+                     QRect(x, y, metrics.horizontalAdvance(item.name) + 2, metrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, item.name);
+            x += metrics.horizontalAdvance(item.name) + 3 * Margin;
         }
-    } else {
-        m_deposits->remove(0, m_deposits->count());
-        m_payments->remove(0, m_payments->count());
-        m_deposits->append(deposits);
-        m_payments->append(payments);
-        m_balance->replace(balances);
-        m_monthAxis->clear();
-        m_monthAxis->append(labels);
     }
-    if (low != m_shownLow || high != m_shownHigh || labels != m_shownLabels) {
-        m_amountAxis->setRange(low, high);
-        m_amountAxis->applyNiceNumbers();
+
+    // The amount scale and its grid lines.
+    for (qreal v = p.low; v <= p.high + p.step / 2; v += p.step) {
+        const int y = int(std::lround(yOf(p, v)));
+        painter.setPen(c.grid);
+        painter.drawLine(p.area.left(), y, p.area.right(), y);
+        painter.setPen(c.text);
+        drawText(painter, QRect(Margin, y - metrics.height() / 2, p.labelWidth, metrics.height()),
+                 Qt::AlignRight | Qt::AlignVCenter, groupedAmount(qint64(std::llround(v))));
     }
-    m_shownDeposits = std::move(deposits);
-    m_shownPayments = std::move(payments);
-    m_shownBalances = std::move(balances);
-    m_shownLabels = std::move(labels);
-    m_shownLow = low;
-    m_shownHigh = high;
+    painter.setPen(c.axis);
+    painter.drawLine(p.area.bottomLeft(), p.area.bottomRight());
+    painter.drawLine(p.area.topLeft(), p.area.bottomLeft());
+    const qreal zero = yOf(p, 0);
+    if (p.low < 0)
+        painter.drawLine(QPointF(p.area.left(), zero), QPointF(p.area.right(), zero));
+
+    // The bars, the month labels under them, then the balance over them.
+    QPolygonF line;
+    for (int i = 0; i < m_shown; ++i) {
+        const QRectF slot = monthSlot(p, i);
+        const qreal barWidth = slot.width() * BarsWidth / 2;
+        const qreal left = slot.center().x() - barWidth;
+        for (const auto &[value, colour, x] :
+             {std::tuple{m_deposits.at(i), c.deposits, left},
+              std::tuple{m_payments.at(i), c.payments, left + barWidth}}) {
+            if (value == 0)
+                continue;
+            const QRectF bar =
+                QRectF(QPointF(x, yOf(p, value)), QPointF(x + barWidth, zero)).normalized();
+            painter.fillRect(bar, colour);
+        }
+        painter.setPen(c.text);
+        drawText(
+            painter,
+            QRectF(slot.left(), p.area.bottom() + Margin / 2, slot.width(), 2 * metrics.height()),
+            Qt::AlignHCenter | Qt::AlignTop, m_labels.at(i));
+        line.append(QPointF(slot.center().x(), yOf(p, m_balances.at(i))));
+    }
+    // Two smooth hairlines side by side draw the line two pixels wide: a wide
+    // pen's outline costs more than the rest of the chart.
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen hairline(c.balance, 0);
+    hairline.setCosmetic(true);
+    painter.setPen(hairline);
+    painter.drawPolyline(line.translated(0, -0.5));
+    painter.drawPolyline(line.translated(0, 0.5));
+    if (m_point.isNull() || m_pointColour != c.balance ||
+        m_point.devicePixelRatio() != devicePixelRatioF()) {
+        const qreal ratio = devicePixelRatioF();
+        m_point = QPixmap(QSize(7, 7) * ratio);
+        m_point.setDevicePixelRatio(ratio);
+        m_point.fill(Qt::transparent);
+        QPainter dot(&m_point);
+        dot.setRenderHint(QPainter::Antialiasing);
+        dot.setPen(Qt::NoPen);
+        dot.setBrush(c.balance);
+        dot.drawEllipse(QPointF(3.5, 3.5), 3, 3);
+        m_pointColour = c.balance;
+    }
+    for (const QPointF &point : line)
+        painter.drawPixmap(point - QPointF(3.5, 3.5), m_point);
+}
+
+void MonthlyChart::drawText(QPainter &painter, const QRectF &box, Qt::Alignment align,
+                            const QString &text)
+{
+    if (font() != m_textsFont || m_texts.size() > 1024) {
+        m_texts.clear();
+        m_textsFont = font();
+    }
+    // A label of two lines (the month over its year) is two texts, one under the other.
+    const QStringList lines = text.split(u'\n');
+    const qreal lineHeight = QFontMetricsF(font()).height();
+    qreal y = box.top();
+    if (align & Qt::AlignVCenter)
+        y = box.center().y() - lineHeight * lines.size() / 2;
+    for (const QString &line : lines) {
+        auto it = m_texts.find(line);
+        if (it == m_texts.end()) {
+            QStaticText laid(line);
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), font());
+            it = m_texts.insert(line, laid);
+        }
+        const qreal width = it->size().width();
+        qreal x = box.left();
+        if (align & Qt::AlignRight)
+            x = box.right() - width;
+        else if (align & Qt::AlignHCenter)
+            x = box.center().x() - width / 2;
+        painter.drawStaticText(QPointF(x, y), *it);
+        y += lineHeight;
+    }
 }
 
 QString MonthlyChart::hoverText(int monthRow, Figure figure) const
@@ -361,13 +463,23 @@ QString MonthlyChart::hoverText(int monthRow, Figure figure) const
     return m_model->monthText(m) + u'\n' + name + u' ' + amount + u'円';
 }
 
-void MonthlyChart::showHover(int shownIndex, Figure figure, bool entering)
+void MonthlyChart::showHoverAt(const QPoint &pos)
 {
-    if (!entering || shownIndex < 0 || shownIndex >= m_shown) {
+    const Plot p = plot();
+    int shownIndex = -1;
+    for (int i = 0; i < m_shown; ++i)
+        if (monthSlot(p, i).contains(pos))
+            shownIndex = i;
+    if (shownIndex < 0) {
         QToolTip::hideText();
         return;
     }
+    const QRectF slot = monthSlot(p, shownIndex);
     const CalendarMonth &a = m_axis.at(m_first + shownIndex);
+    const QPointF point(slot.center().x(), yOf(p, m_balances.at(shownIndex)));
+    const Figure figure = QLineF(point, pos).length() <= PointReach ? Figure::Balance
+                          : pos.x() < slot.center().x()             ? Figure::Deposits
+                                                                    : Figure::Payments;
     QString text;
     if (a.monthIndex >= 0) {
         text = hoverText(a.monthIndex, figure);
@@ -377,7 +489,7 @@ void MonthlyChart::showHover(int shownIndex, Figure figure, bool entering)
         named.month = a.month;
         text = m_model->monthText(named) + u'\n' + NoEntriesText;
     }
-    QToolTip::showText(QCursor::pos(), plainToolTip(text), m_view);
+    QToolTip::showText(mapToGlobal(pos), plainToolTip(text), this);
 }
 
 } // namespace pokori

@@ -2,18 +2,17 @@
 
 #include "ledger/month_sums.h"
 
+#include <QColor>
+#include <QHash>
 #include <QList>
+#include <QPixmap>
+#include <QRect>
+#include <QStaticText>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
-class QBarCategoryAxis;
-class QBarSeries;
-class QBarSet;
-class QChart;
-class QChartView;
-class QLineSeries;
 class QScrollBar;
-class QValueAxis;
 
 namespace pokori {
 
@@ -25,6 +24,10 @@ class MonthlyTotalsModel;
 // on it empty, the balance flat through them. Only as many months are drawn
 // as their labels have room for; a scroll bar under the chart moves through
 // the rest, and a new ledger shows its latest months.
+//
+// Drawn with a painter of its own over the model: a chart library's scene
+// would cost the window's opening and every edit several times what the
+// month sums themselves cost.
 class MonthlyChart : public QWidget {
     Q_OBJECT
 
@@ -39,45 +42,67 @@ public:
     // The model's month row of an axis month (the calendar's months from the
     // first of the ledger to its last); -1 for a month without entries.
     int modelRowOf(int axisMonth) const;
-    QChart *chart() const { return m_chart; }
 
     // What hovering shows for a month row of the model: "2026年4月\n入金 5,000円".
     QString hoverText(int monthRow, Figure figure) const;
 
+    // What is drawn now, the months left to right: each month's label ("4月"
+    // over the year where it is written: "4月\n2026年"), its figures.
+    QStringList shownLabels() const { return m_labels; }
+    QList<qreal> shownDeposits() const { return m_deposits; }
+    QList<qreal> shownPayments() const { return m_payments; }
+    QList<qreal> shownBalances() const { return m_balances; }
+    // The colours the chart is drawn in, taken from the palette.
+    struct Colours {
+        QColor background, text, axis, grid, deposits, payments, balance;
+    };
+    Colours colours() const;
+
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
-    void followPalette();
+    struct Plot {
+        QRect area;     // where the bars stand
+        qreal low = 0;  // the amount at the area's bottom
+        qreal high = 1; // and at its top
+        qreal step = 1; // between two grid lines
+        int labelWidth = 0;
+    };
     void monthsChanged();
     void layOut();
-    void draw();
+    void gather();
+    void draw(QPainter &painter);
     int monthsThatFit() const;
-    void buildAxis();
+    Plot plot() const;
+    qreal yOf(const Plot &p, qreal amount) const;
+    QRectF monthSlot(const Plot &p, int shownIndex) const;
     QString axisLabel(int axisMonth) const;
-    void showHover(int shownIndex, Figure figure, bool entering);
+    void showHoverAt(const QPoint &pos);
+    // Draws a text laid out once and kept, in the box's alignment.
+    void drawText(QPainter &painter, const QRectF &box, Qt::Alignment align, const QString &text);
 
     MonthlyTotalsModel *m_model = nullptr;
-    QChart *m_chart;
-    QChartView *m_view;
     QScrollBar *m_scroll;
-    QBarSeries *m_bars;
-    QBarSet *m_deposits;
-    QBarSet *m_payments;
-    QLineSeries *m_balance;
-    QBarCategoryAxis *m_monthAxis;
-    QValueAxis *m_amountAxis;
     QList<CalendarMonth> m_axis; // the months of the model on the calendar
-    // What the series show now: an update that changes a month or two sets
-    // only those, and leaves the axis alone when its months are the same.
-    QList<qreal> m_shownDeposits, m_shownPayments;
-    QList<QPointF> m_shownBalances;
-    QStringList m_shownLabels;
-    qreal m_shownLow = 0, m_shownHigh = 0;
+    QStringList m_labels;
+    QList<qreal> m_deposits, m_payments, m_balances;
+    qreal m_low = 0, m_high = 0;
     int m_first = 0;
     int m_shown = 0;
+    // Laying out a text costs more than drawing the rest of the chart: the
+    // labels are laid out once (for the font they were laid out in).
+    QHash<QString, QStaticText> m_texts;
+    QFont m_textsFont;
+    QPixmap m_point; // a point of the balance line, in its colour
+    // The chart as last drawn: painted again without a change (the window
+    // uncovered, a repaint asked for) it is only copied.
+    QPixmap m_drawn;
+    bool m_drawnValid = false;
+    QColor m_pointColour;
 };
 
 } // namespace pokori

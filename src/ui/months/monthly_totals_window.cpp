@@ -2,13 +2,19 @@
 
 #include "ui_monthly_totals_window.h"
 
+#include "commands/category_list.h"
+#include "ledger/japanese_dates.h"
 #include "ledger/ledger_table.h"
 #include "ui/common/icons.h"
 #include "ui/common/settings.h"
 #include "ui/common/window_placement.h"
+#include "ui/months/category_chart.h"
+#include "ui/months/category_totals_model.h"
+#include "ui/months/figures_delegate.h"
 #include "ui/months/monthly_chart.h"
 #include "ui/months/monthly_totals_model.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QSaveFile>
@@ -26,13 +32,30 @@ constexpr int MinimumBesideWidth = 400;
 // Set by the end-to-end tests: the window writes what its table shows to this
 // file whenever it changes, since they cannot read the screen's texts.
 const char *const TestDumpVariable = "POKORI_TEST_MONTHLY_DUMP";
+// The same for the 費目 page.
+const char *const CategoryDumpVariable = "POKORI_TEST_CATEGORY_DUMP";
+
+const QString AllMonthsText = QStringLiteral("すべての月");
+
+// The tables' look: fixed row heights, no row numbers, columns sharing the width.
+void setUpTable(QTableView *view, int rowHeight)
+{
+    view->setItemDelegate(new FiguresDelegate(view));
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->setAlternatingRowColors(true);
+}
 
 } // namespace
 
 MonthlyTotalsWindow::MonthlyTotalsWindow(LedgerTable &table, QWidget *owner)
-    : QWidget(owner, Qt::Window), m_ui(new Ui::MonthlyTotalsWindow),
+    : QWidget(owner, Qt::Window), m_ui(new Ui::MonthlyTotalsWindow), m_table(&table),
       m_model(new MonthlyTotalsModel(table, this)),
-      m_testDumpPath(qEnvironmentVariable(TestDumpVariable))
+      m_testDumpPath(qEnvironmentVariable(TestDumpVariable)),
+      m_categoryDumpPath(qEnvironmentVariable(CategoryDumpVariable))
 {
     m_ui->setupUi(this);
     setWindowIcon(programIcon());
@@ -42,12 +65,7 @@ MonthlyTotalsWindow::MonthlyTotalsWindow(LedgerTable &table, QWidget *owner)
 
     QTableView *view = m_ui->monthTable;
     view->setModel(m_model);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    view->horizontalHeader()->setHighlightSections(false);
-    view->setAlternatingRowColors(true);
+    setUpTable(view, fontMetrics().height() + 8);
     m_ui->monthChart->setModel(m_model);
     m_ui->notice->setVisible(!m_model->summable());
     m_ui->splitter->setStretchFactor(0, 1);
@@ -69,6 +87,16 @@ MonthlyTotalsWindow::MonthlyTotalsWindow(LedgerTable &table, QWidget *owner)
         Q_EMIT ledgerWanted();
     });
     connect(m_model, &MonthlyTotalsModel::monthsUpdated, this, &MonthlyTotalsWindow::monthsUpdated);
+
+    // The 費目 page is worked out when it is first shown: opening the window
+    // on its months costs nothing for it.
+    setUpTable(m_ui->categoryTable, fontMetrics().height() + 8);
+    m_ui->categorySplitter->setStretchFactor(0, 1);
+    m_ui->categorySplitter->setStretchFactor(1, 1);
+    connect(m_ui->views, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_ui->views->widget(index) == m_ui->categoryPage)
+            ensureCategories();
+    });
     // Escape closes it, as it closes the program's other secondary windows.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
@@ -85,8 +113,13 @@ MonthlyTotalsWindow::MonthlyTotalsWindow(LedgerTable &table, QWidget *owner)
     // or the print options) while the window is open.
     m_model->setDateStyle(settings.dateStyle());
     connect(&settings, &Settings::changed, this, [this](const QString &key) {
-        if (key == Settings::DateStyleKey)
+        if (key == Settings::DateStyleKey) {
             m_model->setDateStyle(Settings::instance().dateStyle());
+            if (m_categories) {
+                m_periodMonths.clear();
+                fillPeriodChoice();
+            }
+        }
     });
 }
 
@@ -100,6 +133,129 @@ MonthlyTotalsWindow::~MonthlyTotalsWindow()
 QTableView *MonthlyTotalsWindow::monthTable() const { return m_ui->monthTable; }
 
 MonthlyChart *MonthlyTotalsWindow::chart() const { return m_ui->monthChart; }
+
+QTabWidget *MonthlyTotalsWindow::views() const { return m_ui->views; }
+
+QTableView *MonthlyTotalsWindow::categoryTable() const { return m_ui->categoryTable; }
+
+CategoryChart *MonthlyTotalsWindow::categoryChart() const { return m_ui->categoryChart; }
+
+QComboBox *MonthlyTotalsWindow::periodChoice() const { return m_ui->periodChoice; }
+
+void MonthlyTotalsWindow::showCategories() { m_ui->views->setCurrentWidget(m_ui->categoryPage); }
+
+void MonthlyTotalsWindow::setCategoryList(CategoryList *list)
+{
+    if (m_categoryList)
+        disconnect(m_categoryList, nullptr, this, nullptr);
+    m_categoryList = list;
+    if (list)
+        connect(list, &CategoryList::changed, this, [this] {
+            if (m_categories)
+                m_categories->coloursChanged();
+        });
+    if (m_categories)
+        m_categories->setColours(list ? CategoryTotalsModel::Colours([list = QPointer<CategoryList>(
+                                                                          list)](QStringView name) {
+            return list ? list->color(name) : QColor();
+        })
+                                      : CategoryTotalsModel::Colours());
+}
+
+void MonthlyTotalsWindow::ensureCategories()
+{
+    if (m_categories || !m_table)
+        return;
+    m_categories = new CategoryTotalsModel(*m_table, this);
+    setCategoryList(m_categoryList);
+    QTableView *view = m_ui->categoryTable;
+    view->setModel(m_categories);
+    m_ui->categoryChart->setModel(m_categories);
+    // Only the user's selection counts, as on the months' page.
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected) {
+                if (!m_categories->following() && !selected.isEmpty())
+                    chooseCategory(selected.indexes().constFirst().row());
+            });
+    connect(view, &QTableView::clicked, this,
+            [this](const QModelIndex &index) { chooseCategory(index.row()); });
+    connect(view, &QTableView::activated, this, [this](const QModelIndex &index) {
+        chooseCategory(index.row());
+        Q_EMIT ledgerWanted();
+    });
+    // A part of a ring chooses its 費目 as its row does.
+    connect(m_ui->categoryChart, &CategoryChart::categoryClicked, this, [this](int row) {
+        m_ui->categoryTable->selectRow(row);
+        chooseCategory(row);
+    });
+    connect(m_categories, &CategoryTotalsModel::totalsUpdated, this,
+            &MonthlyTotalsWindow::categoriesUpdated);
+    connect(m_ui->periodChoice, &QComboBox::activated, this, &MonthlyTotalsWindow::periodChosen);
+    fillPeriodChoice();
+    writeTestDump();
+}
+
+void MonthlyTotalsWindow::chooseCategory(int modelRow)
+{
+    if (!m_categories)
+        return;
+    // The rows are looked up once the ledger's change is complete.
+    const QList<int> rows = m_categories->rowsOf(modelRow);
+    if (!rows.isEmpty())
+        Q_EMIT entriesChosen(rows);
+}
+
+void MonthlyTotalsWindow::categoriesUpdated()
+{
+    fillPeriodChoice();
+    writeTestDump();
+}
+
+void MonthlyTotalsWindow::fillPeriodChoice()
+{
+    // Every month, then each year, newest first, followed by its months.
+    const QList<YearMonth> months = m_categories->datedMonths();
+    if (months == m_periodMonths && m_ui->periodChoice->count() > 0)
+        return;
+    m_periodMonths = months;
+    const CategoryPeriod chosen = m_categories->period();
+    const DateStyle style = Settings::instance().dateStyle();
+    QComboBox *choice = m_ui->periodChoice;
+    const QSignalBlocker block(choice);
+    choice->clear();
+    const auto add = [choice](const QString &text, const CategoryPeriod &period) {
+        choice->addItem(
+            text, QVariant::fromValue(QList<int>{int(period.kind), period.year, period.month}));
+    };
+    add(AllMonthsText, {});
+    for (qsizetype i = months.size() - 1; i >= 0; --i) {
+        const YearMonth m = months.at(i);
+        if (i == months.size() - 1 || months.at(i + 1).year != m.year) {
+            const QString month = formatYearMonth(m.year, 1, style);
+            add(month.first(month.indexOf(u'年') + 1), {CategoryPeriod::Kind::Year, m.year, 0});
+        }
+        // Indented under its year.
+        add(QStringLiteral("\u3000") + formatYearMonth(m.year, m.month, style),
+            {CategoryPeriod::Kind::Month, m.year, m.month});
+    }
+    int at = 0;
+    for (int i = 0; i < choice->count(); ++i) {
+        const QList<int> v = choice->itemData(i).value<QList<int>>();
+        if (CategoryPeriod{CategoryPeriod::Kind(v.value(0)), v.value(1), v.value(2)} == chosen)
+            at = i;
+    }
+    choice->setCurrentIndex(at);
+    // A period whose months have all gone: every month again.
+    if (at == 0 && chosen.kind != CategoryPeriod::Kind::AllMonths)
+        m_categories->setPeriod({});
+}
+
+void MonthlyTotalsWindow::periodChosen(int index)
+{
+    const QList<int> v = m_ui->periodChoice->itemData(index).value<QList<int>>();
+    if (m_categories)
+        m_categories->setPeriod({CategoryPeriod::Kind(v.value(0)), v.value(1), v.value(2)});
+}
 
 void MonthlyTotalsWindow::showWindow(const QList<QRect> &taken)
 {
@@ -194,15 +350,40 @@ QStringList MonthlyTotalsWindow::shownTexts() const
     return lines;
 }
 
+QStringList MonthlyTotalsWindow::shownCategoryTexts() const
+{
+    QStringList lines;
+    if (!m_categories)
+        return lines;
+    QStringList cells;
+    for (int c = 0; c < m_categories->columnCount(); ++c)
+        cells.append(m_categories->headerData(c, Qt::Horizontal).toString());
+    lines.append(cells.join(u'\t'));
+    for (int r = 0; r < m_categories->rowCount(); ++r) {
+        cells.clear();
+        for (int c = 0; c < m_categories->columnCount(); ++c)
+            cells.append(m_categories->index(r, c).data().toString());
+        lines.append(cells.join(u'\t'));
+    }
+    return lines;
+}
+
 void MonthlyTotalsWindow::writeTestDump() const
 {
-    if (m_testDumpPath.isEmpty() || !isVisible())
+    if (!isVisible())
         return;
-    QSaveFile file(m_testDumpPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write((shownTexts().join(u'\n') + u'\n').toUtf8());
-    file.commit();
+    const auto write = [](const QString &path, const QStringList &lines) {
+        if (path.isEmpty())
+            return;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write((lines.join(u'\n') + u'\n').toUtf8());
+        file.commit();
+    };
+    write(m_testDumpPath, shownTexts());
+    if (m_categories)
+        write(m_categoryDumpPath, shownCategoryTexts());
 }
 
 } // namespace pokori

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ledger/month_sums.h"
+
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QScopedPointer>
 #include <QStringList>
@@ -10,18 +13,25 @@ namespace Ui {
 class MonthlyTotalsWindow;
 }
 
+class QComboBox;
+class QTabWidget;
 class QTableView;
 
 namespace pokori {
 
+class CategoryChart;
+class CategoryList;
+class CategoryTotalsModel;
 class LedgerTable;
 class MonthlyChart;
 class MonthlyTotalsModel;
 
 // The window 月ごとの集計: the month sums of the ledger as a table with the row
-// 合計 last, and a chart of them. Not modal; it follows the ledger's table live
-// and belongs to the ledger window, closing with it. Its size and position are
-// remembered between runs.
+// 合計 last, and a chart of them; beside it (a second page, 費目別) the 費目
+// of a month, a year or every month with their sums and shares, and a ring
+// of them. Each page is worked out when it is first shown. Not modal; it follows the ledger's table
+// live and belongs to the ledger window, closing with it. Its size and position are remembered
+// between runs.
 class MonthlyTotalsWindow : public QWidget {
     Q_OBJECT
 
@@ -39,13 +49,29 @@ public:
     QTableView *monthTable() const;
     MonthlyChart *chart() const;
 
+    // The ledger's list of 費目, for their colours (without one, a colour of
+    // each name's own).
+    void setCategoryList(CategoryList *list);
+    // The pages: 月ごと and 費目別.
+    QTabWidget *views() const;
+    void showCategories();
+    // The 費目 page's parts; its model exists once the page has been shown.
+    CategoryTotalsModel *categoryModel() const { return m_categories; }
+    QTableView *categoryTable() const;
+    CategoryChart *categoryChart() const;
+    QComboBox *periodChoice() const;
+
     // The table as the window shows it, one line a row, the cells separated by
     // tabs, the header first.
     QStringList shownTexts() const;
+    // The same for the 費目 page (empty until it has been shown).
+    QStringList shownCategoryTexts() const;
 
 Q_SIGNALS:
     // The user picked the month of data rows first .. last.
     void monthChosen(int first, int last);
+    // The user picked a 費目: its entries of the period are these data rows.
+    void entriesChosen(const QList<int> &rows);
     // The user asked to go to the ledger with that month (Enter, double-click).
     void ledgerWanted();
 
@@ -55,13 +81,23 @@ protected:
 private:
     void chooseMonth(int modelRow);
     void monthsUpdated();
+    void ensureCategories();
+    void chooseCategory(int modelRow);
+    void categoriesUpdated();
+    void fillPeriodChoice();
+    void periodChosen(int index);
     void saveGeometryNow() const;
     void placeOnScreen(bool besideLedger, const QList<QRect> &taken);
     void writeTestDump() const;
 
     QScopedPointer<Ui::MonthlyTotalsWindow> m_ui;
+    QPointer<LedgerTable> m_table;
     MonthlyTotalsModel *m_model;
+    CategoryTotalsModel *m_categories = nullptr;
+    QPointer<CategoryList> m_categoryList;
+    QList<YearMonth> m_periodMonths; // what the choice of a period offers now
     QString m_testDumpPath;
+    QString m_categoryDumpPath;
     bool m_placed = false;
 };
 

@@ -15,7 +15,6 @@
 #include "top_level_window.h"
 
 #include <QApplication>
-#include <QChart>
 #include <QCommonStyle>
 #include <QDate>
 #include <QPainter>
@@ -27,7 +26,6 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
-#include <QValueAxis>
 #include <QtTest>
 
 using namespace pokori;
@@ -155,20 +153,18 @@ void TestDarkPalette::addedWindowsTakeTheSystemColours()
 void TestDarkPalette::chartFollowsThePalette()
 {
     MonthlyChart chart;
-    QChart *c = chart.chart();
-    QCOMPARE(c->backgroundBrush().color(), darkPalette().color(QPalette::Base));
-    QCOMPARE(c->legend()->labelColor(), darkPalette().color(QPalette::Text));
-    const auto axes = c->axes();
-    QVERIFY(!axes.isEmpty());
-    for (QAbstractAxis *axis : axes)
-        QCOMPARE(axis->labelsColor(), darkPalette().color(QPalette::Text));
+    QCOMPARE(chart.colours().background, darkPalette().color(QPalette::Base));
+    QCOMPARE(chart.colours().text, darkPalette().color(QPalette::Text));
+    // The balance's green lightened, so that it stands out on the dark base.
+    const QColor darkBalance = chart.colours().balance;
     // Back to a light desktop, back to light colours.
     QPalette light;
     light.setColor(QPalette::Base, Qt::white);
     light.setColor(QPalette::Text, Qt::black);
     chart.setPalette(light);
-    QCOMPARE(c->backgroundBrush().color(), QColor(Qt::white));
-    QCOMPARE(c->legend()->labelColor(), QColor(Qt::black));
+    QCOMPARE(chart.colours().background, QColor(Qt::white));
+    QCOMPARE(chart.colours().text, QColor(Qt::black));
+    QVERIFY(chart.colours().balance.lightness() < darkBalance.lightness());
 }
 
 void TestDarkPalette::helpHeadingsStayReadable()

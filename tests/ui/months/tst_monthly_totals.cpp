@@ -15,12 +15,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
 #include <QHeaderView>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -92,13 +87,9 @@ public:
     QStringList log;
 };
 
-// The chart as a person sees it: the labels of its month axis (rich text), and
-// the scroll bar under it that moves through the months that do not fit.
-QStringList monthLabels(const MonthlyChart &chart)
-{
-    auto *axis = qobject_cast<QBarCategoryAxis *>(chart.chart()->axes(Qt::Horizontal).value(0));
-    return axis ? axis->categories() : QStringList();
-}
+// The chart as a person sees it: the labels under its months, and the scroll
+// bar under it that moves through the months that do not fit.
+QStringList monthLabels(const MonthlyChart &chart) { return chart.shownLabels(); }
 QScrollBar *monthScrollBar(const MonthlyChart &chart)
 {
     return chart.findChild<QScrollBar *>(u"chartScrollBar"_s);
@@ -675,9 +666,9 @@ void TestMonthlyTotals::chartShowsWhatFits()
     QVERIFY(monthScrollBar(chart)->isVisible());
     QCOMPARE(monthScrollBar(chart)->maximum(), 60 - shownCount);
     monthScrollBar(chart)->setValue(0);
-    QVERIFY(monthLabels(chart).constFirst().startsWith(u"1月<br>2020年"_s));
+    QCOMPARE(monthLabels(chart).constFirst(), u"1月\n2020年"_s);
     // The year only under the first month drawn and under each January.
-    QVERIFY(monthLabels(chart).at(1).startsWith(u"2月<br>&nbsp;"_s));
+    QCOMPARE(monthLabels(chart).at(1), u"2月"_s);
 
     // Narrower, fewer months; wide enough, all of them and no scroll bar.
     chart.resize(500, 400);
@@ -708,25 +699,24 @@ void TestMonthlyTotals::chartHoverTexts()
 void TestMonthlyTotals::chartAxisHasNoHoles_data()
 {
     QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<QStringList>("labels"); // the axis, the comment left off
+    QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QList<int>>("modelRows");
     QTest::addColumn<QList<qreal>>("balances");
     QTest::addColumn<QList<qreal>>("payments");
     QTest::newRow("a gap over the new year")
         << QStringList{u"2025/11/03 - 1000"_s, u"2025/12/24 300 -"_s, u"2026/03/01 200 -"_s}
-        << QStringList{u"11月<br>2025年"_s, u"12月<br>&nbsp;"_s, u"1月<br>2026年"_s,
-                       u"2月<br>&nbsp;"_s, u"3月<br>&nbsp;"_s}
+        << QStringList{u"11月\n2025年"_s, u"12月"_s, u"1月\n2026年"_s, u"2月"_s, u"3月"_s}
         << QList<int>{0, 1, -1, -1, 2} << QList<qreal>{1000, 700, 700, 700, 500}
         << QList<qreal>{0, 300, 0, 0, 200};
     QTest::newRow("consecutive months, no filling")
         << QStringList{u"2026/01/01 - 10"_s, u"2026/02/01 - 10"_s}
-        << QStringList{u"1月<br>2026年"_s, u"2月<br>&nbsp;"_s} << QList<int>{0, 1}
-        << QList<qreal>{10, 20} << QList<qreal>{0, 0};
+        << QStringList{u"1月\n2026年"_s, u"2月"_s} << QList<int>{0, 1} << QList<qreal>{10, 20}
+        << QList<qreal>{0, 0};
     // A file read out of date order goes back in time: nothing to fill.
     QTest::newRow("rows out of date order")
         << QStringList{u"2026/05/01 - 10"_s, u"2026/02/01 - 10"_s}
-        << QStringList{u"5月<br>2026年"_s, u"2月<br>&nbsp;"_s} << QList<int>{0, 1}
-        << QList<qreal>{10, 20} << QList<qreal>{0, 0};
+        << QStringList{u"5月\n2026年"_s, u"2月"_s} << QList<int>{0, 1} << QList<qreal>{10, 20}
+        << QList<qreal>{0, 0};
 }
 
 void TestMonthlyTotals::chartAxisHasNoHoles()
@@ -748,10 +738,7 @@ void TestMonthlyTotals::chartAxisHasNoHoles()
     // Every month of the axis is drawn: none waits behind the scroll bar.
     QVERIFY(!monthScrollBar(chart)->isVisible());
     QCOMPARE(monthLabels(chart).size(), labels.size());
-    QStringList shown;
-    for (QString label : monthLabels(chart))
-        shown.append(label.remove(QRegularExpression(u"<!--.*-->"_s)));
-    QCOMPARE(shown, labels);
+    QCOMPARE(monthLabels(chart), labels);
     QList<int> rowsOfMonths;
     for (int i = 0; i < labels.size(); ++i)
         rowsOfMonths.append(chart.modelRowOf(i));
@@ -761,25 +748,8 @@ void TestMonthlyTotals::chartAxisHasNoHoles()
              int(std::count_if(modelRows.begin(), modelRows.end(), [](int r) { return r >= 0; })) +
                  1);
 
-    QLineSeries *line = nullptr;
-    QBarSeries *bars = nullptr;
-    for (QAbstractSeries *series : chart.chart()->series()) {
-        if (auto *l = qobject_cast<QLineSeries *>(series))
-            line = l;
-        if (auto *b = qobject_cast<QBarSeries *>(series))
-            bars = b;
-    }
-    QVERIFY(line && bars);
-    QList<qreal> drawn;
-    for (const QPointF &p : line->points())
-        drawn.append(p.y());
-    QCOMPARE(drawn, balances);
-    QBarSet *paymentBars = bars->barSets().value(1);
-    QVERIFY(paymentBars);
-    QList<qreal> paid;
-    for (int i = 0; i < paymentBars->count(); ++i)
-        paid.append(paymentBars->at(i));
-    QCOMPARE(paid, payments);
+    QCOMPARE(chart.shownBalances(), balances);
+    QCOMPARE(chart.shownPayments(), payments);
 }
 
 QTEST_MAIN(TestMonthlyTotals)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStaticText>
+#include <QStyledItemDelegate>
+
+namespace pokori {
+
+// Paints the cells of the totals' tables: a text in its colour, font and
+// alignment, an optional colour mark before it (a 費目's), the row's
+// background and the selection. Each text is laid out once and kept: the
+// style's own painting lays out every cell's text again on every paint, which
+// costs the window's opening and every edit several times what their sums do.
+class FiguresDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit FiguresDelegate(QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+private:
+    // The text laid out in the font; kept for every table of the kind while
+    // the program runs (the same months and sums come back at each opening).
+    static const QStaticText &laidOut(const QString &text, const QFont &font);
+};
+
+} // namespace pokori
