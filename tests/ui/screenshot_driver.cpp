@@ -109,14 +109,34 @@ int writePdfPage(pokori::LedgerWindow &window, const QString &output)
 // A year of pocket money: an allowance each month, New Year's money in
 // January, and the month's small spending; nothing written in July and August
 // (the summer away), so the chart shows two empty months.
-void fillYear(pokori::LedgerWindow &window)
+// The 費目 a year's entries are written with when the scene shows them.
+QString withItsCategory(const QString &detail)
+{
+    static const QMap<QString, QString> categories = {
+        {QStringLiteral("おこづかい"), QStringLiteral("おこづかい")},
+        {QStringLiteral("お年玉"), QStringLiteral("お年玉・お祝い")},
+        {QStringLiteral("お手伝い"), QStringLiteral("お手伝い")},
+        {QStringLiteral("おやつ"), QStringLiteral("食べもの・おやつ")},
+        {QStringLiteral("ジュース"), QStringLiteral("食べもの・おやつ")},
+        {QStringLiteral("まんが"), QStringLiteral("本・マンガ")},
+        {QStringLiteral("文房具"), QStringLiteral("文房具")},
+        {QStringLiteral("ゲームセンター"), QStringLiteral("遊び・ゲーム")},
+        {QStringLiteral("ゲームソフト"), QStringLiteral("遊び・ゲーム")},
+        {QStringLiteral("プレゼント"), QStringLiteral("プレゼント・交際")},
+    };
+    const QString category = categories.value(detail);
+    return category.isEmpty() ? detail : QStringLiteral("【%1】%2").arg(category, detail);
+}
+
+void fillYear(pokori::LedgerWindow &window, bool withCategories = false)
 {
     pokori::LedgerTable &table = window.table();
     pokori::resetLedgerTable(table);
-    const auto post = [&table](int month, int day, bool income, int amount,
-                               const char16_t *detail) {
+    const auto post = [&table, withCategories](int month, int day, bool income, int amount,
+                                               const char16_t *detail) {
+        const QString text = QString::fromUtf16(detail);
         pokori::PostEntry(table, {QDate(2024, month, day), income, QString::number(amount),
-                                  QString::fromUtf16(detail)});
+                                  withCategories ? withItsCategory(text) : text});
     };
     const char16_t *spending[] = {u"おやつ", u"まんが", u"文房具", u"ジュース", u"ゲームセンター"};
     for (int month = 1; month <= 12; ++month) {
@@ -193,6 +213,15 @@ QMap<QString, Scene> scenes()
         fillYear(window);
         afterSettling([&window, grab] {
             window.mnuMonthly_Click();
+            QTimer::singleShot(1500, qApp, [&window, grab] { grab(window.monthlyTotalsWindow()); });
+        });
+    });
+    s.insert(QStringLiteral("monthly_categories"), [](pokori::LedgerWindow &window,
+                                                      const Grab &grab) {
+        fillYear(window, true);
+        afterSettling([&window, grab] {
+            window.mnuMonthly_Click();
+            window.monthlyTotalsWindow()->showCategories();
             QTimer::singleShot(1500, qApp, [&window, grab] { grab(window.monthlyTotalsWindow()); });
         });
     });

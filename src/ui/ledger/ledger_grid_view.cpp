@@ -211,6 +211,28 @@ void LedgerGridView::showTableCursor()
     m_syncing = false;
 }
 
+void LedgerGridView::showAlsoSelected(const QList<int> &rows)
+{
+    if (!m_table || m_rowsChanging)
+        return;
+    QItemSelection selection;
+    const int last = m_model->columnCount() - 1;
+    for (qsizetype i = 0; i < rows.size();) {
+        // Each run of following rows as one range.
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
+            ++j;
+        if (rows.at(i) >= 1 && rows.at(j) <= m_model->rowCount())
+            selection.select(m_model->index(rows.at(i) - 1, 0),
+                             m_model->index(rows.at(j) - 1, last));
+        i = j + 1;
+    }
+    // Not written back: the table's block is one rectangle, and these rows are not.
+    m_syncing = true;
+    selectionModel()->select(selection, QItemSelectionModel::Select);
+    m_syncing = false;
+}
+
 void LedgerGridView::showTableCursorInPlace()
 {
     // After the user's own selection the view already shows what they

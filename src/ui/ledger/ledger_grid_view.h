@@ -28,6 +28,11 @@ public:
     // Scrolls the table's cursor cell into sight.
     void scrollToCursor();
 
+    // Shows these data rows selected besides the table's block, until the
+    // cursor next moves: the rows of a 費目, which need not follow one
+    // another. The table's block stays what it is.
+    void showAlsoSelected(const QList<int> &rows);
+
     // Pixel width of a column the table leaves at its default width.
     int defaultColumnWidth() const;
 

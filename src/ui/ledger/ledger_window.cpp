@@ -592,6 +592,8 @@ void LedgerWindow::showMonthlyTotals()
     if (!m_monthly) {
         m_monthly = new MonthlyTotalsWindow(m_table, this);
         connect(m_monthly, &MonthlyTotalsWindow::monthChosen, this, &LedgerWindow::selectRows);
+        connect(m_monthly, &MonthlyTotalsWindow::entriesChosen, this, &LedgerWindow::selectEntries);
+        m_monthly->setCategoryList(&CategoryList::of(document()));
         connect(m_monthly, &MonthlyTotalsWindow::ledgerWanted, this, [this] {
             bringForward(this);
             m_ui->MSFlexGrid1->setFocus();
@@ -613,6 +615,20 @@ void LedgerWindow::selectRows(int first, int last)
     // As much of the block as fits, its first row always.
     grid->scrollTo(grid->model()->index(last - 1, 0));
     grid->scrollTo(grid->model()->index(first - 1, 0));
+}
+
+void LedgerWindow::selectEntries(const QList<int> &rows)
+{
+    if (rows.isEmpty() || rows.constFirst() < 1 || rows.constLast() > m_table.Rows() - 1)
+        return;
+    if (rows.constLast() - rows.constFirst() + 1 == rows.size()) {
+        selectRows(rows.constFirst(), rows.constLast());
+        return;
+    }
+    // The commands act on the cursor's block, so it stays one row: Delete
+    // never takes the rows between the entries.
+    selectRows(rows.constFirst(), rows.constFirst());
+    m_ui->MSFlexGrid1->showAlsoSelected(rows);
 }
 
 void LedgerWindow::closeEvent(QCloseEvent *event)

@@ -136,6 +136,10 @@ public:
     // Selects data rows first .. last in the grid (cursor on the first, the
     // block to the last, all columns) and scrolls them into view.
     void selectRows(int first, int last);
+    // Selects the data rows given (a 費目's entries, in table order) in the
+    // grid: one block when they follow one another; otherwise the cursor's
+    // block is the first of them, the others are shown selected beside it.
+    void selectEntries(const QList<int> &rows);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
