@@ -37,6 +37,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -162,6 +164,13 @@ QList<WindowUnderTest> windows()
          [](const Inspect &inspect) {
              const auto window = shownLedgerWindow();
              window->mnuMonthly_Click();
+             inspect(window->monthlyTotalsWindow());
+         }},
+        {"monthly totals, 費目別",
+         [](const Inspect &inspect) {
+             const auto window = shownLedgerWindow();
+             window->mnuMonthly_Click();
+             window->monthlyTotalsWindow()->showCategories();
              inspect(window->monthlyTotalsWindow());
          }},
         {"print options",
@@ -359,6 +368,7 @@ private Q_SLOTS:
     void findResultIsHeard();
     void saveIsHeard();
     void monthlyTotalsCellsReadWithTheirColumn();
+    void categoryTotalsCellsReadWithTheirColumn();
     void dropDownReadsItsValue();
     void calendarIsNamedAndReadsTheChosenDay();
 
@@ -685,6 +695,40 @@ void TestAccessibility::monthlyTotalsCellsReadWithTheirColumn()
     // The totals row too: 「合計. 1,000.」 no longer.
     const int last = table->rowCount() - 1;
     QVERIFY2(name(last, 1).startsWith(u"入金合計 "_s), qPrintable(name(last, 1)));
+}
+
+// So do the 費目別 totals; the period is a named drop-down, the pages named tabs.
+void TestAccessibility::categoryTotalsCellsReadWithTheirColumn()
+{
+    const auto window = shownLedgerWindow();
+    window->mnuMonthly_Click();
+    MonthlyTotalsWindow *monthly = window->monthlyTotalsWindow();
+    monthly->showCategories();
+    QAccessibleTableInterface *table = accessibleOf(monthly->categoryTable())->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 5);
+    const auto name = [&](int row, int col) {
+        QAccessibleInterface *cell = table->cellAt(row, col);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(name(0, 0), u"未分類"_s);
+    QVERIFY2(name(0, 1).startsWith(u"支払 "_s), qPrintable(name(0, 1)));
+    QVERIFY2(name(0, 2).startsWith(u"支払の割合 "_s), qPrintable(name(0, 2)));
+    QVERIFY2(name(0, 3).startsWith(u"入金 "_s), qPrintable(name(0, 3)));
+    QVERIFY2(name(0, 4).startsWith(u"入金の割合 "_s), qPrintable(name(0, 4)));
+    const int last = table->rowCount() - 1;
+    QCOMPARE(name(last, 0), u"合計"_s);
+    QVERIFY2(name(last, 1).startsWith(u"支払 "_s), qPrintable(name(last, 1)));
+    QAccessibleInterface *period = accessibleOf(monthly->periodChoice());
+    QCOMPARE(period->role(), QAccessible::ComboBox);
+    QCOMPARE(period->text(QAccessible::Name), u"集計する期間 すべての月"_s);
+    QAccessibleInterface *tabs = accessibleOf(monthly->views()->tabBar());
+    QCOMPARE(tabs->role(), QAccessible::PageTabList);
+    QStringList pages;
+    for (int i = 0; i < tabs->childCount(); ++i)
+        if (tabs->child(i)->role() == QAccessible::PageTab)
+            pages.append(tabs->child(i)->text(QAccessible::Name));
+    QCOMPARE(pages, (QStringList{u"月ごと(M)"_s, u"費目別(K)"_s}));
 }
 
 // A drop-down reads its name with its value.
