@@ -1,22 +1,33 @@
 #include "ui/common/icons.h"
 
+#include "entry_16_pixels.h"
+#include "entry_32_pixels.h"
+#include "program_16_pixels.h"
+#include "program_32_pixels.h"
+
+#include <QImage>
+#include <QPixmap>
+
 namespace pokori {
 
 namespace {
 
-// An icon of its two images, :/icons/<name>_32.xpm and <name>_16.xpm.
-QIcon iconOfTwoSizes(const QString &name)
+// An icon of its two drawings, compiled in as pixels (cmake/xpm_pixels.cmake
+// from resources/icons/<name>_32.xpm and _16.xpm): nothing is read or decoded
+// when a window shows it, and no image plugin is looked for at start.
+QIcon iconOfTwoSizes(const unsigned int *pixels32, const unsigned int *pixels16)
 {
     QIcon icon;
-    for (const int size : {32, 16})
-        icon.addFile(QStringLiteral(":/icons/%1_%2.xpm").arg(name).arg(size), QSize(size, size));
+    for (const auto &[pixels, size] : {std::pair{pixels32, 32}, std::pair{pixels16, 16}})
+        icon.addPixmap(QPixmap::fromImage(
+            QImage(reinterpret_cast<const uchar *>(pixels), size, size, QImage::Format_ARGB32)));
     return icon;
 }
 
 } // namespace
 
-QIcon programIcon() { return iconOfTwoSizes(QStringLiteral("program")); }
+QIcon programIcon() { return iconOfTwoSizes(program_32_pixels, program_16_pixels); }
 
-QIcon entryDialogIcon() { return iconOfTwoSizes(QStringLiteral("entry")); }
+QIcon entryDialogIcon() { return iconOfTwoSizes(entry_32_pixels, entry_16_pixels); }
 
 } // namespace pokori
