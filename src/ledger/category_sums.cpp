@@ -9,24 +9,51 @@ namespace pokori {
 
 namespace {
 
-// A month holds a handful of 費目, and its rows mostly name the last one met
-// again: a look back from the end finds it at once.
-CategorySum &categoryIn(QList<CategorySum> &categories, QStringView name)
+// A month holds a handful of 費目, and its rows mostly name one met before: a
+// 内訳 that begins with 【name】 of a 費目 already counted has that 費目 (a name
+// holds no bracket, so its 】 is the first), without taking the text apart.
+CategorySum &categoryIn(QList<CategorySum> &categories, QStringView detail)
 {
-    for (qsizetype i = categories.size() - 1; i >= 0; --i)
-        if (categories[i].category == name)
+    const bool bracketed = !detail.isEmpty() && detail.front() == CategoryOpen;
+    for (qsizetype i = categories.size() - 1; i >= 0; --i) {
+        const QString &name = categories[i].category;
+        if (name.isEmpty() ? !bracketed
+                           : bracketed && detail.size() > name.size() + 1 &&
+                                 detail[name.size() + 1] == CategoryClose &&
+                                 detail.sliced(1, name.size()) == name)
             return categories[i];
+    }
+    const QStringView name = bracketed ? categoryOf(detail) : QStringView();
+    for (CategorySum &known : categories)
+        if (known.category == name)
+            return known;
     CategorySum added;
     added.category = name.toString();
     categories.append(added);
     return categories.last();
 }
 
+// The year and month of a row's date: that of the row above when the date
+// names the same month (most rows do), else read afresh.
+YearMonth monthOf(QStringView date, QStringView dateAbove, const YearMonth &above)
+{
+    const auto isDigit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
+    if (above.year != 0 && date.size() == 10 && dateAbove.size() == 10 && date[7] == u'/' &&
+        isDigit(date[8]) && isDigit(date[9]) && date.first(7) == dateAbove.first(7))
+        return above;
+    return yearMonthOf(date).value_or(YearMonth{});
+}
+
 void appendMonths(const LedgerTable &table, QList<MonthCategories> &months, int from)
 {
     const int n = table.Rows() - 1;
+    QStringView dateAbove;
+    YearMonth above;
     for (int r = from; r <= n; ++r) {
-        const YearMonth key = yearMonthOf(table.TextMatrix(r, ColDate)).value_or(YearMonth{});
+        const QString &date = table.TextMatrix(r, ColDate);
+        const YearMonth key = monthOf(date, dateAbove, above);
+        dateAbove = date;
+        above = key;
         if (months.isEmpty() || months.last().year != key.year ||
             months.last().month != key.month) {
             MonthCategories month;
@@ -37,7 +64,7 @@ void appendMonths(const LedgerTable &table, QList<MonthCategories> &months, int 
         }
         MonthCategories &month = months.last();
         month.lastRow = r;
-        CategorySum &sum = categoryIn(month.categories, categoryOf(table.TextMatrix(r, ColDetail)));
+        CategorySum &sum = categoryIn(month.categories, table.TextMatrix(r, ColDetail));
         const RowSums row =
             rowSums(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
         sum.deposits += row.deposits;
@@ -83,8 +110,7 @@ bool CategoryPeriod::contains(int y, int m) const
     return false;
 }
 
-QList<CategorySum> categoryTotals(const QList<MonthCategories> &months,
-                                  const CategoryPeriod &period)
+QList<CategorySum> categorySums(const QList<MonthCategories> &months, const CategoryPeriod &period)
 {
     QList<CategorySum> totals;
     for (const MonthCategories &m : months) {
@@ -102,17 +128,76 @@ QList<CategorySum> categoryTotals(const QList<MonthCategories> &months,
             it->entries += c.entries;
         }
     }
+    return totals;
+}
+
+void sortBySize(QList<CategorySum> &sums)
+{
     // Size is what moved, in either direction; a negative amount (a refund
     // written as one) makes a 費目 smaller.
     const auto size = [](const CategorySum &c) {
         return c.deposits.toDouble() + c.payments.toDouble();
     };
-    std::stable_sort(totals.begin(), totals.end(), [&](const CategorySum &a, const CategorySum &b) {
+    std::stable_sort(sums.begin(), sums.end(), [&](const CategorySum &a, const CategorySum &b) {
         if (a.category.isEmpty() != b.category.isEmpty())
             return b.category.isEmpty();
         return size(a) > size(b);
     });
+}
+
+QList<CategorySum> categoryTotals(const QList<MonthCategories> &months,
+                                  const CategoryPeriod &period)
+{
+    QList<CategorySum> totals = categorySums(months, period);
+    sortBySize(totals);
     return totals;
+}
+
+bool updateCategorySums(QList<CategorySum> &sums, const QList<MonthCategories> &before,
+                        const QList<MonthCategories> &after, const CategoryPeriod &period)
+{
+    // The months both share at the start stay counted.
+    qsizetype kept = 0;
+    while (kept < before.size() && kept < after.size() && before[kept] == after[kept])
+        ++kept;
+    QList<CategorySum> next = sums;
+    const auto find = [&next](const QString &name) {
+        return std::find_if(next.begin(), next.end(),
+                            [&](const CategorySum &t) { return t.category == name; });
+    };
+    for (qsizetype i = kept; i < before.size(); ++i) {
+        const MonthCategories &m = before[i];
+        if (!period.contains(m.year, m.month))
+            continue;
+        for (const CategorySum &c : m.categories) {
+            const auto it = find(c.category);
+            if (it == next.end() || c.deposits.decimals() > 0 || c.payments.decimals() > 0)
+                return false;
+            it->deposits -= c.deposits;
+            it->payments -= c.payments;
+            it->entries -= c.entries;
+        }
+    }
+    // A 費目 with no entry left goes; named again later, it comes back where a
+    // count from the top puts it, after those the kept months name.
+    next.removeIf([](const CategorySum &c) { return c.entries == 0; });
+    for (qsizetype i = kept; i < after.size(); ++i) {
+        const MonthCategories &m = after[i];
+        if (!period.contains(m.year, m.month))
+            continue;
+        for (const CategorySum &c : m.categories) {
+            const auto it = find(c.category);
+            if (it == next.end()) {
+                next.append(c);
+                continue;
+            }
+            it->deposits += c.deposits;
+            it->payments += c.payments;
+            it->entries += c.entries;
+        }
+    }
+    sums = std::move(next);
+    return true;
 }
 
 QList<int> categoryRows(const LedgerTable &table, const QList<MonthCategories> &months,

@@ -59,6 +59,18 @@ struct CategoryPeriod {
 QList<CategorySum> categoryTotals(const QList<MonthCategories> &months,
                                   const CategoryPeriod &period);
 
+// The same in two steps, for a view that keeps them: the period's sums in the
+// order the ledger first names the 費目, then that order sorted as above.
+QList<CategorySum> categorySums(const QList<MonthCategories> &months, const CategoryPeriod &period);
+void sortBySize(QList<CategorySum> &sums);
+// The period's sums (categorySums of `before`) made those of `after`, where
+// the months from `from` on changed: only those months are taken out and put
+// in again. False, leaving `sums` as they were, where that could not give what
+// a count from the top gives (a sum taken out had decimal places, which a
+// total keeps): then count again.
+bool updateCategorySums(QList<CategorySum> &sums, const QList<MonthCategories> &before,
+                        const QList<MonthCategories> &after, const CategoryPeriod &period);
+
 // The data rows of the period whose 費目 is `category` (empty: 未分類), in
 // table order.
 QList<int> categoryRows(const LedgerTable &table, const QList<MonthCategories> &months,

@@ -198,6 +198,9 @@ void TestCategorySums::updatedSumsMatchACountFromTheTop()
     const QStringList details{u"【おやつ】ガム"_s, u"【本】"_s, u"ノート"_s,
                               u"【おこづかい】4月分"_s, u"【おやつ"_s};
     QList<MonthCategories> months;
+    const QList<CategoryPeriod> periods{
+        {}, {Kind::Year, 2026, 0}, {Kind::Month, 2026, 3}, {Kind::Month, 2026, 5}};
+    QList<QList<CategorySum>> sums(periods.size());
     for (int step = 0; step < 300; ++step) {
         changedFrom = std::numeric_limits<int>::max();
         const int n = table.Rows() - 1;
@@ -222,6 +225,13 @@ void TestCategorySums::updatedSumsMatchACountFromTheTop()
         }
         const QList<MonthCategories> updated = updateCategoryMonths(table, months, changedFrom);
         QVERIFY2(updated == computeCategoryMonths(table), qPrintable(u"step %1"_s.arg(step)));
+        // The periods' sums, the changed months taken out and put in again.
+        for (qsizetype p = 0; p < periods.size(); ++p) {
+            if (!updateCategorySums(sums[p], months, updated, periods.at(p)))
+                sums[p] = categorySums(updated, periods.at(p));
+            QVERIFY2(sums.at(p) == categorySums(updated, periods.at(p)),
+                     qPrintable(u"step %1, period %2"_s.arg(step).arg(p)));
+        }
         months = updated;
     }
 }

@@ -48,7 +48,9 @@ CategoryTotalsModel::CategoryTotalsModel(LedgerTable &table, QObject *parent)
             scheduleUpdate(std::max(top, 1));
     });
     m_months = computeCategoryMonths(table);
-    m_totals = categoryTotals(m_months, m_period);
+    m_sums = categorySums(m_months, m_period);
+    m_totals = m_sums;
+    sortBySize(m_totals);
     m_total = totalOf(m_totals);
 }
 
@@ -169,8 +171,11 @@ void CategoryTotalsModel::setPeriod(const CategoryPeriod &period)
     if (m_pending)
         updateNow();
     m_period = period;
+    m_sums = categorySums(m_months, m_period);
+    QList<CategorySum> sorted = m_sums;
+    sortBySize(sorted);
     m_following = true;
-    applyTotals(categoryTotals(m_months, m_period));
+    applyTotals(std::move(sorted));
     m_following = false;
     Q_EMIT totalsUpdated();
 }
@@ -231,9 +236,14 @@ void CategoryTotalsModel::updateNow()
     m_pending = false;
     if (!m_table)
         return;
+    const QList<MonthCategories> before = m_months;
     m_months = updateCategoryMonths(*m_table, m_months, from);
+    if (!updateCategorySums(m_sums, before, m_months, m_period))
+        m_sums = categorySums(m_months, m_period);
+    QList<CategorySum> sorted = m_sums;
+    sortBySize(sorted);
     m_following = true;
-    applyTotals(categoryTotals(m_months, m_period));
+    applyTotals(std::move(sorted));
     m_following = false;
     Q_EMIT totalsUpdated();
 }

@@ -87,7 +87,10 @@ private:
     QPointer<LedgerTable> m_table;
     QList<MonthCategories> m_months;
     CategoryPeriod m_period;
-    QList<CategorySum> m_totals;
+    // The period's sums in the order the ledger names the 費目, kept so that an
+    // edit takes out and puts in only the months it reached.
+    QList<CategorySum> m_sums;
+    QList<CategorySum> m_totals; // the same, biggest first
     CategorySum m_total;
     Colours m_colours;
     bool m_pending = false;
