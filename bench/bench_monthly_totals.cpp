@@ -6,6 +6,8 @@
 #include "paired_timing.h"
 
 #include "ledger/balances.h"
+#include "ledger/categories.h"
+#include "ledger/category_sums.h"
 #include "ledger/ledger_table.h"
 #include "ledger/month_sums.h"
 #include "ledger/posting.h"
@@ -13,6 +15,7 @@
 #include "ui/ledger/ledger_grid_view.h"
 #include "ui/ledger/ledger_window.h"
 #include "ui/months/category_chart.h"
+#include "ui/months/category_totals_model.h"
 #include "ui/months/monthly_chart.h"
 #include "ui/months/monthly_totals_model.h"
 #include "ui/months/monthly_totals_window.h"
@@ -32,12 +35,28 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Dated after every filled row, so it goes in at the end.
-const EntryValues EndEntry{QDate(2020, 1, 1), false, u"350"_s, u"ノート"_s};
+const EntryValues EndEntry{QDate(2020, 1, 1), false, u"350"_s, u"【文房具】ノート"_s};
+
+// The 内訳 of a pocket-money ledger: most entries with a 費目 of the default
+// lists, some without.
+void writeCategories(LedgerTable &table)
+{
+    const QStringList payments = defaultPaymentCategories();
+    const QStringList deposits = defaultDepositCategories();
+    for (int r = 1; r < table.Rows(); ++r) {
+        const bool deposit = !table.TextMatrix(r, ColDeposit).isEmpty();
+        const QStringList &names = deposit ? deposits : payments;
+        table.SetTextMatrix(r, ColDetail,
+                            r % 11 == 0 ? u"メモ"_s
+                                        : joinCategory(names.at(r % names.size()), u"メモ"));
+    }
+}
 
 struct Window {
     explicit Window(int rows)
     {
         fillBenchTable(window.table(), rows);
+        writeCategories(window.table());
         window.showCentred();
         QCoreApplication::processEvents();
     }
@@ -105,6 +124,27 @@ int main(int argc, char *argv[])
                                           {[&] { (void)computeMonthSums(full.table()); }}, 11),
                         2.0);
 
+    // The 費目別 page opened in the same way; against the month sums, and
+    // against the same window opened on its months.
+    const auto openOn = [&full](bool categories) {
+        return bench::Step{[&full, categories] {
+                               full.window.mnuMonthly_Click();
+                               if (categories)
+                                   full.window.monthlyTotalsWindow()->showCategories();
+                               full.paintMonthly();
+                           },
+                           [] {},
+                           [&full] {
+                               delete full.window.monthlyTotalsWindow();
+                               QCoreApplication::processEvents();
+                           }};
+    };
+    bench::reportTarget(
+        "Open 月ごとの集計 on its page 費目別", "computeMonthSums of its table",
+        bench::interleave(openOn(true), {[&] { (void)computeMonthSums(full.table()); }}, 11), 2.0);
+    bench::reportTarget("Open 月ごとの集計 on its page 費目別", "Open 月ごとの集計 on its months",
+                        bench::interleave(openOn(true), openOn(false), 11), 0);
+
     Window open(MaxDataRows - 1), closed(MaxDataRows - 1);
     open.window.mnuMonthly_Click();
     open.paint();
@@ -122,6 +162,39 @@ int main(int argc, char *argv[])
         QStringLiteral("chartScrollBar"));
     std::printf("  months shown: %d (+ 合計), chart: %d at a time\n", monthsBefore - 1,
                 months ? months->pageStep() : 0);
+
+    // The same with the window on its page 費目別.
+    open.window.monthlyTotalsWindow()->showCategories();
+    open.paint();
+    bench::reportTarget(
+        "Add at the end of 32,766 rows, 費目別 open", "the same Add with it closed",
+        bench::interleave({[&] { open.add(); }, [] {}, [&] { open.removeLast(); }},
+                          {[&] { closed.add(); }, [] {}, [&] { closed.removeLast(); }}),
+        1.3);
+
+    // The sums alone, after an Add at the end: the 費目 of the months the Add
+    // reached, against the months' own update.
+    {
+        LedgerTable table;
+        setUpLedgerTable(table);
+        fillBenchTable(table, MaxDataRows - 1);
+        writeCategories(table);
+        MonthlyTotalsModel monthModel(table);
+        CategoryTotalsModel categoryModel(table);
+        const auto addAtEnd = [&] { (void)PostEntry(table, EndEntry); };
+        const auto takeBack = [&] {
+            monthModel.updateNow();
+            categoryModel.updateNow();
+            RemoveEntryRow(table, table.Rows() - 1);
+            monthModel.updateNow();
+            categoryModel.updateNow();
+        };
+        bench::reportTarget(
+            "費目別 sums after an Add at the end, 32,767 rows", "the monthly sums' update",
+            bench::interleave({[&] { categoryModel.updateNow(); }, addAtEnd, takeBack},
+                              {[&] { monthModel.updateNow(); }, addAtEnd, takeBack}, 51),
+            1.5);
+    }
     std::printf("  model resets: %d\n", resets);
     return resets == 0 ? 0 : 1;
 }
