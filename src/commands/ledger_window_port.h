@@ -105,9 +105,9 @@ public:
     // Brings the cursor row (Row) into sight in the grid.
     virtual void scrollToCursor() = 0;
 
-    // The save dialog of the CSV export, with the choice of encoding, starting
-    // at suggestedPath when it is not empty. Nothing when cancelled. Leaves
-    // FileName() alone: the export is no ledger file.
+    // The save dialog of the CSV export, with the choice of encoding and of a
+    // 費目 column, starting at suggestedPath when it is not empty. Nothing
+    // when cancelled. Leaves FileName() alone: the export is no ledger file.
     virtual std::optional<CsvExportChoice> showCsvExportDialog(const QString &suggestedPath)
     {
         Q_UNUSED(suggestedPath);
