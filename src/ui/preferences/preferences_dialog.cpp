@@ -7,6 +7,7 @@
 #include "ui/common/file_dialog.h"
 #include "ui/common/message_box.h"
 #include "ui/common/settings.h"
+#include "ui/preferences/budget_page.h"
 #include "ui/preferences/repeat_entries_page.h"
 
 #include <QDate>
@@ -38,8 +39,10 @@ PreferencesDialog::PreferencesDialog(QWidget *parent, LedgerDocument *document)
     : QDialog(parent), m_ui(new Ui::PreferencesDialog)
 {
     m_ui->setupUi(this);
-    if (document)
+    if (document) {
+        addPage(m_budgetPage = new BudgetPage(*document, this));
         addPage(m_repeatPage = new RepeatEntriesPage(*document, this));
+    }
     m_ui->buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     m_ui->buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     // A list of pages beside them, as KDE's settings dialogs have: each page a
@@ -123,9 +126,16 @@ void PreferencesDialog::accept()
         box->selectAll();
         return;
     }
+    if (m_budgetPage && !m_budgetPage->inputReads()) {
+        m_ui->pageList->setCurrentRow(m_ui->pages->indexOf(m_budgetPage));
+        m_budgetPage->checkInput();
+        return;
+    }
     storeSettings(Settings::instance());
     if (m_repeatPage && !m_repeatPage->store(QDate::currentDate()))
         showMessageBox(this, msg::RepeatNotKept, msg::ErrorTitle, MessageIcon::Warning);
+    if (m_budgetPage)
+        m_budgetPage->store();
     QDialog::accept();
 }
 

@@ -11,6 +11,7 @@ class QLineEdit;
 
 namespace pokori {
 
+class BudgetPage;
 class LedgerDocument;
 class RepeatEntriesPage;
 class Settings;
@@ -21,12 +22,16 @@ class Settings;
 //
 // A new setting: its control on a page of the .ui, one line in showSettings()
 // and one in storeSettings().
+//
+// Given the open ledger's document, it also shows the pages of what is kept
+// with that ledger (each page in files of its own, added in the constructor
+// and asked in accept()).
 class PreferencesDialog : public QDialog {
     Q_OBJECT
 
 public:
     // With a document, the pages of what is kept with that ledger follow the
-    // program's own (定期の記入).
+    // program's own (定期の記入, 予算と目標).
     explicit PreferencesDialog(QWidget *parent = nullptr, LedgerDocument *document = nullptr);
     ~PreferencesDialog() override;
 
@@ -45,6 +50,7 @@ private:
 
     QScopedPointer<Ui::PreferencesDialog> m_ui;
     RepeatEntriesPage *m_repeatPage = nullptr;
+    BudgetPage *m_budgetPage = nullptr;
 };
 
 // Shows 設定 modally over parent. True when the user chose OK.

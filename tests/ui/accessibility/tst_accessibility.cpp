@@ -1,3 +1,5 @@
+#include "commands/budget_data.h"
+#include "commands/ledger_document.h"
 #include "files/ledger_backups.h"
 #include "ledger/ledger_table.h"
 #include "ui/backups/backups_dialog.h"
@@ -217,6 +219,21 @@ QList<WindowUnderTest> windows()
              inspectModal([] { runPreferencesDialog(nullptr); },
                           [&](QWidget *modal) {
                               modal->findChild<QListWidget *>(u"pageList"_s)->setCurrentRow(1);
+                              inspect(modal);
+                          });
+         }},
+        {"preferences, 予算と目標",
+         [](const Inspect &inspect) {
+             LedgerDocument document;
+             Budget budget;
+             budget.monthly = DecimalSum::fromAmountText(u"3000");
+             QVERIFY(setLedgerBudget(document, budget));
+             QVERIFY(setLedgerGoals(document, {{{u"ゲーム機"_s, 30000, std::nullopt}, 0}}));
+             inspectModal([&] { runPreferencesDialog(nullptr, &document); },
+                          [&](QWidget *modal) {
+                              auto *pages = modal->findChild<QListWidget *>(u"pageList"_s);
+                              pages->setCurrentItem(
+                                  pages->findItems(u"予算と目標"_s, Qt::MatchExactly).value(0));
                               inspect(modal);
                           });
          }},

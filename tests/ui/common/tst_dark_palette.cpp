@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCommonStyle>
 #include <QDate>
+#include <QListWidget>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QRadioButton>
@@ -128,9 +129,13 @@ void TestDarkPalette::addedWindowsTakeTheSystemColours()
     ledger.mnuFind_Click();
     PrintOptionsDialog options({{2024, 4}}, PrintOptions{});
     PreferencesDialog preferences;
+    // With the pages of the ledger's own data, the last one shown.
+    PreferencesDialog ledgerPreferences(nullptr, &ledger.document());
+    if (auto *pages = ledgerPreferences.findChild<QListWidget *>(u"pageList"_s))
+        pages->setCurrentRow(pages->count() - 1);
     openHelpViewer(QStringLiteral(POKORI_BIN_DIR "/ADD.HLP"));
     const QList<QWidget *> windows = {ledger.monthlyTotalsWindow(), &options, &preferences,
-                                      topLevelWindow<HelpViewer>()};
+                                      &ledgerPreferences, topLevelWindow<HelpViewer>()};
     for (QWidget *window : windows) {
         QVERIFY(window);
         QList<QWidget *> widgets = window->findChildren<QWidget *>();
