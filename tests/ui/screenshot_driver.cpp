@@ -7,6 +7,8 @@
 // and saves the window with its frame, as the screen shows it.
 
 #include "commands/budget_data.h"
+#include "commands/day_watch.h"
+#include "commands/repeated_entries.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ui/desktop/application_setup.h"
@@ -25,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -223,6 +226,50 @@ QMap<QString, Scene> scenes()
             window.mnuMonthly_Click();
             window.monthlyTotalsWindow()->showCategories();
             QTimer::singleShot(1500, qApp, [&window, grab] { grab(window.monthlyTotalsWindow()); });
+        });
+    });
+    s.insert(QStringLiteral("wallet_count"), [](pokori::LedgerWindow &window, const Grab &grab) {
+        window.dayWatch().setClock([] { return QDate(2024, 4, 28); });
+        afterSettling([&window, grab] {
+            QTimer::singleShot(1500, qApp, [grab] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                if (dialog) {
+                    // Three 1,000円 notes and two 100円 coins, against 3,250円.
+                    for (const auto &[name, count] :
+                         {std::pair{"count1000", 3}, std::pair{"count100", 2}})
+                        if (auto *box = dialog->findChild<QSpinBox *>(QLatin1String(name)))
+                            box->setValue(count);
+                }
+                QTimer::singleShot(300, qApp, [grab, dialog] {
+                    grab(dialog);
+                    if (dialog)
+                        dialog->close();
+                });
+            });
+            window.mnuWalletCount_Click();
+        });
+    });
+    s.insert(QStringLiteral("repeat_offer"), [](pokori::LedgerWindow &window, const Grab &grab) {
+        pokori::RepeatedEntry allowance;
+        allowance.rule = {pokori::RepeatEvery::Month, 1};
+        allowance.income = true;
+        allowance.amountText = QStringLiteral("5000");
+        allowance.category = QStringLiteral("おこづかい");
+        allowance.description = QStringLiteral("おこづかい");
+        pokori::RepeatedEntry magazine;
+        magazine.rule = {pokori::RepeatEvery::Week, 6};
+        magazine.amountText = QStringLiteral("450");
+        magazine.category = QStringLiteral("本・マンガ");
+        magazine.description = QStringLiteral("まんが雑誌");
+        pokori::setRepeatedEntries(window.document(), {allowance, magazine}, QDate(2024, 4, 26));
+        afterSettling([&window, grab] {
+            QTimer::singleShot(1500, qApp, [grab] {
+                QWidget *box = QApplication::activeModalWidget();
+                grab(box);
+                if (box)
+                    box->close();
+            });
+            pokori::offerRepeatedEntries(window, QDate(2024, 5, 6));
         });
     });
     return s;

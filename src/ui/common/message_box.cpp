@@ -54,8 +54,8 @@ void setUpButtons(QMessageBox &box, MessageButtons buttons, DefaultButton defaul
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
         box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
-        // Between the two, as the question names them.
-        QPushButton *choose = box.addButton(QStringLiteral("選ぶ(&C)..."), QMessageBox::ActionRole);
+        // Between the two, as the question names them: after はい in its role.
+        QPushButton *choose = box.addButton(QStringLiteral("選ぶ(&C)..."), QMessageBox::YesRole);
         choose->setObjectName(QStringLiteral("chooseButton"));
         box.setEscapeButton(QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

@@ -9,12 +9,15 @@
 #include "../ledger/ledger_window_fixture.h"
 #include "modal_answer.h"
 
+#include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace pokori;
@@ -121,6 +124,37 @@ private Q_SLOTS:
         QCOMPARE(table().TextMatrix(2, ColDate), u"2026/11/28"_s);
         QCOMPARE(table().TextMatrix(3, ColDate), u"2026/12/01"_s);
         QCOMPARE(window->undoStack().count(), 1);
+    }
+
+    void theQuestionOffersYesChooseNo_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter: はい") << u"Return"_s << int(MessageAnswer::Yes);
+        QTest::newRow("Alt+C: 選ぶ") << u"Alt+C"_s << int(MessageAnswer::Choose);
+        QTest::newRow("Alt+N: いいえ") << u"Alt+N"_s << int(MessageAnswer::No);
+        QTest::newRow("Escape: いいえ") << u"Escape"_s << int(MessageAnswer::No);
+    }
+    void theQuestionOffersYesChooseNo()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, answer);
+        QStringList buttons;
+        const auto answering = answerNextModal([&](QWidget *modal) {
+            auto *box = modal->findChild<QDialogButtonBox *>();
+            QList<QAbstractButton *> shown = box->buttons();
+            // In the order they stand, left to right.
+            std::sort(shown.begin(), shown.end(),
+                      [](QAbstractButton *a, QAbstractButton *b) { return a->x() < b->x(); });
+            for (QAbstractButton *b : shown)
+                buttons.append(b->text());
+            QTest::keySequence(modal, QKeySequence(key));
+        });
+        const MessageAnswer got =
+            showMessageBox(nullptr, u"定期の記入が1件あります"_s, msg::RepeatTitle,
+                           MessageIcon::Question, MessageButtons::YesChooseNo);
+        QCOMPARE(int(got), answer);
+        QCOMPARE(buttons, (QStringList{u"はい(&Y)"_s, u"選ぶ(&C)..."_s, u"いいえ(&N)"_s}));
     }
 
     void theChoiceListIsNamed()
