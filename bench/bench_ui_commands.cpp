@@ -131,6 +131,9 @@ int main(int argc, char *argv[])
                                    },
                                    [&] {
                                        SelectAllData(later->table());
+                                       // Painted, and what follows the paint
+                                       // while the user looks, before the Delete.
+                                       paint();
                                        paint();
                                    },
                                    [&] {

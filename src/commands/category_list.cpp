@@ -330,13 +330,26 @@ CategoryList::RowUse CategoryList::useOfRow(int row)
     const QStringView category = categoryOf(table.TextMatrix(row, ColDetail));
     int id = 0;
     if (!category.isEmpty()) {
-        const QString name = category.toString();
-        auto it = m_usedIndex.constFind(name);
-        if (it == m_usedIndex.cend()) {
-            it = m_usedIndex.insert(name, static_cast<int>(m_used.size()));
-            m_used.append(Use{name});
+        // A ledger uses few names: they are compared in place, and only a
+        // name not met before (or a ledger of very many) costs a string.
+        constexpr qsizetype FewNames = 64;
+        if (m_used.size() <= FewNames) {
+            for (qsizetype i = 1; i < m_used.size(); ++i) {
+                if (m_used.at(i).name == category) {
+                    id = static_cast<int>(i);
+                    break;
+                }
+            }
         }
-        id = it.value();
+        if (id == 0) {
+            const QString name = category.toString();
+            auto it = m_usedIndex.constFind(name);
+            if (it == m_usedIndex.cend()) {
+                it = m_usedIndex.insert(name, static_cast<int>(m_used.size()));
+                m_used.append(Use{name});
+            }
+            id = it.value();
+        }
     }
     // An entry with a deposit and no payment counts on the deposit side.
     const bool deposit =
@@ -371,6 +384,21 @@ void CategoryList::rowsInserted(int first, int last)
 
 void CategoryList::rowsAboutToBeRemoved(int first, int last)
 {
+    if (first == 1 && last == m_rows.size() - 1) {
+        // Every row goes (a New, an Open, a Delete of every row): no entry
+        // uses any name any more.
+        for (qsizetype i = 1; i < m_used.size(); ++i) {
+            Use &u = m_used[i];
+            if (u.total() != 0)
+                m_usesChanged = true;
+            u.payments = u.deposits = 0;
+        }
+        m_used[0].payments = m_used[0].deposits = 0;
+        m_rows.resize(1);
+        if (m_usesChanged)
+            rebuild();
+        return;
+    }
     for (int row = first; row <= last; ++row)
         count(m_rows.at(row), -1);
     m_rows.remove(first, last - first + 1);

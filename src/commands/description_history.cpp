@@ -3,7 +3,11 @@
 #include "ledger/amount.h"
 #include "ledger/categories.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
+#include <utility>
 
 namespace pokori {
 
@@ -85,8 +89,17 @@ void DescriptionHistory::prepare() const
 
 void DescriptionHistory::forget()
 {
-    m_rowUses = QList<RowUse>();
-    m_uses = QHash<QString, Uses>();
+    // What was gathered is let go once the command that changed the rows
+    // has ended: tens of thousands of strings are not freed inside it.
+    struct Gathered {
+        QList<RowUse> rowUses;
+        QHash<QString, Uses> uses;
+    };
+    auto *old = new Gathered{std::exchange(m_rowUses, {}), std::exchange(m_uses, {})};
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QTimer::singleShot(0, app, [old] { delete old; });
+    else
+        delete old;
     m_sorted = QStringList();
     m_sortedKnown = false;
     m_gathered = false;

@@ -132,13 +132,24 @@ void LedgerTable::removeRows(int first, int count, QList<RowCells> *taken)
     } else if (m_descentsKnown) {
         m_descents -= descentsAround(first, last);
     }
-    if (taken) {
+    if (taken && count == Rows() - 1) {
+        // Every data row: the rows' storage itself is handed over (its first
+        // entry, the header row's place, dropped in place) and the table
+        // starts a new one, so that no row is moved.
+        RowCells header = std::move(m_rows[0]);
+        taken->clear();
+        taken->swap(m_rows);
+        taken->removeFirst();
+        m_rows = QList<RowCells>();
+        m_rows.append(std::move(header));
+    } else if (taken) {
         taken->clear();
         taken->reserve(count);
         for (int r = first; r <= last; ++r)
             taken->append(std::move(m_rows[r]));
     }
-    m_rows.remove(first, count);
+    if (m_rows.size() > first)
+        m_rows.remove(first, count);
     m_sums.remove(first, count);
     forgetSumsFrom(first);
     if (m_descentsKnown && first - 1 >= 1 && first <= Rows() - 1)
