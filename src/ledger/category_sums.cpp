@@ -9,24 +9,31 @@ namespace pokori {
 
 namespace {
 
-// A month holds a handful of 費目, and its rows mostly name one met before: a
-// 内訳 that begins with 【name】 of a 費目 already counted has that 費目 (a name
-// holds no bracket, so its 】 is the first), without taking the text apart.
+// The 費目 a 内訳 names, as splitCategory reads it, counted among a month's
+// handful of 費目: the name between 【 and the first 】 is looked up among
+// those already counted, and taken apart (checked to be a name) only when it is
+// new to the month.
 CategorySum &categoryIn(QList<CategorySum> &categories, QStringView detail)
 {
-    const bool bracketed = !detail.isEmpty() && detail.front() == CategoryOpen;
-    for (qsizetype i = categories.size() - 1; i >= 0; --i) {
-        const QString &name = categories[i].category;
-        if (name.isEmpty() ? !bracketed
-                           : bracketed && detail.size() > name.size() + 1 &&
-                                 detail[name.size() + 1] == CategoryClose &&
-                                 detail.sliced(1, name.size()) == name)
-            return categories[i];
+    QStringView name;
+    if (!detail.isEmpty() && detail.front() == CategoryOpen) {
+        const qsizetype limit = std::min<qsizetype>(detail.size(), 2 * MaxCategoryNameLength + 2);
+        for (qsizetype i = 1; i < limit; ++i)
+            if (detail[i] == CategoryClose) {
+                name = detail.sliced(1, i - 1);
+                break;
+            }
     }
-    const QStringView name = bracketed ? categoryOf(detail) : QStringView();
-    for (CategorySum &known : categories)
-        if (known.category == name)
-            return known;
+    const QList<CategorySum> &known = categories; // looked at without detaching
+    for (qsizetype i = known.size() - 1; i >= 0; --i)
+        if (known[i].category.size() == name.size() && known[i].category == name)
+            return categories[i];
+    if (!name.isEmpty() && !isCategoryName(name)) {
+        name = {};
+        for (qsizetype i = 0; i < known.size(); ++i)
+            if (known[i].category.isEmpty())
+                return categories[i];
+    }
     CategorySum added;
     added.category = name.toString();
     categories.append(added);

@@ -48,7 +48,11 @@ void CategoryChart::setModel(CategoryTotalsModel *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     if (m_model)
-        connect(m_model, &CategoryTotalsModel::totalsUpdated, this, qOverload<>(&QWidget::update));
+        connect(m_model, &CategoryTotalsModel::totalsUpdated, this, [this] {
+            m_drawnValid = false;
+            update();
+        });
+    m_drawnValid = false;
     update();
 }
 
@@ -130,9 +134,30 @@ QString CategoryChart::hoverText(int modelRow, Ring ring) const
            QStringLiteral("円 (") + CategoryTotalsModel::shareText(figure, whole) + u')';
 }
 
+void CategoryChart::resizeEvent(QResizeEvent *event)
+{
+    m_drawnValid = false;
+    QWidget::resizeEvent(event);
+}
+
 void CategoryChart::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (!m_drawnValid || m_drawn.size() != pixels || m_drawn.devicePixelRatio() != ratio) {
+        if (m_drawn.size() != pixels)
+            m_drawn = QPixmap(pixels);
+        m_drawn.setDevicePixelRatio(ratio);
+        QPainter painter(&m_drawn);
+        painter.setFont(font());
+        draw(painter);
+        m_drawnValid = true;
+    }
+    QPainter(this).drawPixmap(0, 0, m_drawn);
+}
+
+void CategoryChart::draw(QPainter &painter)
+{
     const QPalette &colours = palette();
     const QColor background = colours.color(QPalette::Base);
     painter.fillRect(rect(), background);
@@ -187,6 +212,8 @@ void CategoryChart::mouseReleaseEvent(QMouseEvent *event)
 
 bool CategoryChart::event(QEvent *event)
 {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        m_drawnValid = false;
     if (event->type() == QEvent::ToolTip) {
         const QPoint pos = static_cast<QHelpEvent *>(event)->pos();
         double angle = 0;

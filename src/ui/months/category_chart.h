@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPixmap>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -48,11 +49,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     std::optional<Ring> ringAt(const QPoint &pos, double *angle) const;
 
+    void draw(QPainter &painter);
+
     CategoryTotalsModel *m_model = nullptr;
+    // The rings as last drawn: painted again without a change they are only copied.
+    QPixmap m_drawn;
+    bool m_drawnValid = false;
 };
 
 } // namespace pokori

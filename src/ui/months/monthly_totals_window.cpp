@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace pokori {
 
 namespace {
@@ -220,30 +222,25 @@ void MonthlyTotalsWindow::fillPeriodChoice()
     m_periodMonths = months;
     const CategoryPeriod chosen = m_categories->period();
     const DateStyle style = Settings::instance().dateStyle();
-    QComboBox *choice = m_ui->periodChoice;
-    const QSignalBlocker block(choice);
-    choice->clear();
-    const auto add = [choice](const QString &text, const CategoryPeriod &period) {
-        choice->addItem(
-            text, QVariant::fromValue(QList<int>{int(period.kind), period.year, period.month}));
-    };
-    add(AllMonthsText, {});
+    QStringList texts{AllMonthsText};
+    m_periods = {CategoryPeriod{}};
     for (qsizetype i = months.size() - 1; i >= 0; --i) {
         const YearMonth m = months.at(i);
         if (i == months.size() - 1 || months.at(i + 1).year != m.year) {
             const QString month = formatYearMonth(m.year, 1, style);
-            add(month.first(month.indexOf(u'年') + 1), {CategoryPeriod::Kind::Year, m.year, 0});
+            texts.append(month.first(month.indexOf(u'年') + 1));
+            m_periods.append({CategoryPeriod::Kind::Year, m.year, 0});
         }
         // Indented under its year.
-        add(QStringLiteral("\u3000") + formatYearMonth(m.year, m.month, style),
-            {CategoryPeriod::Kind::Month, m.year, m.month});
+        texts.append(QStringLiteral("\u3000") + formatYearMonth(m.year, m.month, style));
+        m_periods.append({CategoryPeriod::Kind::Month, m.year, m.month});
     }
-    int at = 0;
-    for (int i = 0; i < choice->count(); ++i) {
-        const QList<int> v = choice->itemData(i).value<QList<int>>();
-        if (CategoryPeriod{CategoryPeriod::Kind(v.value(0)), v.value(1), v.value(2)} == chosen)
-            at = i;
-    }
+    // In one go: a new month (an Add in it) must not cost an item at a time.
+    QComboBox *choice = m_ui->periodChoice;
+    const QSignalBlocker block(choice);
+    choice->clear();
+    choice->addItems(texts);
+    const int at = std::max(0, int(m_periods.indexOf(chosen)));
     choice->setCurrentIndex(at);
     // A period whose months have all gone: every month again.
     if (at == 0 && chosen.kind != CategoryPeriod::Kind::AllMonths)
@@ -252,9 +249,8 @@ void MonthlyTotalsWindow::fillPeriodChoice()
 
 void MonthlyTotalsWindow::periodChosen(int index)
 {
-    const QList<int> v = m_ui->periodChoice->itemData(index).value<QList<int>>();
-    if (m_categories)
-        m_categories->setPeriod({CategoryPeriod::Kind(v.value(0)), v.value(1), v.value(2)});
+    if (m_categories && index >= 0 && index < m_periods.size())
+        m_categories->setPeriod(m_periods.at(index));
 }
 
 void MonthlyTotalsWindow::showWindow(const QList<QRect> &taken)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/category_sums.h"
 #include "ledger/month_sums.h"
 
 #include <QList>
@@ -96,6 +97,7 @@ private:
     CategoryTotalsModel *m_categories = nullptr;
     QPointer<CategoryList> m_categoryList;
     QList<YearMonth> m_periodMonths; // what the choice of a period offers now
+    QList<CategoryPeriod> m_periods; // the period of each item of the choice
     QString m_testDumpPath;
     QString m_categoryDumpPath;
     bool m_placed = false;
