@@ -4,6 +4,7 @@
 #include "ledger/ledger_table.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace pokori {
 
@@ -93,10 +94,13 @@ QList<MonthCategories> updateCategoryMonths(const LedgerTable &table,
                                             const QList<MonthCategories> &earlier, int fromRow)
 {
     const int n = table.Rows() - 1;
-    // The month that holds the row above the change may go on into it.
+    // The months wholly above the change stay; the last of them goes on into
+    // the rows below where they are of its month (an Add at the end costs the
+    // rows added, not the month's).
     QList<MonthCategories> months;
+    months.reserve(earlier.size() + 1);
     for (const MonthCategories &m : earlier) {
-        if (m.lastRow >= fromRow - 1 || m.lastRow >= n)
+        if (m.lastRow >= fromRow || m.lastRow > n)
             break;
         months.append(m);
     }
@@ -141,15 +145,32 @@ QList<CategorySum> categorySums(const QList<MonthCategories> &months, const Cate
 void sortBySize(QList<CategorySum> &sums)
 {
     // Size is what moved, in either direction; a negative amount (a refund
-    // written as one) makes a 費目 smaller.
-    const auto size = [](const CategorySum &c) {
-        return c.deposits.toDouble() + c.payments.toDouble();
+    // written as one) makes a 費目 smaller. Each size worked out once.
+    struct Keyed {
+        double size;
+        bool uncategorised;
+        qsizetype at;
     };
-    std::stable_sort(sums.begin(), sums.end(), [&](const CategorySum &a, const CategorySum &b) {
-        if (a.category.isEmpty() != b.category.isEmpty())
-            return b.category.isEmpty();
-        return size(a) > size(b);
+    std::vector<Keyed> keys;
+    keys.reserve(std::size_t(sums.size()));
+    for (qsizetype i = 0; i < sums.size(); ++i)
+        keys.push_back({sums[i].deposits.toDouble() + sums[i].payments.toDouble(),
+                        sums[i].category.isEmpty(), i});
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.uncategorised != b.uncategorised)
+            return b.uncategorised;
+        return a.size > b.size;
     });
+    bool inOrder = true;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        inOrder = inOrder && keys[i].at == qsizetype(i);
+    if (inOrder)
+        return;
+    QList<CategorySum> sorted;
+    sorted.reserve(sums.size());
+    for (const Keyed &k : keys)
+        sorted.append(std::move(sums[k.at]));
+    sums = std::move(sorted);
 }
 
 QList<CategorySum> categoryTotals(const QList<MonthCategories> &months,

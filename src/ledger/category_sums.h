@@ -37,8 +37,9 @@ struct MonthCategories {
 QList<MonthCategories> computeCategoryMonths(const LedgerTable &table);
 
 // The same after a change that left rows 1 .. fromRow - 1 as they were: the
-// months wholly before the one that holds row fromRow - 1 are taken from
-// `earlier`, the rest counted again. Costs the rows of the months the change
+// months that end above row fromRow are taken from `earlier`, the last of them
+// carried on into the rows from fromRow where they are of its month, the rest
+// counted again. Costs the rows from the change to the end of the months it
 // reaches, not the ledger's.
 QList<MonthCategories> updateCategoryMonths(const LedgerTable &table,
                                             const QList<MonthCategories> &earlier, int fromRow);
