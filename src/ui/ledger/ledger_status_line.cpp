@@ -62,7 +62,7 @@ LedgerStatusLine::LedgerStatusLine(LedgerDocument &document, QWidget *parent)
     connect(&history, &QUndoStack::cleanChanged, this, &LedgerStatusLine::scheduleRefresh);
     connect(&history, &QUndoStack::indexChanged, this, &LedgerStatusLine::scheduleRefresh);
     connect(&document, &LedgerDocument::ledgerDataChanged, this, [this](const QString &key) {
-        if (key.isEmpty() || key == BudgetKey)
+        if (key.isEmpty() || key == BudgetKey || key == GoalsKey)
             scheduleRefresh();
     });
     refresh();
@@ -93,6 +93,7 @@ void LedgerStatusLine::refresh()
     m_ui->unsavedMark->setText(unsaved ? msg::UnsavedMark : QString());
     m_ui->unsavedMark->setAccessibleDescription(unsaved ? msg::UnsavedSpoken : QString());
     m_ui->unsavedMark->setToolTip(unsaved ? msg::UnsavedSpoken : QString());
+    checkGoals();
     Q_EMIT refreshed();
 }
 
@@ -130,6 +131,26 @@ void LedgerStatusLine::showBudget()
     if (m_overspent)
         colours.setColor(QPalette::WindowText, readableRed(colours.color(QPalette::Window)));
     label->setPalette(colours);
+}
+
+void LedgerStatusLine::checkGoals()
+{
+    QList<KeptGoal> goals = ledgerGoals(m_document);
+    if (goals.isEmpty())
+        return;
+    const qint64 balance = balanceAtEndOf(m_document.table(), m_shownDay);
+    QList<SavingGoal> reached;
+    for (KeptGoal &kept : goals)
+        if (kept.reachedSaidAt != kept.goal.amount && balance >= kept.goal.amount) {
+            kept.reachedSaidAt = kept.goal.amount;
+            reached.append(kept.goal);
+        }
+    if (reached.isEmpty())
+        return;
+    // Remembered first: whatever the window does with the news, it is said once.
+    setLedgerGoals(m_document, goals);
+    for (const SavingGoal &goal : reached)
+        Q_EMIT goalReached(goal.name, goal.amount);
 }
 
 QString LedgerStatusLine::budgetText() const { return m_ui->budgetLeft->text(); }

@@ -47,6 +47,9 @@ public:
 Q_SIGNALS:
     // After each refresh, with what it showed.
     void refreshed();
+    // The balance reached a goal that was not yet said to be reached: said
+    // once, remembered with the ledger.
+    void goalReached(const QString &name, qint64 amount);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -56,6 +59,7 @@ private:
     void scheduleRefresh();
     void showDetail();
     void showBudget();
+    void checkGoals();
 
     QScopedPointer<Ui::LedgerStatusLine> m_ui;
     LedgerDocument &m_document;

@@ -13,6 +13,7 @@
 #include "commands/repeated_entries.h"
 #include "commands/wallet_count_command.h"
 #include "files/recovery_copies.h"
+#include "ledger/amount_format.h"
 #include "ledger/balances.h"
 #include "ledger/posting.h"
 #include "ui/backups/backups_dialog.h"
@@ -130,6 +131,16 @@ LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::
     statusBar()->setSizeGripEnabled(false);
     statusBar()->setAccessibleName(m_statusLine->accessibleName());
     statusBar()->addPermanentWidget(m_statusLine, 1);
+    // Said once the change that reached it is done, over no other box.
+    connect(
+        m_statusLine, &LedgerStatusLine::goalReached, this,
+        [this](const QString &name, qint64 amount) {
+            runWhenIdle([this, name, amount] {
+                showMessage(msg::GoalReachedMessage.arg(name, groupedAmount(amount)),
+                            msg::GoalReachedTitle, MessageIcon::Information);
+            });
+        },
+        Qt::QueuedConnection);
     // Set by the end-to-end tests, which cannot read the screen's texts: what
     // is left of the budget, as the line shows it, after each refresh.
     if (const QString dump = qEnvironmentVariable("POKORI_TEST_STATUS_DUMP"); !dump.isEmpty())
@@ -594,6 +605,7 @@ void LedgerWindow::showMonthlyTotals()
         connect(m_monthly, &MonthlyTotalsWindow::monthChosen, this, &LedgerWindow::selectRows);
         connect(m_monthly, &MonthlyTotalsWindow::entriesChosen, this, &LedgerWindow::selectEntries);
         m_monthly->setCategoryList(&CategoryList::of(document()));
+        m_monthly->showLedgerData(document());
         connect(m_monthly, &MonthlyTotalsWindow::ledgerWanted, this, [this] {
             bringForward(this);
             m_ui->MSFlexGrid1->setFocus();

@@ -32,6 +32,9 @@ const QColor DepositsColour(0x3b, 0x7d, 0xd8);
 const QColor PaymentsColour(0xe0, 0x6c, 0x4f);
 // The ledger window's green.
 const QColor BalanceColour(0x00, 0x80, 0x00);
+// The goals' lines: a purple that no bar or line of the chart uses.
+const QColor GoalColour(0x7b, 0x3f, 0xa0);
+const QString GoalLabel = QStringLiteral("目標：%1 %2円");
 
 // Around the plot: the space at the edges and between the parts.
 constexpr int Margin = 6;
@@ -132,6 +135,7 @@ MonthlyChart::Colours MonthlyChart::colours() const
     c.payments = PaymentsColour;
     // The balance's dark green would sink into a dark background.
     c.balance = c.background.lightness() < 128 ? BalanceColour.lighter(180) : BalanceColour;
+    c.goal = c.background.lightness() < 128 ? GoalColour.lighter(190) : GoalColour;
     return c;
 }
 
@@ -256,6 +260,19 @@ void MonthlyChart::gather()
         m_low = std::min({m_low, m_deposits.last(), m_payments.last(), m_balances.last()});
         m_high = std::max({m_high, m_deposits.last(), m_payments.last(), m_balances.last()});
     }
+    // The goals stand over the balance, so the scale reaches them.
+    if (m_shown > 0)
+        for (const GoalLine &goal : m_goals)
+            m_high = std::max(m_high, qreal(goal.amount));
+}
+
+void MonthlyChart::setGoalLines(const QList<GoalLine> &goals)
+{
+    if (goals == m_goals)
+        return;
+    m_goals = goals;
+    gather();
+    update();
 }
 
 MonthlyChart::Plot MonthlyChart::plot() const
@@ -382,6 +399,22 @@ void MonthlyChart::draw(QPainter &painter)
             QRectF(slot.left(), p.area.bottom() + Margin / 2, slot.width(), 2 * metrics.height()),
             Qt::AlignHCenter | Qt::AlignTop, m_labels.at(i));
         line.append(QPointF(slot.center().x(), yOf(p, m_balances.at(i))));
+    }
+    // Each goal a dashed level line across the months, named at its right end.
+    for (const GoalLine &goal : m_goals) {
+        if (m_shown == 0)
+            break;
+        const qreal y = yOf(p, qreal(goal.amount));
+        QPen dashed(c.goal, 0, Qt::DashLine);
+        dashed.setCosmetic(true);
+        painter.setPen(dashed);
+        painter.drawLine(QPointF(p.area.left(), y), QPointF(p.area.right(), y));
+        painter.setPen(c.goal);
+        const QString label = GoalLabel.arg(goal.name, groupedAmount(goal.amount));
+        drawText(painter,
+                 QRectF(p.area.left(), y - metrics.height() - 1, p.area.width() - Margin,
+                        metrics.height()),
+                 Qt::AlignRight | Qt::AlignVCenter, label);
     }
     // Two smooth hairlines side by side draw the line two pixels wide: a wide
     // pen's outline costs more than the rest of the chart.

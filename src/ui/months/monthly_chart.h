@@ -52,9 +52,17 @@ public:
     QList<qreal> shownDeposits() const { return m_deposits; }
     QList<qreal> shownPayments() const { return m_payments; }
     QList<qreal> shownBalances() const { return m_balances; }
+    // A goal drawn as a level line over the balance: what and how much.
+    struct GoalLine {
+        QString name;
+        qint64 amount = 0;
+        friend bool operator==(const GoalLine &, const GoalLine &) = default;
+    };
+    void setGoalLines(const QList<GoalLine> &goals);
+    const QList<GoalLine> &goalLines() const { return m_goals; }
     // The colours the chart is drawn in, taken from the palette.
     struct Colours {
-        QColor background, text, axis, grid, deposits, payments, balance;
+        QColor background, text, axis, grid, deposits, payments, balance, goal;
     };
     Colours colours() const;
 
@@ -91,6 +99,7 @@ private:
     QStringList m_labels;
     QList<qreal> m_deposits, m_payments, m_balances;
     qreal m_low = 0, m_high = 0;
+    QList<GoalLine> m_goals;
     int m_first = 0;
     int m_shown = 0;
     // Laying out a text costs more than drawing the rest of the chart: the

@@ -8,6 +8,7 @@
 #include "ui/common/icons.h"
 #include "ui/common/settings.h"
 #include "ui/common/window_placement.h"
+#include "ui/months/budget_panel.h"
 #include "ui/months/category_chart.h"
 #include "ui/months/category_totals_model.h"
 #include "ui/months/figures_delegate.h"
@@ -130,6 +131,28 @@ MonthlyTotalsWindow::~MonthlyTotalsWindow()
     // The ledger window takes this one with it when the program ends.
     if (isVisible())
         saveGeometryNow();
+}
+
+void MonthlyTotalsWindow::showLedgerData(LedgerDocument &document)
+{
+    if (m_budget)
+        return;
+    m_budget = new BudgetPanel(document, *m_model, this);
+    m_budget->hide();
+    // A page only while there is something on it.
+    const auto follow = [this] {
+        const int page = m_ui->views->indexOf(m_budget);
+        if (m_budget->hasContent() && page < 0)
+            m_ui->views->addTab(m_budget, m_budget->property("pageTitle").toString());
+        else if (!m_budget->hasContent() && page >= 0)
+            m_ui->views->removeTab(page);
+        QList<MonthlyChart::GoalLine> lines;
+        for (const SavingGoal &goal : m_budget->goals())
+            lines.append({goal.name, goal.amount});
+        m_ui->monthChart->setGoalLines(lines);
+    };
+    connect(m_budget, &BudgetPanel::refreshed, this, follow);
+    follow();
 }
 
 QTableView *MonthlyTotalsWindow::monthTable() const { return m_ui->monthTable; }

@@ -20,9 +20,11 @@ class QTableView;
 
 namespace pokori {
 
+class BudgetPanel;
 class CategoryChart;
 class CategoryList;
 class CategoryTotalsModel;
+class LedgerDocument;
 class LedgerTable;
 class MonthlyChart;
 class MonthlyTotalsModel;
@@ -53,6 +55,10 @@ public:
     // The ledger's list of 費目, for their colours (without one, a colour of
     // each name's own).
     void setCategoryList(CategoryList *list);
+    // The page 予算と目標, over the document's budget and goals: shown while
+    // the ledger has either.
+    void showLedgerData(LedgerDocument &document);
+    BudgetPanel *budgetPanel() const { return m_budget; }
     // The pages: 月ごと and 費目別.
     QTabWidget *views() const;
     void showCategories();
@@ -92,6 +98,7 @@ private:
     void writeTestDump() const;
 
     QScopedPointer<Ui::MonthlyTotalsWindow> m_ui;
+    BudgetPanel *m_budget = nullptr;
     QPointer<LedgerTable> m_table;
     MonthlyTotalsModel *m_model;
     CategoryTotalsModel *m_categories = nullptr;

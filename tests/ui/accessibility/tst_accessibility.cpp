@@ -168,6 +168,22 @@ QList<WindowUnderTest> windows()
              window->mnuMonthly_Click();
              inspect(window->monthlyTotalsWindow());
          }},
+        {"monthly totals, 予算と目標",
+         [](const Inspect &inspect) {
+             const auto window = shownLedgerWindow();
+             Budget budget;
+             budget.monthly = DecimalSum::fromAmountText(u"3000");
+             budget.categories = {{u"文房具"_s, *DecimalSum::fromAmountText(u"500")}};
+             QVERIFY(setLedgerBudget(window->document(), budget));
+             QVERIFY(
+                 setLedgerGoals(window->document(), {{{u"ゲーム機"_s, 30000, std::nullopt}, 0}}));
+             window->mnuMonthly_Click();
+             MonthlyTotalsWindow *monthly = window->monthlyTotalsWindow();
+             QWidget *page = monthly->findChild<QWidget *>(u"budgetPanel"_s);
+             QVERIFY(page);
+             monthly->views()->setCurrentWidget(page);
+             inspect(monthly);
+         }},
         {"monthly totals, 費目別",
          [](const Inspect &inspect) {
              const auto window = shownLedgerWindow();

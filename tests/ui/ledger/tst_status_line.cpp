@@ -164,6 +164,25 @@ private Q_SLOTS:
         QCOMPARE(line()->detailText(), QString());
     }
 
+    void aGoalReachedIsSaidOnce()
+    {
+        QVERIFY(setLedgerGoals(window->document(), {{{u"ゲーム機"_s, 3000, std::nullopt}, 0}}));
+        QTRY_COMPARE(ledgerGoals(window->document()).constFirst().reachedSaidAt, qint64(0));
+        MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+        table().SetTextMatrix(1, ColDeposit, u"4000"_s);
+        QTRY_COMPARE(MessageBoxSeam::shown().size(), 1);
+        QCOMPARE(MessageBoxSeam::shown().at(0).title, u"目標に届きました"_s);
+        QCOMPARE(MessageBoxSeam::shown().at(0).text,
+                 u"おめでとうございます。ゲーム機の3,000円に届きました。"_s);
+        QCOMPARE(ledgerGoals(window->document()).constFirst().reachedSaidAt, qint64(3000));
+        // Further changes, and falling below and rising again, say nothing more.
+        table().SetTextMatrix(1, ColDeposit, u"1000"_s);
+        table().SetTextMatrix(1, ColDeposit, u"5000"_s);
+        line()->refresh();
+        QCoreApplication::processEvents();
+        QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    }
+
     void saysWhenEntriesAreUnsaved()
     {
         QVERIFY(!line()->showsUnsaved());
