@@ -139,7 +139,10 @@ class XSession:
                        XDG_DATA_HOME=self.data_home(),
                        XDG_CACHE_HOME=os.path.join(home, ".cache"),
                        XDG_RUNTIME_DIR=self.tmp.name, QT_QPA_PLATFORM="xcb",
-                       LANG=self.lang, LC_ALL=self.lang)
+                       LANG=self.lang, LC_ALL=self.lang,
+                       # The scenarios type into Qt's own file dialog, also
+                       # where a desktop would offer its chooser.
+                       POKORI_QT_FILE_DIALOG="1")
         if extra_env:
             env.update(extra_env)
         proc = subprocess.Popen([program, *args], env=env, cwd=cwd or self.tmp.name,

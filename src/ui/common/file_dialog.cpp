@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QTreeView>
 
 #include <deque>
+#include <functional>
 #include <utility>
 
 namespace pokori {
@@ -34,6 +36,25 @@ QList<FileDialogSeam::Shown> &recordedDialogs()
     static QList<FileDialogSeam::Shown> dialogs;
     return dialogs;
 }
+
+// Whether the seam answers as the desktop's own chooser would.
+bool &seamIsDesktopChooser()
+{
+    static bool desktop = false;
+    return desktop;
+}
+
+// Set by the end-to-end tests, which type into Qt's own dialog: it is used
+// even where the desktop offers its own chooser.
+const char *const QtDialogVariable = "POKORI_QT_FILE_DIALOG";
+
+// One showing of a dialog: what was chosen, and whether the request's
+// refusal was already asked before the dialog closed (Qt's own dialog asks
+// it while it stays open; the desktop's chooser cannot).
+struct Chosen {
+    std::optional<FileDialogAnswer> answer;
+    bool refusalAsked = false;
+};
 
 // What the dialog would show, with the start prepareFileDialog gives it.
 FileDialogSeam::Shown lookOf(const FileDialogRequest &request)
@@ -78,7 +99,7 @@ std::optional<FileDialogAnswer> answerFromQueue(const FileDialogRequest &request
     const QFileInfo info(path);
     if (!request.defaultSuffix.isEmpty() && !info.isDir() && !info.fileName().contains(u'.'))
         path += u'.' + request.defaultSuffix;
-    if (request.refusal) {
+    if (request.refusal && !seamIsDesktopChooser()) {
         if (const QString refused = request.refusal(QDir::cleanPath(path)); !refused.isEmpty()) {
             showMessageBox(nullptr, refused, msg::ErrorTitle, MessageIcon::Warning);
             recordedDialogs().removeLast(); // the same dialog, still open
@@ -101,9 +122,15 @@ public:
     {
     }
 
+    // Qt's own dialog, not the desktop's chooser that Qt shows in its place
+    // (it builds no widgets of its own then).
+    bool isQtsOwn() const { return findChild<QTreeView *>(QStringLiteral("treeView")) != nullptr; }
+
     void accept() override
     {
-        if (m_refusal) {
+        // The desktop's chooser has closed already: the choice is checked
+        // after it, and the chooser opened again for another.
+        if (m_refusal && isQtsOwn()) {
             for (const QString &path : selectedFiles()) {
                 if (const QString refused = m_refusal(path); !refused.isEmpty()) {
                     showMessageBox(this, refused, msg::ErrorTitle, MessageIcon::Warning);
@@ -126,7 +153,12 @@ void setUpFileDialog(QFileDialog &dialog, const FileDialogRequest &request)
         dialog.setWindowTitle(request.title);
     if (!request.objectName.isEmpty())
         dialog.setObjectName(request.objectName);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The desktop's own chooser, with its places and recent files, where it
+    // offers one (an XDG portal, GTK's or KDE's platform theme); Qt's own
+    // where it does not, and where asked for.
+    // A check box of the program's own has a place only in Qt's dialog.
+    if (qEnvironmentVariableIsSet(QtDialogVariable) || !request.optionText.isEmpty())
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(request.acceptMode);
     dialog.setFileMode(request.fileMode);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
@@ -153,23 +185,58 @@ QCheckBox *addFileDialogOption(QFileDialog &dialog, const FileDialogRequest &req
     return option;
 }
 
+namespace {
+
+// Shows dialogs for `request` until the choice is one its refusal lets
+// through: a refusal asked after a dialog closed is shown then, and the
+// dialog opened again on the refused name, as for another choice.
+std::optional<FileDialogAnswer>
+chooseUntilAccepted(QWidget *parent, const FileDialogRequest &request,
+                    const std::function<Chosen(const FileDialogRequest &)> &showOnce)
+{
+    FileDialogRequest next = request;
+    for (;;) {
+        const Chosen chosen = showOnce(next);
+        if (!chosen.answer || chosen.refusalAsked || !request.refusal)
+            return chosen.answer;
+        const QString refused = request.refusal(chosen.answer->path);
+        if (refused.isEmpty())
+            return chosen.answer;
+        showMessageBox(parent, refused, msg::ErrorTitle, MessageIcon::Warning);
+        next.startFile = chosen.answer->path;
+        next.selectedNameFilter = chosen.answer->nameFilter;
+    }
+}
+
+} // namespace
+
 std::optional<FileDialogAnswer> runFileDialog(QWidget *parent, const FileDialogRequest &request)
 {
-    if (!queuedAnswers().empty())
-        return answerFromQueue(request);
+    if (!queuedAnswers().empty()) {
+        return chooseUntilAccepted(parent, request, [](const FileDialogRequest &shown) {
+            if (queuedAnswers().empty())
+                return Chosen{}; // nobody left to choose: as a cancel
+            return Chosen{answerFromQueue(shown), !seamIsDesktopChooser()};
+        });
+    }
     // A window test that gets here would wait on a dialog nobody answers, and
     // Qt's dialog lists its folder behind the test's back: stop it loudly.
     if (qEnvironmentVariableIsSet("POKORI_WINDOW_TEST"))
         qFatal("A window test opened Qt's own file dialog \"%s\": queue its answer with "
                "FileDialogSeam first.",
                qUtf8Printable(request.title.isEmpty() ? request.objectName : request.title));
-    CheckedFileDialog dialog(parent, request.refusal);
-    setUpFileDialog(dialog, request);
-    const QCheckBox *option = addFileDialogOption(dialog, request);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return FileDialogAnswer{QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath(),
-                            dialog.selectedNameFilter(), option && option->isChecked()};
+    return chooseUntilAccepted(parent, request, [parent](const FileDialogRequest &shown) {
+        CheckedFileDialog dialog(parent, shown.refusal);
+        setUpFileDialog(dialog, shown);
+        const QCheckBox *option = addFileDialogOption(dialog, shown);
+        Chosen chosen;
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen.answer =
+                FileDialogAnswer{QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath(),
+                                 dialog.selectedNameFilter(), option && option->isChecked()};
+        chosen.refusalAsked = dialog.isQtsOwn();
+        return chosen;
+    });
 }
 
 void FileDialogSeam::setNextAnswer(const QString &path, const QString &nameFilter,
@@ -190,10 +257,13 @@ void FileDialogSeam::setNextCancel()
 
 const QList<FileDialogSeam::Shown> &FileDialogSeam::shown() { return recordedDialogs(); }
 
+void FileDialogSeam::setDesktopChooser(bool desktop) { seamIsDesktopChooser() = desktop; }
+
 void FileDialogSeam::reset()
 {
     queuedAnswers().clear();
     recordedDialogs().clear();
+    seamIsDesktopChooser() = false;
 }
 
 } // namespace pokori

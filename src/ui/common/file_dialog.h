@@ -44,8 +44,13 @@ struct FileDialogAnswer {
     bool optionChecked = false; // the request's check box, as it was left
 };
 
-// Every file dialog of the program: Qt's own (the same on every desktop),
-// prepared for a Japanese user. Nothing when the user cancels.
+// Every file dialog of the program: the desktop's own chooser where it offers
+// one, else Qt's own, prepared for a Japanese user (also for a request with a
+// check box, and where the environment sets POKORI_QT_FILE_DIALOG, as the
+// end-to-end tests do).
+// Nothing when the user cancels. Qt's dialog asks the request's refusal
+// before it closes; after the desktop's chooser has closed, a refused choice
+// is told and the chooser opened again on it.
 std::optional<FileDialogAnswer> runFileDialog(QWidget *parent, const FileDialogRequest &request);
 
 // Sets up `dialog` as runFileDialog shows it, for tests of its look.
@@ -86,6 +91,10 @@ public:
     // Accepts what the dialog offers, as Enter in its name box would.
     static void setNextAcceptOffered();
     static void setNextCancel();
+    // Answers as the desktop's own chooser would (until reset()): a refused
+    // choice is told after the dialog has closed, and the dialog is shown
+    // (and recorded) again, offering the refused file.
+    static void setDesktopChooser(bool desktop);
     // The dialogs answered through the seam since the last reset().
     static const QList<Shown> &shown();
     // Forgets queued answers and recorded dialogs: dialogs are shown for real again.

@@ -30,6 +30,7 @@ public:
 };
 
 // The columns of the dialog's detail view: name, size, type, date modified.
+constexpr int SizeColumn = 1;
 constexpr int TypeColumn = 2;
 constexpr int DateColumn = 3;
 
@@ -46,6 +47,16 @@ void widenColumns(QFileDialog &dialog)
     view->header()->resizeSection(DateColumn,
                                   std::max(view->header()->sectionSize(DateColumn),
                                            metrics.horizontalAdvance(widestDate) + padding));
+    // Sizes as the dialog writes them (「121 バイト」, 「1.00 MiB」): the widest
+    // of a few long ones.
+    const QLocale locale = QLocale::system();
+    int sizeWidth = 0;
+    for (const qint64 bytes :
+         {qint64(1023), qint64(1023) * 1024 + 1000, qint64(1023) * 1024 * 1024 + 1000 * 1024,
+          qint64(1023) * 1024 * 1024 * 1024 + 1000 * 1024 * 1024})
+        sizeWidth = std::max(sizeWidth, metrics.horizontalAdvance(locale.formattedDataSize(bytes)));
+    view->header()->resizeSection(
+        SizeColumn, std::max(view->header()->sectionSize(SizeColumn), sizeWidth + padding));
     int typeWidth =
         std::max(metrics.horizontalAdvance(FolderType), metrics.horizontalAdvance(LedgerFileType));
     view->header()->resizeSection(

@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -770,6 +771,25 @@ private Q_SLOTS:
         QVERIFY(dialog.iconProvider());
         QCOMPARE(dialog.iconProvider()->type(QFileInfo(home.filePath(u"月別"_s))), u"フォルダー"_s);
         QCOMPARE(dialog.iconProvider()->type(QFileInfo(existing)), u"ﾃﾞｰﾀﾌｧｲﾙ"_s);
+    }
+
+    // Qt's dialog (where the desktop offers no chooser of its own) shows a
+    // file's size whole: 「121 バイト」, not 「12…イト」.
+    void qtsDialogShowsSizesWhole()
+    {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        setUpFileDialog(dialog, {});
+        auto *view = dialog.findChild<QTreeView *>(u"treeView"_s);
+        QVERIFY(view);
+        const QFontMetrics metrics = view->fontMetrics();
+        const QLocale locale = QLocale::system();
+        for (const qint64 bytes : {qint64(121), qint64(1023), qint64(1023) * 1024 + 1000}) {
+            const QString size = locale.formattedDataSize(bytes);
+            QVERIFY2(view->header()->sectionSize(1) >=
+                         metrics.horizontalAdvance(size) + 2 * metrics.height(),
+                     qPrintable(size));
+        }
     }
 
     void closeBoxSavesNothingAndAsksNothing()

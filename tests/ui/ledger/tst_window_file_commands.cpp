@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QScopeGuard>
@@ -83,6 +84,7 @@ class TestWindowFileCommands : public QObject {
 private Q_SLOTS:
     void openThroughTheFileDialog();
     void cancelledOpenKeepsUnsavedEntries();
+    void openDialogNamesALoopOfLinks_data();
     void openDialogNamesALoopOfLinks();
     void openRoundsKeepCaptionAndTableTogether();
     void saveAsThroughTheFileDialogWithItsShortcut();
@@ -150,9 +152,18 @@ void TestWindowFileCommands::cancelledOpenKeepsUnsavedEntries()
 }
 
 // Qt's dialog would call a loop of links a missing file; the program names
-// it, and the dialog stays open for another choice.
+// it, and Qt's dialog stays open for another choice. The desktop's chooser
+// has closed by then: it is opened again, on the name refused.
+void TestWindowFileCommands::openDialogNamesALoopOfLinks_data()
+{
+    QTest::addColumn<bool>("desktopChooser");
+    QTest::newRow("Qt's own dialog") << false;
+    QTest::newRow("the desktop's chooser") << true;
+}
+
 void TestWindowFileCommands::openDialogNamesALoopOfLinks()
 {
+    QFETCH(bool, desktopChooser);
     const QString path = m_dir.filePath(u"example.m&m"_s);
     writeFile(path, exampleBytes);
     const QString loop = m_dir.filePath(u"loop.m&m"_s);
@@ -161,6 +172,7 @@ void TestWindowFileCommands::openDialogNamesALoopOfLinks()
     LedgerWindow w;
     w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    FileDialogSeam::setDesktopChooser(desktopChooser);
     FileDialogSeam::setNextAnswer(loop);
     FileDialogSeam::setNextAnswer(path);
     MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
@@ -170,7 +182,19 @@ void TestWindowFileCommands::openDialogNamesALoopOfLinks()
     MessageBoxSeam::reset();
     QVERIFY2(text.contains(u"「"_s + loop + u"」"_s), qPrintable(text));
     QVERIFY2(text.contains(u"ループ"_s), qPrintable(text));
-    QCOMPARE(FileDialogSeam::shown().size(), 1);
+    if (desktopChooser) {
+        QCOMPARE(FileDialogSeam::shown().size(), 2);
+        const FileDialogSeam::Shown &first = FileDialogSeam::shown().at(0);
+        const FileDialogSeam::Shown &again = FileDialogSeam::shown().at(1);
+        QCOMPARE(again.file, QFileInfo(loop).absoluteFilePath());
+        // Asked as before: the same title, file type and kind of dialog.
+        QCOMPARE(again.title, first.title);
+        QCOMPARE(again.nameFilters, first.nameFilters);
+        QCOMPARE(again.acceptMode, first.acceptMode);
+        QCOMPARE(again.fileMode, first.fileMode);
+    } else {
+        QCOMPARE(FileDialogSeam::shown().size(), 1);
+    }
     QCOMPARE(w.caption(), path);
     QCOMPARE(w.table().Rows(), 4);
     QFile::remove(loop);
