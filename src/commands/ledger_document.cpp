@@ -154,6 +154,13 @@ void LedgerDocument::fileRead(const QString &path, const ReadResult &result, boo
     updateRecoveryCopy();
 }
 
+bool LedgerDocument::openElsewhere(const QString &path) const
+{
+    const QString folder = lockFolder();
+    return !folder.isEmpty() && !m_fileLock.holds(folder, path) &&
+           LedgerLock().heldByOther(folder, path);
+}
+
 bool LedgerDocument::changedOnDisk() const
 {
     return m_currentFile && m_fileStamp.isKnown() && m_fileStamp.path == *m_currentFile &&

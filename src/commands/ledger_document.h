@@ -124,6 +124,9 @@ public:
     // Whether another program changed the current file since this one last
     // read or wrote it.
     bool changedOnDisk() const;
+    // Whether another running program has the ledger at path open (this
+    // one holding no mark of it).
+    bool openElsewhere(const QString &path) const;
 
     // The file as this program last read or wrote it in full (unknown while
     // there is none), so that a save notices another program's changes.

@@ -106,6 +106,16 @@ void centreOnScreen(QWidget *window)
                  area.y() + (area.height() - frame.height()) / 2);
 }
 
+QRect movedAside(const QRect &frame, const QRect &area, int step)
+{
+    QRect moved = frame.translated(step, step);
+    if (moved.right() > area.right())
+        moved.moveLeft(frame.left() - step);
+    if (moved.bottom() > area.bottom())
+        moved.moveTop(frame.top() - step);
+    return keptWithin(moved, area);
+}
+
 void showFirstTimeCentred(QWidget *window)
 {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);

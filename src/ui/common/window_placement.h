@@ -24,6 +24,11 @@ bool placementLeftToCompositor();
 // available area (where the program places windows at all).
 void centreOnScreen(QWidget *window);
 
+// The frame moved aside from where it stands by `step` to the right and
+// down, or to the left or up where that would leave `area`: a window that
+// would stand exactly over another one, its title bar and edge in view.
+QRect movedAside(const QRect &frame, const QRect &area, int step);
+
 // Shows a window without an owner for the first time, centred, and has it
 // deleted when the event loop ends, since nothing else would.
 void showFirstTimeCentred(QWidget *window);

@@ -49,6 +49,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -68,7 +69,7 @@ const QString UndoItem = QStringLiteral("元に戻す(&U)");
 const QString RedoItem = QStringLiteral("やり直し(&R)");
 const QString NamedItem = QStringLiteral("%1: %2");
 
-// CommonDialog1's file dialogs: Qt's own, so they look the same everywhere.
+// CommonDialog1's file dialogs, as runFileDialog shows them.
 std::optional<QString> runLedgerFileDialog(LedgerWindowPort &window, QWidget *parent,
                                            QFileDialog::AcceptMode mode, QString &lastFolder,
                                            const QString &folder = {})
@@ -313,6 +314,7 @@ void LedgerWindow::showCentred()
     m_shownWhenNeeded = false;
     centreOnScreen(this);
     show();
+    m_shownAt = pos();
     m_ui->EditButton->setFocus();
 }
 
@@ -423,7 +425,19 @@ std::optional<CsvImportChoice> LedgerWindow::showCsvImportPreview(const QString 
     return runCsvImportDialog(this, path, bytes, guess, &table());
 }
 
-void LedgerWindow::fileOpenedOrSaved(const QString &path) { RecentFiles::add(path); }
+void LedgerWindow::fileOpenedOrSaved(const QString &path)
+{
+    RecentFiles::add(path);
+    // Another program with this ledger open has its window centred as this
+    // one is, unless it was moved: this one, still where it was shown (the
+    // window manager's frame may have shifted it a little), stands aside so
+    // that both show.
+    if (placementLeftToCompositor() || !isVisible() || !screen())
+        return;
+    const int step = std::max(32, windowFrameMargins(this).top() + 16);
+    if ((pos() - m_shownAt).manhattanLength() < step && document().openElsewhere(path))
+        move(movedAside(frameGeometry(), screen()->availableGeometry(), step).topLeft());
+}
 
 void LedgerWindow::fileSaved(const QString &path)
 {

@@ -158,6 +158,9 @@ private:
     void findAgain(bool forward);
     void closeFindBoxQuietly();
 
+    // Where showCentred put the window.
+    QPoint m_shownAt;
+
     void Form_Load();
     void connectHandlers();
     void showUndoState();

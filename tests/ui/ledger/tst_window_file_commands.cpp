@@ -1,6 +1,7 @@
 // The file commands in the real ledger window, the file dialogs answered through their seam.
 #include "commands/mdl_edit.h"
 #include "files/ledger_file.h"
+#include "files/ledger_lock.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ui/common/file_dialog.h"
@@ -20,6 +21,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -87,6 +89,8 @@ private Q_SLOTS:
     void openDialogNamesALoopOfLinks_data();
     void openDialogNamesALoopOfLinks();
     void openRoundsKeepCaptionAndTableTogether();
+    void secondProgramStandsAside_data();
+    void secondProgramStandsAside();
     void saveAsThroughTheFileDialogWithItsShortcut();
     void replacingAnExistingFileIsAskedFirst();
     void failedAutomaticSaveKeepsTheWindow();
@@ -198,6 +202,57 @@ void TestWindowFileCommands::openDialogNamesALoopOfLinks()
     QCOMPARE(w.caption(), path);
     QCOMPARE(w.table().Rows(), 4);
     QFile::remove(loop);
+}
+
+// A second program opening a ledger that another one has open would show it
+// exactly over the first one's window, both centred: it stands aside, down
+// and to the right, wholly on the screen. Alone with its ledger, a window
+// stays centred.
+void TestWindowFileCommands::secondProgramStandsAside_data()
+{
+    QTest::addColumn<bool>("openElsewhere");
+    QTest::newRow("another program has the ledger open") << true;
+    QTest::newRow("no other program has it") << false;
+}
+
+void TestWindowFileCommands::secondProgramStandsAside()
+{
+    QFETCH(bool, openElsewhere);
+    const QString path = m_dir.filePath(u"aside.m&m"_s);
+    writeFile(path, exampleBytes);
+    QTemporaryDir locks;
+    LedgerLock first; // the other program's mark
+    if (openElsewhere)
+        QVERIFY(first.take(locks.path(), path).taken());
+    LedgerWindow w;
+    w.document().setLockFolder(locks.path());
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QPoint centred = w.pos();
+    FileDialogSeam::setNextAnswer(path);
+    if (openElsewhere)
+        MessageBoxSeam::setNextAnswer(MessageAnswer::Yes); // open it all the same
+    w.findChild<QAction *>(u"mnuOpen"_s)->trigger();
+    const int asked = int(MessageBoxSeam::shown().size());
+    MessageBoxSeam::reset();
+    QCOMPARE(asked, openElsewhere ? 1 : 0);
+    QCOMPARE(w.caption(), path);
+    if (!openElsewhere) {
+        QCOMPARE(w.pos(), centred);
+        return;
+    }
+    QVERIFY2(w.pos().x() > centred.x() && w.pos().y() > centred.y(),
+             qPrintable(u"%1,%2 from %3,%4"_s.arg(w.pos().x())
+                            .arg(w.pos().y())
+                            .arg(centred.x())
+                            .arg(centred.y())));
+    QVERIFY(w.screen()->availableGeometry().contains(w.frameGeometry()));
+    // Saving later leaves it where it stands.
+    const QPoint aside = w.pos();
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Yes);
+    w.findChild<QAction *>(u"mnuSave"_s)->trigger();
+    MessageBoxSeam::reset();
+    QCOMPARE(w.pos(), aside);
 }
 
 // Rounds of Open on a full ledger, each followed by F2, its question and
