@@ -773,6 +773,27 @@ private Q_SLOTS:
         QCOMPARE(dialog.iconProvider()->type(QFileInfo(existing)), u"ﾃﾞｰﾀﾌｧｲﾙ"_s);
     }
 
+    // The desktop's chooser may stand in for a dialog, unless it has a check
+    // box of the program's own, which only Qt's dialog can hold.
+    void desktopChooserWhereItCanBe_data()
+    {
+        QTest::addColumn<QString>("optionText");
+        QTest::addColumn<bool>("qtsOwn");
+        QTest::newRow("a plain dialog") << QString() << false;
+        QTest::newRow("a dialog with a check box") << u"費目の列を付ける(&K)"_s << true;
+    }
+    void desktopChooserWhereItCanBe()
+    {
+        QFETCH(QString, optionText);
+        QFETCH(bool, qtsOwn);
+        QVERIFY(!qEnvironmentVariableIsSet("POKORI_QT_FILE_DIALOG"));
+        FileDialogRequest request;
+        request.optionText = optionText;
+        QFileDialog dialog;
+        setUpFileDialog(dialog, request);
+        QCOMPARE(dialog.testOption(QFileDialog::DontUseNativeDialog), qtsOwn);
+    }
+
     // Qt's dialog (where the desktop offers no chooser of its own) shows a
     // file's size whole: 「121 バイト」, not 「12…イト」.
     void qtsDialogShowsSizesWhole()
