@@ -384,6 +384,9 @@ inline const QString RepeatRefused =
 inline const QString RepeatTooMany =
     QStringLiteral("ポコリ帳がいっぱいです。記入できるのは32,767行までです"
                    "（いまの %1 行に %2 行を加えると超えます）。");
+inline const QString RepeatAnswerNotKept = QStringLiteral(
+    "「記入しない」と答えたことを保存できませんでした（ホームフォルダーに書き込めません）。\n"
+    "次にこのポコリ帳を開いたときに、もう一度たずねます。");
 inline const QString RepeatNotKept =
     QStringLiteral("定期の記入の設定を保存できませんでした（ホームフォルダーに書き込めません）。\n"
                    "このポコリ帳を開いている間は、この設定のまま使えます。");

@@ -60,7 +60,8 @@ Offers readOffers(const LedgerDocument &document)
     return offers;
 }
 
-void keepOffers(LedgerDocument &document, const Offers &offers)
+// False when what was answered could not be written.
+bool keepOffers(LedgerDocument &document, const Offers &offers)
 {
     QJsonObject through;
     for (auto it = offers.through.begin(); it != offers.through.end(); ++it)
@@ -70,8 +71,8 @@ void keepOffers(LedgerDocument &document, const Offers &offers)
     QJsonObject object = document.ledgerValue(RepeatedOffersKey).toObject();
     object.insert(u"through", through);
     object.insert(u"declined", QJsonArray::fromStringList(declined));
-    if (document.ledgerValue(RepeatedOffersKey) != object)
-        document.setLedgerValue(RepeatedOffersKey, object);
+    return document.ledgerValue(RepeatedOffersKey) == object ||
+           document.setLedgerValue(RepeatedOffersKey, object);
 }
 
 // An entry of the ledger as the offers compare it: date, side, amount, 内訳.
@@ -177,14 +178,17 @@ void settle(LedgerDocument &document, const QDate &today)
     keepOffers(document, offers);
 }
 
-void decline(LedgerDocument &document, const QList<DueEntry> &declined)
+// Declined dates are not offered again; when that cannot be written, the
+// user is told that they will be asked again.
+void decline(LedgerWindowPort &window, const QList<DueEntry> &declined)
 {
     if (declined.isEmpty())
         return;
-    Offers offers = readOffers(document);
+    Offers offers = readOffers(window.document());
     for (const DueEntry &d : declined)
         offers.declined.insert(declinedKey(d.id, d.date));
-    keepOffers(document, offers);
+    if (!keepOffers(window.document(), offers))
+        window.showMessage(msg::RepeatAnswerNotKept, msg::ErrorTitle, MessageIcon::Warning);
 }
 
 // Posts the entries as one step; false, with a message and the table as it
@@ -353,11 +357,11 @@ void offerRepeatedEntries(LedgerWindowPort &window, const QDate &today)
             (chosen->contains(i) ? posted : declined).append(due.at(i));
         if (!post(window, posted))
             return;
-        decline(document, declined);
+        decline(window, declined);
         break;
     }
     case MessageAnswer::No:
-        decline(document, due);
+        decline(window, due);
         break;
     case MessageAnswer::Ok:
     case MessageAnswer::Cancel:

@@ -7,6 +7,7 @@
 #include "fake_window.h"
 #include "ledger_samples.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -364,6 +365,27 @@ private Q_SLOTS:
         again.fileRead(path, read, true);
         QCOMPARE(repeatedEntries(again).size(), 1);
         QCOMPARE(dueRepeatedEntries(again, d(u"2026/12/08"_s)).size(), 0);
+    }
+
+    void aDeclineThatCannotBeKeptSaysSo()
+    {
+        RepeatWindow w;
+        w.setRows({{u"2026/11/30"_s, QString(), u"100"_s, u"前から"_s, u"100"_s}});
+        setRepeatedEntries(w.document(), {weekly(1, u"450"_s, u"まんが雑誌"_s, u"2026/12/01"_s)},
+                           d(u"2026/12/01"_s));
+        const QString path = m_dir->filePath(u"a.m&m"_s);
+        QCOMPARE(w.document().save(path, {}).status, LedgerDocument::SaveResult::Status::Saved);
+        // The folder of the ledgers' data is a file now: nothing can be written there.
+        const QString blocked = m_dir->filePath(u"blocked"_s);
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        w.document().setDataFolder(blocked);
+        w.answers.push_back(MessageAnswer::No);
+        offerRepeatedEntries(w, d(u"2026/12/08"_s));
+        QCOMPARE(w.messages.size(), 2);
+        QCOMPARE(w.messages.at(1).text, msg::RepeatAnswerNotKept);
+        QCOMPARE(w.table().Rows(), 2);
     }
 
 private:
