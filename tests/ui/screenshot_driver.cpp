@@ -15,6 +15,7 @@
 #include "ui/ledger/ledger_status_line.h"
 #include "ui/ledger/ledger_window.h"
 #include "ui/months/monthly_totals_window.h"
+#include "ui/preferences/preferences_dialog.h"
 #include "ui/printing/passbook_printing.h"
 #include "ui/printing/print_options.h"
 
@@ -22,6 +23,7 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QListWidget>
 #include <QMap>
 #include <QPixmap>
 #include <QProcess>
@@ -189,6 +191,23 @@ QMap<QString, Scene> scenes()
             fill.amountText = QStringLiteral("350");
             fill.description = QStringLiteral("【食べもの・おやつ】おやつ");
             window.runEntryDialog(fill);
+        });
+    });
+    s.insert(QStringLiteral("category_page"), [](pokori::LedgerWindow &window, const Grab &grab) {
+        afterSettling([&window, grab] {
+            QTimer::singleShot(1500, qApp, [grab] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                if (dialog) {
+                    auto *pages = dialog->findChild<QListWidget *>(QStringLiteral("pageList"));
+                    pages->setCurrentRow(pages->count() - 1);
+                }
+                QTimer::singleShot(500, qApp, [grab, dialog] {
+                    grab(dialog);
+                    if (dialog)
+                        dialog->close();
+                });
+            });
+            pokori::runPreferencesDialog(&window, &window.document());
         });
     });
     s.insert(QStringLiteral("print_preview"), [](pokori::LedgerWindow &window, const Grab &grab) {

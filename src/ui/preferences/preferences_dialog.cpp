@@ -8,6 +8,7 @@
 #include "ui/common/message_box.h"
 #include "ui/common/settings.h"
 #include "ui/preferences/budget_page.h"
+#include "ui/preferences/category_page.h"
 #include "ui/preferences/repeat_entries_page.h"
 
 #include <QDate>
@@ -41,6 +42,7 @@ PreferencesDialog::PreferencesDialog(QWidget *parent, LedgerDocument *document)
     m_ui->setupUi(this);
     if (document) {
         addPage(m_budgetPage = new BudgetPage(*document, this));
+        addPage(m_categoryPage = new CategoryPage(*document, this));
         addPage(m_repeatPage = new RepeatEntriesPage(*document, this));
     }
     m_ui->buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -136,6 +138,8 @@ void PreferencesDialog::accept()
         showMessageBox(this, msg::RepeatNotKept, msg::ErrorTitle, MessageIcon::Warning);
     if (m_budgetPage)
         m_budgetPage->store();
+    if (m_categoryPage)
+        m_categoryPage->apply();
     QDialog::accept();
 }
 

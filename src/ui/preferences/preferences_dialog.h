@@ -12,6 +12,7 @@ class QLineEdit;
 namespace pokori {
 
 class BudgetPage;
+class CategoryPage;
 class LedgerDocument;
 class RepeatEntriesPage;
 class Settings;
@@ -31,7 +32,7 @@ class PreferencesDialog : public QDialog {
 
 public:
     // With a document, the pages of what is kept with that ledger follow the
-    // program's own (定期の記入, 予算と目標).
+    // program's own (予算と目標, 費目, 定期の記入).
     explicit PreferencesDialog(QWidget *parent = nullptr, LedgerDocument *document = nullptr);
     ~PreferencesDialog() override;
 
@@ -51,6 +52,7 @@ private:
     QScopedPointer<Ui::PreferencesDialog> m_ui;
     RepeatEntriesPage *m_repeatPage = nullptr;
     BudgetPage *m_budgetPage = nullptr;
+    CategoryPage *m_categoryPage = nullptr;
 };
 
 // Shows 設定 modally over parent. True when the user chose OK.
