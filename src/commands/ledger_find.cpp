@@ -1,7 +1,9 @@
 #include "commands/ledger_find.h"
 
+#include "commands/messages.h"
 #include "ledger/amount.h"
 #include "ledger/amount_typing.h"
+#include "ledger/categories.h"
 
 #include <QStringMatcher>
 
@@ -20,6 +22,7 @@ QList<int> columnsOf(FindField field)
     case FindField::Amount:
         return {ColPayment, ColDeposit};
     case FindField::Detail:
+    case FindField::Category:
         break;
     }
     return {ColDetail};
@@ -28,7 +31,8 @@ QList<int> columnsOf(FindField field)
 // The one matching rule, over cell texts and amount values given by `text`
 // and `amount` (as they are, or folded).
 template <typename TextOf, typename AmountOf>
-QList<int> matchRows(int rows, const QString &needle, FindField field, TextOf text, AmountOf amount)
+QList<int> matchRows(int rows, const QString &needle, FindField field, TextOf text, AmountOf amount,
+                     const QString &uncategorisedNeedle)
 {
     QList<int> found;
     if (needle.isEmpty())
@@ -44,6 +48,19 @@ QList<int> matchRows(int rows, const QString &needle, FindField field, TextOf te
         }
     }
     const QStringMatcher matcher(needle, Qt::CaseSensitive);
+    if (field == FindField::Category) {
+        // The 費目 of the 内訳 as compared (folding keeps its brackets), or
+        // no 費目 for 未分類.
+        const bool uncategorised = needle == uncategorisedNeedle;
+        for (int r = 1; r < rows; ++r) {
+            // Bound here: a text made for the call outlives the view into it.
+            const auto &detail = text(r, ColDetail);
+            const QStringView category = categoryOf(detail);
+            if (uncategorised ? category.isEmpty() : matcher.indexIn(category) >= 0)
+                found.append(r);
+        }
+        return found;
+    }
     for (int r = 1; r < rows; ++r) {
         for (int c : columns) {
             if (matcher.indexIn(QStringView(text(r, c))) >= 0) {
@@ -77,13 +94,20 @@ QString queryText(const FindQuery &query)
     return compared(query.text, columnsOf(query.field).constFirst(), query);
 }
 
+// 未分類 as the query's text would be compared.
+QString uncategorisedText(const FindQuery &query)
+{
+    return compared(msg::Uncategorised, ColDetail, query);
+}
+
 } // namespace
 
 QList<int> findRows(const LedgerTable &table, const FindQuery &query)
 {
     const auto text = [&](int r, int c) { return compared(table.TextMatrix(r, c), c, query); };
-    return matchRows(table.Rows(), queryText(query), query.field, text,
-                     [&](int r, int c) { return readAmount(text(r, c)); });
+    return matchRows(
+        table.Rows(), queryText(query), query.field, text,
+        [&](int r, int c) { return readAmount(text(r, c)); }, uncategorisedText(query));
 }
 
 std::optional<FindStep> stepThroughMatches(const QList<int> &matches, int fromRow, bool forward)
@@ -191,7 +215,8 @@ QList<int> LedgerFinder::findRows(const FindQuery &query) const
         [this](int r, int c) {
             const FoldedRow &row = folded(r, c);
             return c == ColPayment ? row.payment : row.deposit;
-        });
+        },
+        uncategorisedText(query));
 }
 
 } // namespace pokori

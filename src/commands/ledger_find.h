@@ -17,6 +17,8 @@ enum class FindField {
     Detail, // 内訳
     Date,   // 日付
     Amount, // 支払金額 or 入金金額
+    // The 費目 at the start of 内訳; 未分類 finds the entries without one.
+    Category,
 };
 
 struct FindQuery {

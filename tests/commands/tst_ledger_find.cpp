@@ -95,6 +95,47 @@ private Q_SLOTS:
         QCOMPARE(finder.findRows(query), rows);
     }
 
+    void findsInCategories_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fold");
+        QTest::addColumn<bool>("kana");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("a whole name") << u"文房具"_s << true << true << QList<int>{2, 5};
+        QTest::newRow("part of a name") << u"おやつ"_s << true << true << QList<int>{1, 3};
+        QTest::newRow("katakana as hiragana") << u"がちゃ"_s << true << true << QList<int>{4};
+        QTest::newRow("kana kept apart") << u"がちゃ"_s << true << false << QList<int>{};
+        QTest::newRow("width folded") << u"ｶﾞﾁｬ"_s << true << true << QList<int>{4};
+        QTest::newRow("not folded") << u"ｶﾞﾁｬ"_s << false << false << QList<int>{};
+        QTest::newRow("not in the description") << u"ジュース"_s << true << true << QList<int>{};
+        QTest::newRow("未分類: the rows without")
+            << u"未分類"_s << true << true << QList<int>{6, 7};
+        QTest::newRow("未分類, not folded") << u"未分類"_s << false << false << QList<int>{6, 7};
+        QTest::newRow("the brackets are not the name") << u"【"_s << true << true << QList<int>{};
+        QTest::newRow("empty") << QString() << true << true << QList<int>{};
+    }
+    void findsInCategories()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fold);
+        QFETCH(bool, kana);
+        QFETCH(QList<int>, rows);
+        samples::SetUpTable t;
+        const auto row = [](const QString &detail) {
+            return QStringList{u"2026/12/01"_s, u"100"_s, u""_s, detail, u""_s};
+        };
+        t.setRows({row(u"【食べもの・おやつ】ジュース"_s), row(u"【文房具】ペン"_s),
+                   row(u"【おやつ】ガム"_s), row(u"【ガチャ】"_s), row(u"【文房具】"_s),
+                   row(u"文房具とおやつ"_s), row(u"【】ジュース"_s)});
+        const FindQuery query{text, FindField::Category, fold, kana};
+        QCOMPARE(findRows(t.table(), query), rows);
+        LedgerFinder finder(t.table());
+        QCOMPARE(finder.findRows(query), rows);
+        // 内訳 still finds a 費目 as the text it is.
+        const FindQuery detail{u"文房具"_s, FindField::Detail, fold, kana};
+        QCOMPARE(finder.findRows(detail), (QList<int>{2, 5, 6}));
+    }
+
     // A description as typed on Linux and as it reads back after a save (the
     // file keeps one CP932 code for marks that look alike), and a query typed
     // again: what looks the same is found, before and after the save.

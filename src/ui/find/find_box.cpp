@@ -40,6 +40,7 @@ FindBox::FindBox(const LedgerTable &table, const LedgerFinder &finder, QWidget *
     for (QAbstractButton *option :
          {static_cast<QAbstractButton *>(ui.inDetail), static_cast<QAbstractButton *>(ui.inDate),
           static_cast<QAbstractButton *>(ui.inAmount),
+          static_cast<QAbstractButton *>(ui.inCategory),
           static_cast<QAbstractButton *>(ui.ignoreCaseAndWidth),
           static_cast<QAbstractButton *>(ui.ignoreKana)})
         connect(option, &QAbstractButton::toggled, this, &FindBox::forgetMatches);
@@ -91,9 +92,10 @@ FindQuery FindBox::query() const
 {
     FindQuery query;
     query.text = m_ui->findText->text();
-    query.field = m_ui->inDate->isChecked()     ? FindField::Date
-                  : m_ui->inAmount->isChecked() ? FindField::Amount
-                                                : FindField::Detail;
+    query.field = m_ui->inDate->isChecked()       ? FindField::Date
+                  : m_ui->inAmount->isChecked()   ? FindField::Amount
+                  : m_ui->inCategory->isChecked() ? FindField::Category
+                                                  : FindField::Detail;
     query.ignoreCaseAndWidth = m_ui->ignoreCaseAndWidth->isChecked();
     query.ignoreKana = m_ui->ignoreKana->isChecked();
     return query;

@@ -177,6 +177,34 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), findText());
     }
 
+    // 費目 looks in the 費目 alone: 未分類 finds the entries without one.
+    void findsInCategories()
+    {
+        window.reset();
+        showWindow({{u"2026/12/01"_s, u"100"_s, u""_s, u"【文房具】ペン"_s, u"-100"_s},
+                    {u"2026/12/02"_s, u"100"_s, u""_s, u"文房具"_s, u"-200"_s},
+                    {u"2026/12/03"_s, u"100"_s, u""_s, u"【ガチャ】"_s, u"-300"_s},
+                    {u"2026/12/04"_s, u"100"_s, u""_s, u"【文房具】ノート"_s, u"-400"_s}});
+        openBox();
+        chooseField(u"inCategory"_s);
+        QCOMPARE(inBox<QRadioButton>(u"inCategory"_s)->text(), u"費目(&H)"_s);
+        typeFind(u"文房具"_s);
+        QTest::keyClick(findText(), Qt::Key_Return);
+        QTest::keyClick(findText(), Qt::Key_Return);
+        verifyChosen(4);
+        QCOMPARE(status(), u"2 / 2 件"_s);
+        typeFind(u"未分類"_s);
+        QTest::keyClick(findText(), Qt::Key_Return);
+        verifyChosen(2);
+        QCOMPARE(status(), u"1 / 1 件（先頭に戻りました）"_s);
+        // 内訳 finds it as before, the 費目 written in it too.
+        chooseField(u"inDetail"_s);
+        typeFind(u"文房具"_s);
+        QTest::keyClick(findText(), Qt::Key_Return);
+        verifyChosen(4);
+        QCOMPARE(status(), u"3 / 3 件"_s);
+    }
+
     // じゅーす finds ジュース while 「ひらがなとカタカナを区別しない」 is on, as it
     // is at first; off, it finds nothing.
     void kanaFolded_data()
