@@ -240,9 +240,9 @@ void TestHelpTopics::moreTopicLeadsToEachSection()
                 headings << name;
         }
     }
-    const QStringList expected = {u"undo"_s,   u"unsaved"_s,    u"backup"_s, u"recovery"_s,
-                                  u"print"_s,  u"months"_s,     u"csv"_s,    u"find"_s,
-                                  u"recent"_s, u"filemanager"_s};
+    const QStringList expected = {u"undo"_s,   u"unsaved"_s,     u"backup"_s,    u"recovery"_s,
+                                  u"print"_s,  u"months"_s,      u"csv"_s,       u"find"_s,
+                                  u"recent"_s, u"filemanager"_s, u"categories"_s};
     for (const QString &section : expected)
         QVERIFY2(anchors.contains(section), qPrintable(section));
     for (const QString &anchor : anchors) {
