@@ -853,6 +853,61 @@ def scenario_allowance_and_wallet(x, program, work):
                    + record("2004/04/01", "", "1000", "お年玉", "1000")
                    + record(first, "", "3000", "【おこづかい】", "4000")
                    + record(this_day, "300", "", "現金過不足", "3700"))
+
+
+def scenario_categories_typed(x, program, work):
+    """Three entries typed with a 費目 through the entry dialog: one chosen by
+    typing its whole name (Alt+K), one by typing part of it and choosing the
+    offer, one a new name. Saved, the file holds each 費目 as 【name】 in
+    front of the description, in CP932."""
+    target = os.path.join(work, "pocket.m&m")
+    x.add_keys("おこづかいやガチャ")
+    app = Program(x, program, work)
+
+    def entry(date, income, amount, detail, category_keys):
+        x.key("F1")
+        dialog = app.modal(ENTRY)
+        x.type(date)
+        x.key("alt+i" if income else "alt+o")
+        x.click(dialog, *MONEY)
+        x.type(amount)
+        x.click(dialog, *EXPRESSION)
+        x.type(detail)
+        category_keys()
+        app.back_to_main()
+
+    def whole_name():
+        # Alt+K, the name typed whole; the offers are open, none chosen:
+        # Enter posts the entry.
+        x.key("alt+k", "ctrl+a")
+        x.type("おこづかい")
+        x.key("Return")
+
+    def part_of_a_name():
+        # Tab goes on from 内訳 to the 費目 box; part of a name, the first
+        # offer chosen, then Enter posts.
+        x.key("Tab")
+        x.type("おや")
+        x.key("Down", "Return")
+        x.key("Return")
+
+    def new_name():
+        x.key("alt+k", "ctrl+a")
+        x.type("ガチャ")
+        x.key("Return")
+
+    entry("2026/12/01", True, "3000", "dec", whole_name)
+    entry("2026/12/02", False, "120", "juice", part_of_a_name)
+    entry("2026/12/03", False, "300", "capsule", new_name)
+
+    x.key("ctrl+s")
+    app.file_dialog(SAVE, target)
+    app.caption_is(target)
+    wait_for_bytes(target, b"3\r\n"
+                   + record("2026/12/01", "", "3000", "【おこづかい】dec", "3000")
+                   + record("2026/12/02", "120", "", "【食べもの・おやつ】juice", "2880")
+                   + record("2026/12/03", "300", "", "【ガチャ】capsule", "2580"))
+    assert "【ガチャ】".encode("cp932") == b"\x81\x79\x83\x4b\x83\x60\x83\x83\x81\x7a"
     x.key("ctrl+x")
     app.ended()
 
@@ -860,6 +915,7 @@ def scenario_allowance_and_wallet(x, program, work):
 SCENARIOS = {
     "allowance_and_wallet": scenario_allowance_and_wallet,
     "backup_on_replace": scenario_backup_on_replace,
+    "categories_typed": scenario_categories_typed,
     "open_cancel_keeps_rows": scenario_open_cancel_keeps_rows,
     "overflow_keeps_dialog": scenario_overflow_keeps_dialog,
     "two_programs": scenario_two_programs,
