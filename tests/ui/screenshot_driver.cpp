@@ -199,7 +199,9 @@ QMap<QString, Scene> scenes()
                 QWidget *dialog = QApplication::activeModalWidget();
                 if (dialog) {
                     auto *pages = dialog->findChild<QListWidget *>(QStringLiteral("pageList"));
-                    pages->setCurrentRow(pages->count() - 1);
+                    const auto found = pages->findItems(QStringLiteral("費目"), Qt::MatchExactly);
+                    if (!found.isEmpty())
+                        pages->setCurrentItem(found.first());
                 }
                 QTimer::singleShot(500, qApp, [grab, dialog] {
                     grab(dialog);

@@ -124,8 +124,9 @@ private:
     {
         m_dialog = std::make_unique<PreferencesDialog>(nullptr, m_document.get());
         auto *pages = m_dialog->findChild<QListWidget *>(u"pageList"_s);
-        QCOMPARE(pages->item(pages->count() - 1)->text(), u"費目"_s);
-        pages->setCurrentRow(pages->count() - 1);
+        const auto found = pages->findItems(u"費目"_s, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        pages->setCurrentItem(found.first());
         m_dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
     }
