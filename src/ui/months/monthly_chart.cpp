@@ -147,6 +147,7 @@ bool MonthlyChart::event(QEvent *event)
         return true;
     case QEvent::PaletteChange:
     case QEvent::FontChange:
+        m_drawnValid = false;
         layOut();
         update();
         break;
@@ -239,7 +240,38 @@ QString MonthlyChart::axisLabel(int axisMonth) const
 
 void MonthlyChart::gather()
 {
+    // What is drawn now, to see afterwards which months changed.
+    const QStringList labels = m_labels;
+    const QList<qreal> deposits = m_deposits, payments = m_payments, balances = m_balances;
+    const Plot before = plot();
+    const bool wasDrawn = m_drawnValid;
     m_drawnValid = false;
+    gatherFigures();
+    const Plot after = plot();
+    // The same months on the same scale (an edit within a month, as most
+    // are): only those months are drawn again, with their neighbours, whose
+    // part of the balance line goes to them.
+    if (!wasDrawn || labels != m_labels || before.area != after.area || before.low != after.low ||
+        before.high != after.high || before.step != after.step ||
+        before.labelWidth != after.labelWidth)
+        return;
+    QRect changed;
+    for (int i = 0; i < m_shown; ++i) {
+        if (deposits.at(i) == m_deposits.at(i) && payments.at(i) == m_payments.at(i) &&
+            balances.at(i) == m_balances.at(i))
+            continue;
+        for (int k = std::max(0, i - 1); k <= std::min(m_shown - 1, i + 1); ++k) {
+            const QRectF slot = monthSlot(after, k);
+            changed |=
+                QRect(int(std::floor(slot.left())), 0, int(std::ceil(slot.width())) + 1, height());
+        }
+    }
+    m_drawnValid = true;
+    m_changed |= changed;
+}
+
+void MonthlyChart::gatherFigures()
+{
     m_labels.clear();
     m_deposits.clear();
     m_payments.clear();
@@ -319,6 +351,13 @@ void MonthlyChart::paintEvent(QPaintEvent *)
         painter.setFont(font());
         draw(painter);
         m_drawnValid = true;
+        m_changed = QRect();
+    } else if (!m_changed.isEmpty()) {
+        QPainter painter(&m_drawn);
+        painter.setFont(font());
+        painter.setClipRect(m_changed);
+        draw(painter);
+        m_changed = QRect();
     }
     QPainter(this).drawPixmap(0, 0, m_drawn);
 }

@@ -83,6 +83,7 @@ private:
     void monthsChanged();
     void layOut();
     void gather();
+    void gatherFigures();
     void draw(QPainter &painter);
     int monthsThatFit() const;
     Plot plot() const;
@@ -111,6 +112,7 @@ private:
     // uncovered, a repaint asked for) it is only copied.
     QPixmap m_drawn;
     bool m_drawnValid = false;
+    QRect m_changed; // what must be drawn again of m_drawn
     QColor m_pointColour;
 };
 

@@ -293,8 +293,10 @@ void MonthlyTotalsWindow::showWindow(const QList<QRect> &taken)
     raise();
     if (!placementLeftToCompositor())
         activateWindow();
-    // The latest months and the total in view, as the chart shows the latest,
-    // once the table has laid itself out.
+    // The latest months and the total in view, as the chart shows the latest:
+    // before the first paint, so that the table is not painted twice, and
+    // again once it has laid itself out where the layout changes it.
+    m_ui->monthTable->scrollToBottom();
     QMetaObject::invokeMethod(m_ui->monthTable, &QTableView::scrollToBottom, Qt::QueuedConnection);
     writeTestDump();
 }
