@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <malloc.h>
+
 using namespace pokori;
 using namespace Qt::StringLiterals;
 
@@ -75,6 +77,10 @@ std::unique_ptr<AnsweredWindow> openedWindow(const QString &path)
 
 int main(int argc, char *argv[])
 {
+    // Fixed mmap and trim thresholds: glibc adapts them to what was freed
+    // before, which makes each figure depend on the operation timed before it.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     // Settings and backups stay in a folder of the benchmark's own.
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(u"config"_s).toLocal8Bit());
@@ -125,9 +131,11 @@ int main(int argc, char *argv[])
     // Delete of every row, selected as Ctrl+A selects them, and undone untimed.
     // The history is then emptied, so that the next round does not also free
     // the undone change (a Delete after an Undo pays for that; the first does not).
+    // Timed until the window has painted the result, as Open's benchmark
+    // times it; what follows the paint while the user looks is not.
     const bench::Step windowDelete{[&] {
                                        deleteCommand(*later);
-                                       paint();
+                                       later->repaint();
                                    },
                                    [&] {
                                        SelectAllData(later->table());

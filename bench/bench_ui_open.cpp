@@ -24,11 +24,19 @@
 #include <cstdlib>
 #include <memory>
 
+#include <malloc.h>
+
 using namespace pokori;
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    // glibc adapts its mmap and trim thresholds to what was freed before, which
+    // makes each figure depend on the operation timed before it (a window
+    // going frees far more than a table). Fixed thresholds time both against
+    // the same heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     // Settings, recent files, locks and recovery copies in a folder of the
     // benchmark's own.
     QTemporaryDir dir;

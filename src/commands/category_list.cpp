@@ -205,10 +205,38 @@ CategoryList::CategoryList(LedgerDocument &document) : QObject(&document), m_doc
     });
 }
 
-const QList<Category> &CategoryList::categories() const { return m_categories; }
+void CategoryList::prepare() const
+{
+    if (!m_counted)
+        const_cast<CategoryList *>(this)->countRows();
+}
+
+void CategoryList::countRows()
+{
+    const LedgerTable &table = m_document.table();
+    for (Use &u : m_used)
+        u.payments = u.deposits = 0;
+    m_rows.clear();
+    m_rows.reserve(table.Rows());
+    m_rows.append(0);
+    for (int row = 1; row < table.Rows(); ++row) {
+        const RowUse use = useOfRow(row);
+        count(use, 1);
+        m_rows.append(use);
+    }
+    m_counted = true;
+    rebuild();
+}
+
+const QList<Category> &CategoryList::categories() const
+{
+    prepare();
+    return m_categories;
+}
 
 QStringList CategoryList::names() const
 {
+    prepare();
     QStringList list;
     list.reserve(m_categories.size());
     for (const Category &c : m_categories)
@@ -218,6 +246,7 @@ QStringList CategoryList::names() const
 
 QStringList CategoryList::names(CategoryKind kind) const
 {
+    prepare();
     QStringList list;
     for (const Category &c : m_categories)
         if (c.kind == kind)
@@ -236,6 +265,7 @@ int CategoryList::indexOf(QStringView name) const
 
 std::optional<CategoryKind> CategoryList::kind(QStringView name) const
 {
+    prepare();
     const int i = indexOf(name);
     if (i < 0)
         return std::nullopt;
@@ -254,6 +284,7 @@ QColor CategoryList::color(QStringView name) const
 
 int CategoryList::entryCount(QStringView name) const
 {
+    prepare();
     if (name.isEmpty())
         return m_used.at(0).total();
     const auto it = m_usedIndex.constFind(name.toString());
@@ -279,6 +310,7 @@ bool CategoryList::setCategories(const QList<Category> &categories)
 
 bool CategoryList::add(const QString &name, CategoryKind kind)
 {
+    prepare();
     if (!isCategoryName(name))
         return false;
     if (contains(name))
@@ -369,6 +401,15 @@ void CategoryList::count(RowUse use, int delta)
 
 void CategoryList::rowsInserted(int first, int last)
 {
+    if (!m_counted)
+        return;
+    // Many rows at once (an Open, the undo of a Delete of every row): counted
+    // when first asked, or once the window has painted them (prepare()), not
+    // inside the command. The colours do not wait: they follow from the names.
+    if (last - first + 1 >= ManyRows) {
+        m_counted = false;
+        return;
+    }
     QList<RowUse> uses;
     uses.reserve(last - first + 1);
     for (int row = first; row <= last; ++row) {
@@ -384,6 +425,8 @@ void CategoryList::rowsInserted(int first, int last)
 
 void CategoryList::rowsAboutToBeRemoved(int first, int last)
 {
+    if (!m_counted)
+        return;
     if (first == 1 && last == m_rows.size() - 1) {
         // Every row goes (a New, an Open, a Delete of every row): no entry
         // uses any name any more.
@@ -408,6 +451,8 @@ void CategoryList::rowsAboutToBeRemoved(int first, int last)
 
 void CategoryList::cellsChanged(int top, int left, int bottom, int right)
 {
+    if (!m_counted)
+        return;
     if (right < ColPayment || left > ColDetail)
         return;
     for (int row = std::max(top, 1); row <= bottom && row < m_rows.size(); ++row) {
@@ -468,6 +513,7 @@ void CategoryList::rebuild()
 
 QList<int> CategoryList::rowsWith(const QString &name) const
 {
+    prepare();
     QList<int> rows;
     const auto it = m_usedIndex.constFind(name);
     if (it == m_usedIndex.cend() || m_used.at(it.value()).total() == 0)

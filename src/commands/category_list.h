@@ -64,7 +64,11 @@ public:
     const QList<Category> &categories() const;
     QStringList names() const;
     QStringList names(CategoryKind kind) const;
-    bool contains(QStringView name) const { return indexOf(name) >= 0; }
+    bool contains(QStringView name) const
+    {
+        prepare();
+        return indexOf(name) >= 0;
+    }
     // The position of a name in categories(), or -1.
     int indexOf(QStringView name) const;
     // The side of a name; none for one the list lacks (and for 未分類).
@@ -76,6 +80,11 @@ public:
 
     // How many entries have the 費目 (0 for one only the list holds).
     int entryCount(QStringView name) const;
+    // Counts the 費目 the entries use now, when a change of many rows (an
+    // Open) left that to be done: every question above does it first, and
+    // the window does it once it has painted the rows.
+    void prepare() const;
+
     // Whether the list is what the user made of it (false: the defaults and
     // the names the entries use).
     bool isKept() const;
@@ -128,6 +137,9 @@ private:
         }
     };
 
+    // Rows inserted at once from which the counting waits for prepare().
+    static constexpr int ManyRows = 1024;
+    void countRows();
     RowUse useOfRow(int row);
     // Counts a row's use in or out (delta +1 or -1).
     void count(RowUse use, int delta);
@@ -148,6 +160,8 @@ private:
     QHash<QString, int> m_usedIndex;
     // Set when a name came into use, went out of use or changed sides.
     bool m_usesChanged = false;
+    // Whether m_rows and the counts in m_used follow the table's rows.
+    bool m_counted = true;
     QList<Category> m_categories;
     QHash<QString, int> m_index;
 };

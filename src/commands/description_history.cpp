@@ -3,9 +3,6 @@
 #include "ledger/amount.h"
 #include "ledger/categories.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
 #include <algorithm>
 #include <utility>
 
@@ -76,6 +73,7 @@ DescriptionHistory::DescriptionHistory(const LedgerTable &table, QObject *parent
 
 void DescriptionHistory::prepare() const
 {
+    release();
     if (m_gathered)
         return;
     m_rowUses.reserve(m_table.Rows() - 1);
@@ -89,20 +87,20 @@ void DescriptionHistory::prepare() const
 
 void DescriptionHistory::forget()
 {
-    // What was gathered is let go once the command that changed the rows
-    // has ended: tens of thousands of strings are not freed inside it.
-    struct Gathered {
-        QList<RowUse> rowUses;
-        QHash<QString, Uses> uses;
-    };
-    auto *old = new Gathered{std::exchange(m_rowUses, {}), std::exchange(m_uses, {})};
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QTimer::singleShot(0, app, [old] { delete old; });
-    else
-        delete old;
+    // What was gathered is let go later (release()), once the window has
+    // shown the change: tens of thousands of strings are not freed inside
+    // the command that changed the rows.
+    m_droppedRowUses = std::exchange(m_rowUses, {});
+    m_droppedUses = std::exchange(m_uses, {});
     m_sorted = QStringList();
     m_sortedKnown = false;
     m_gathered = false;
+}
+
+void DescriptionHistory::release() const
+{
+    m_droppedRowUses = QList<RowUse>();
+    m_droppedUses = QHash<QString, Uses>();
 }
 
 DescriptionHistory::RowUse DescriptionHistory::useOf(int row) const

@@ -46,6 +46,9 @@ public:
     // does it first. Called while the user looks, so that the first Add after
     // an Open does not wait for it.
     void prepare() const;
+    // Frees what a change of many rows made this let go of (prepare() does it
+    // too).
+    void release() const;
 
 private:
     struct RowUse {
@@ -75,6 +78,9 @@ private:
     // Index r - 1 for data row r: what that row adds to m_uses.
     mutable QList<RowUse> m_rowUses;
     mutable QHash<QString, Uses> m_uses;
+    // What forget() let go of, until release().
+    mutable QList<RowUse> m_droppedRowUses;
+    mutable QHash<QString, Uses> m_droppedUses;
     mutable QStringList m_sorted;
     mutable bool m_sortedKnown = false;
 };

@@ -161,8 +161,10 @@ LedgerWindow::LedgerWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::
     connect(m_afterPaint, &QTimer::timeout, this, [this] {
         learnBalances(m_table);
         m_descriptions.prepare();
+        CategoryList::of(document()).prepare();
     });
     connect(&m_table, &LedgerTable::rowsInserted, this, [this] { m_workAfterPaint = true; });
+    connect(&m_table, &LedgerTable::rowsRemoved, this, [this] { m_workAfterPaint = true; });
     m_ui->MSFlexGrid1->viewport()->installEventFilter(this);
     m_recentFiles = new RecentFiles(m_ui->mnuFile, m_ui->mnuOpenBackup, this);
     m_dayWatch = new DayWatch(this);
