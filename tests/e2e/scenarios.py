@@ -859,10 +859,11 @@ def scenario_categories_typed(x, program, work):
     """Three entries typed with a 費目 through the entry dialog: one chosen by
     typing its whole name (Alt+K), one by typing part of it and choosing the
     offer, one a new name. Saved, the file holds each 費目 as 【name】 in
-    front of the description, in CP932."""
+    front of the description, in CP932; 月ごとの集計's 費目別 shows their sums."""
     target = os.path.join(work, "pocket.m&m")
+    shown = os.path.join(work, "categories.txt")
     x.add_keys("おこづかいやガチャ")
-    app = Program(x, program, work)
+    app = Program(x, program, work, extra_env={"POKORI_TEST_CATEGORY_DUMP": shown})
 
     def entry(date, income, amount, detail, category_keys):
         x.key("F1")
@@ -908,6 +909,19 @@ def scenario_categories_typed(x, program, work):
                    + record("2026/12/02", "120", "", "【食べもの・おやつ】juice", "2880")
                    + record("2026/12/03", "300", "", "【ガチャ】capsule", "2580"))
     assert "【ガチャ】".encode("cp932") == b"\x81\x79\x83\x4b\x83\x60\x83\x83\x81\x7a"
+    # 月ごとの集計's page 費目別 (Alt+K there) shows the three 費目 with their sums.
+    x.key("F7")
+    x.wait_window(app.proc.pid, MONTHLY)
+    x.wait_active(MONTHLY)
+    x.key("alt+k")
+    wait_until("the 費目 and their sums shown", lambda: read_text(shown) ==
+               "費目\t支払\t支払の割合\t入金\t入金の割合\n"
+               "おこづかい\t0\t0.0%\t3,000\t100.0%\n"
+               "ガチャ\t300\t71.4%\t0\t0.0%\n"
+               "食べもの・おやつ\t120\t28.6%\t0\t0.0%\n"
+               "合計\t420\t100.0%\t3,000\t100.0%\n", timeout=30)
+    x.activate(app.main)
+    app.back_to_main()
     x.key("ctrl+x")
     app.ended()
 
