@@ -14,6 +14,7 @@
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_status_line.h"
 #include "ui/ledger/ledger_window.h"
+#include "ui/months/budget_panel.h"
 #include "ui/months/monthly_totals_window.h"
 #include "ui/preferences/preferences_dialog.h"
 #include "ui/printing/passbook_printing.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -231,6 +233,26 @@ QMap<QString, Scene> scenes()
                 });
             });
             pokori::previewPassbook(&window, window.document());
+        });
+    });
+    s.insert(QStringLiteral("monthly_budget"), [](pokori::LedgerWindow &window, const Grab &grab) {
+        fillYear(window);
+        pokori::Budget budget;
+        budget.monthly = pokori::DecimalSum::fromAmountText(u"4000");
+        budget.categories = {
+            {QStringLiteral("文房具"), *pokori::DecimalSum::fromAmountText(u"500")}};
+        pokori::setLedgerBudget(window.document(), budget);
+        pokori::setLedgerGoals(window.document(),
+                               {{{QStringLiteral("ゲーム機"), 30000, std::nullopt}, 30000},
+                                {{QStringLiteral("自転車"), 40000, QDate(2025, 3, 31)}, 40000}});
+        afterSettling([&window, grab] {
+            window.mnuMonthly_Click();
+            pokori::MonthlyTotalsWindow *monthly = window.monthlyTotalsWindow();
+            if (pokori::BudgetPanel *panel = monthly->budgetPanel()) {
+                panel->setClock([] { return QDate(2024, 12, 28); });
+                monthly->views()->setCurrentWidget(panel);
+            }
+            QTimer::singleShot(1500, qApp, [&window, grab] { grab(window.monthlyTotalsWindow()); });
         });
     });
     s.insert(QStringLiteral("monthly_totals"), [](pokori::LedgerWindow &window, const Grab &grab) {

@@ -46,23 +46,26 @@ public:
         if (!share.isValid())
             return;
         const bool over = index.data(OverRole).toBool();
-        const QRect frame = option.rect.adjusted(3, 3, -3, -3);
         const QPalette &colours = option.palette;
+        // The figure beside the bar, in the text's own colour, so that it
+        // reads whatever the bar's colour.
+        const int figure = option.fontMetrics.horizontalAdvance(QStringLiteral("999%")) + 6;
+        const QRect cell = option.rect.adjusted(3, 2, -3, -2);
+        const QRect frame = cell.adjusted(0, 0, -figure, 0);
         painter->save();
-        painter->setPen(colours.color(QPalette::Mid));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(frame.adjusted(0, 0, -1, -1));
-        QRect filled = frame.adjusted(1, 1, -1, -1);
-        filled.setWidth(int(filled.width() * std::clamp(share.toDouble(), 0.0, 1.0)));
-        const QColor fill =
-            over ? readableRed(colours.color(QPalette::Base)) : colours.color(QPalette::Highlight);
-        painter->fillRect(filled, fill);
-        // The figure over the bar in the colour that reads on what it stands on.
-        const bool onFill = filled.width() > frame.width() / 2;
-        painter->setPen(onFill ? (over ? colours.color(QPalette::Base)
-                                       : colours.color(QPalette::HighlightedText))
-                               : colours.color(QPalette::Text));
-        painter->drawText(frame, Qt::AlignCenter, text);
+        if (frame.width() > 4) {
+            painter->setPen(colours.color(QPalette::Mid));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(frame.adjusted(0, 0, -1, -1));
+            QRect filled = frame.adjusted(1, 1, -1, -1);
+            filled.setWidth(int(filled.width() * std::clamp(share.toDouble(), 0.0, 1.0)));
+            painter->fillRect(filled, over ? readableRed(colours.color(QPalette::Base))
+                                           : colours.color(QPalette::Highlight));
+        }
+        painter->setPen(option.state & QStyle::State_Selected
+                            ? colours.color(QPalette::HighlightedText)
+                            : colours.color(QPalette::Text));
+        painter->drawText(cell, Qt::AlignRight | Qt::AlignVCenter, text);
         painter->restore();
     }
 };
