@@ -5,9 +5,10 @@
 #include <QString>
 #include <QStringList>
 
-// A small ledger written as "date payment deposit" per row, "-" for an empty
-// amount: {"2026/04/01 - 1000", "2026/04/03 350 -"}. Stored balances are left
-// stale on purpose: what is computed must not read them.
+// A small ledger written as "date payment deposit [内訳]" per row, "-" for an
+// empty cell: {"2026/04/01 - 1000", "2026/04/03 350 - 【おやつ】ガム"}; a row
+// without a 内訳 gets 「内訳」. Stored balances are left stale on purpose: what
+// is computed must not read them.
 inline void fillLedger(pokori::LedgerTable &table, const QStringList &rows)
 {
     for (const QString &text : rows) {
@@ -19,7 +20,8 @@ inline void fillLedger(pokori::LedgerTable &table, const QStringList &rows)
         };
         table.SetTextMatrix(r, pokori::ColPayment, cell(1));
         table.SetTextMatrix(r, pokori::ColDeposit, cell(2));
-        table.SetTextMatrix(r, pokori::ColDetail, QStringLiteral("内訳"));
+        table.SetTextMatrix(r, pokori::ColDetail,
+                            parts.size() > 3 ? cell(3) : QStringLiteral("内訳"));
         table.SetTextMatrix(r, pokori::ColBalance, QStringLiteral("999"));
     }
 }

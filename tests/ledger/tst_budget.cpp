@@ -1,5 +1,6 @@
 #include "ledger/budget.h"
 #include "ledger/ledger_table.h"
+#include "ledger_rows.h"
 
 #include <QtTest>
 
@@ -7,22 +8,6 @@ using namespace pokori;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Rows written as "date payment deposit 内訳", "-" for an empty cell.
-void fill(LedgerTable &table, const QStringList &rows)
-{
-    for (const QString &text : rows) {
-        const QStringList parts = text.split(u' ');
-        const int r = table.Rows();
-        table.AddItem(parts.value(0), r);
-        const auto cell = [&](int i) {
-            return parts.value(i) == u"-" ? QString() : parts.value(i);
-        };
-        table.SetTextMatrix(r, ColPayment, cell(1));
-        table.SetTextMatrix(r, ColDeposit, cell(2));
-        table.SetTextMatrix(r, ColDetail, cell(3));
-    }
-}
 
 DecimalSum yen(const QString &text) { return *DecimalSum::fromAmountText(text); }
 
@@ -107,7 +92,7 @@ void TestBudget::remaining()
     QFETCH(QDate, today);
     QFETCH(QString, expected);
     LedgerTable table;
-    fill(table, rows);
+    fillLedger(table, rows);
     Budget budget;
     budget.monthly = yen(u"3000"_s);
     QCOMPARE(describe(budgetUse(table, budget, monthOfDate(today))), expected);
@@ -116,7 +101,7 @@ void TestBudget::remaining()
 void TestBudget::overspentIsNegative()
 {
     LedgerTable table;
-    fill(table, {u"2026/12/02 2000 - ゲーム"_s, u"2026/12/03 1250 - 本"_s});
+    fillLedger(table, {u"2026/12/02 2000 - ゲーム"_s, u"2026/12/03 1250 - 本"_s});
     Budget budget;
     budget.monthly = yen(u"3000"_s);
     const MonthBudgetUse use = budgetUse(table, budget, {2026, 12});
@@ -130,9 +115,10 @@ void TestBudget::overspentIsNegative()
 void TestBudget::severalMonthsInOnePass()
 {
     LedgerTable table;
-    fill(table, {u"2026/11/02 300 - 【おやつ】ジュース"_s, u"2026/11/03 1200 - 【本】まんが"_s,
-                 u"2026/12/01 - 500 【おやつ】お礼"_s, u"2026/12/04 150 - 【おやつ】あめ"_s,
-                 u"2026/12/05 80 - おやつ"_s, u"2026/12/06 90 - 【おやつ 】ガム"_s});
+    fillLedger(table,
+               {u"2026/11/02 300 - 【おやつ】ジュース"_s, u"2026/11/03 1200 - 【本】まんが"_s,
+                u"2026/12/01 - 500 【おやつ】お礼"_s, u"2026/12/04 150 - 【おやつ】あめ"_s,
+                u"2026/12/05 80 - おやつ"_s, u"2026/12/06 90 - 【おやつ 】ガム"_s});
     Budget budget;
     budget.categories = {{u"おやつ"_s, yen(u"1000"_s)}, {u"本"_s, yen(u"1000"_s)}};
     // Only the 費目 budgets: no monthly part. 「おやつ」 without brackets and a

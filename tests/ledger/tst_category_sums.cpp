@@ -1,6 +1,7 @@
 #include "ledger/category_sums.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
+#include "ledger_rows.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -11,23 +12,6 @@ using namespace pokori;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A ledger written as "date payment deposit 内訳" per row, "-" for an empty amount.
-void fill(LedgerTable &table, const QStringList &rows)
-{
-    for (const QString &text : rows) {
-        const QStringList parts = text.split(u' ');
-        const int r = table.Rows();
-        table.AddItem(parts.value(0), r);
-        const auto cell = [&](int i) {
-            return parts.value(i) == u"-" ? QString() : parts.value(i);
-        };
-        table.SetTextMatrix(r, ColPayment, cell(1));
-        table.SetTextMatrix(r, ColDeposit, cell(2));
-        table.SetTextMatrix(r, ColDetail, cell(3));
-        table.SetTextMatrix(r, ColBalance, u"999"_s);
-    }
-}
 
 // "おやつ -350 +0 (2)", "未分類 -0 +1000 (1)"
 QStringList describe(const QList<CategorySum> &sums)
@@ -115,7 +99,7 @@ void TestCategorySums::totals()
     QFETCH(QStringList, expected);
     LedgerTable table;
     setUpLedgerTable(table);
-    fill(table, rows);
+    fillLedger(table, rows);
     QCOMPARE(describe(categoryTotals(computeCategoryMonths(table), period)), expected);
 }
 
@@ -123,8 +107,8 @@ void TestCategorySums::monthsAreTheMonthSumsRuns()
 {
     LedgerTable table;
     setUpLedgerTable(table);
-    fill(table, {u"2026/04/01 100 - x"_s, u"2026/03/01 - 100 x"_s, u"2026/03/02 - 100 x"_s,
-                 u"bad 1 - x"_s, u"2026/05/01 1 - x"_s});
+    fillLedger(table, {u"2026/04/01 100 - x"_s, u"2026/03/01 - 100 x"_s, u"2026/03/02 - 100 x"_s,
+                       u"bad 1 - x"_s, u"2026/05/01 1 - x"_s});
     const auto sums = computeMonthSums(table);
     QVERIFY(sums);
     const QList<MonthCategories> months = computeCategoryMonths(table);
@@ -157,9 +141,9 @@ void TestCategorySums::rowsOfACategory()
     QFETCH(QList<int>, rows);
     LedgerTable table;
     setUpLedgerTable(table);
-    fill(table, {u"2026/03/01 - 1000 【おこづかい】"_s, u"2026/03/05 120 - 【おやつ】ガム"_s,
-                 u"2026/04/01 80 - ノート"_s, u"2026/04/02 10 - 【おやつ】あめ"_s,
-                 u"2026/05/01 - 1000 【おこづかい】"_s, u"2026/05/02 30 - 【おやつ】"_s});
+    fillLedger(table, {u"2026/03/01 - 1000 【おこづかい】"_s, u"2026/03/05 120 - 【おやつ】ガム"_s,
+                       u"2026/04/01 80 - ノート"_s, u"2026/04/02 10 - 【おやつ】あめ"_s,
+                       u"2026/05/01 - 1000 【おこづかい】"_s, u"2026/05/02 30 - 【おやつ】"_s});
     QCOMPARE(categoryRows(table, computeCategoryMonths(table), period, category), rows);
 }
 
@@ -167,8 +151,8 @@ void TestCategorySums::datedMonthsInCalendarOrder()
 {
     LedgerTable table;
     setUpLedgerTable(table);
-    fill(table,
-         {u"2026/04/01 1 - x"_s, u"2025/12/01 1 - x"_s, u"bad 1 - x"_s, u"2026/04/09 1 - x"_s});
+    fillLedger(table, {u"2026/04/01 1 - x"_s, u"2025/12/01 1 - x"_s, u"bad 1 - x"_s,
+                       u"2026/04/09 1 - x"_s});
     QCOMPARE(datedMonths(computeCategoryMonths(table)), (QList<YearMonth>{{2025, 12}, {2026, 4}}));
 }
 
