@@ -1,6 +1,7 @@
 #include "ui/months/category_totals_model.h"
 
 #include "ledger/ledger_table.h"
+#include "ui/months/totals_cells.h"
 
 #include <QFont>
 #include <QLocale>
@@ -119,25 +120,12 @@ QVariant CategoryTotalsModel::data(const QModelIndex &index, int role) const
         // Below zero in red, as cash books mark a shortfall.
         const bool negative = (index.column() == ColPayments && c.payments.isNegative()) ||
                               (index.column() == ColDeposits && c.deposits.isNegative());
-        if (negative)
-            return QColor(0xc0, 0x00, 0x00);
-        return {};
+        return totals_cells::shortfallColour(negative);
     }
-    case Qt::AccessibleTextRole: {
-        // Each cell read with its column (「支払 1,200」), the 費目 with its row.
-        const QString text = data(index, Qt::DisplayRole).toString();
-        if (index.column() == ColCategory)
-            return text;
-        return headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString() +
-               QLatin1Char(' ') + text;
-    }
+    case Qt::AccessibleTextRole:
+        return totals_cells::accessibleText(index, ColCategory);
     case Qt::FontRole:
-        if (isTotal) {
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
-        return {};
+        return totals_cells::totalRowFont(isTotal);
     default:
         return {};
     }
@@ -148,20 +136,12 @@ QVariant CategoryTotalsModel::headerData(int section, Qt::Orientation orientatio
     static const QStringList headers = {QStringLiteral("費目"), QStringLiteral("支払"),
                                         QStringLiteral("支払の割合"), QStringLiteral("入金"),
                                         QStringLiteral("入金の割合")};
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
-        return {};
-    if (role == Qt::DisplayRole)
-        return headers.at(section);
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignCenter);
-    return {};
+    return totals_cells::header(headers, section, orientation, role);
 }
 
 Qt::ItemFlags CategoryTotalsModel::flags(const QModelIndex &index) const
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return totals_cells::cellFlags(index);
 }
 
 void CategoryTotalsModel::setPeriod(const CategoryPeriod &period)

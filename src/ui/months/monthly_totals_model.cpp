@@ -2,6 +2,7 @@
 
 #include "ledger/amount_format.h"
 #include "ledger/ledger_table.h"
+#include "ui/months/totals_cells.h"
 
 #include <QColor>
 #include <QFont>
@@ -128,26 +129,12 @@ QVariant MonthlyTotalsModel::data(const QModelIndex &index, int role) const
                               : index.column() == ColBalance
                                   ? m.carriedOut < 0
                                   : (m.deposits - m.payments).isNegative();
-        if (negative)
-            return QColor(0xc0, 0x00, 0x00);
-        return {};
+        return totals_cells::shortfallColour(negative);
     }
-    case Qt::AccessibleTextRole: {
-        // Each cell read with its column, as the ledger grid reads its cells
-        // (「入金合計 1,000」), the month with its row.
-        const QString text = data(index, Qt::DisplayRole).toString();
-        if (index.column() == ColMonth)
-            return text;
-        return headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString() +
-               QLatin1Char(' ') + text;
-    }
+    case Qt::AccessibleTextRole:
+        return totals_cells::accessibleText(index, ColMonth);
     case Qt::FontRole:
-        if (total) {
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
-        return {};
+        return totals_cells::totalRowFont(total);
     default:
         return {};
     }
@@ -158,20 +145,12 @@ QVariant MonthlyTotalsModel::headerData(int section, Qt::Orientation orientation
     static const QStringList headers = {QStringLiteral("年月"), QStringLiteral("入金合計"),
                                         QStringLiteral("支払合計"), QStringLiteral("差引"),
                                         QStringLiteral("月末残高")};
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
-        return {};
-    if (role == Qt::DisplayRole)
-        return headers.at(section);
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignCenter);
-    return {};
+    return totals_cells::header(headers, section, orientation, role);
 }
 
 Qt::ItemFlags MonthlyTotalsModel::flags(const QModelIndex &index) const
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return totals_cells::cellFlags(index);
 }
 
 void MonthlyTotalsModel::setDateStyle(DateStyle style)
