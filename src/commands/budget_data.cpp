@@ -163,4 +163,17 @@ bool setLedgerGoals(LedgerDocument &document, const QList<KeptGoal> &goals)
     return document.setLedgerValue(GoalsKey, goalsToJson(goals));
 }
 
+bool renameBudgetCategory(LedgerDocument &document, const QString &from, const QString &to)
+{
+    Budget budget = ledgerBudget(document);
+    bool renamed = false;
+    for (Budget::ForCategory &item : budget.categories) {
+        if (item.category == from) {
+            item.category = to;
+            renamed = true;
+        }
+    }
+    return !renamed || setLedgerBudget(document, budget);
+}
+
 } // namespace pokori

@@ -42,6 +42,10 @@ Budget ledgerBudget(const LedgerDocument &document);
 // False when the ledger's data could not be written.
 bool setLedgerBudget(LedgerDocument &document, const Budget &budget);
 
+// A 費目 renamed keeps its budget: the budget kept under `from` is kept under
+// `to`. False when the ledger's data could not be written.
+bool renameBudgetCategory(LedgerDocument &document, const QString &from, const QString &to);
+
 QList<KeptGoal> ledgerGoals(const LedgerDocument &document);
 bool setLedgerGoals(LedgerDocument &document, const QList<KeptGoal> &goals);
 

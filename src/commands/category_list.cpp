@@ -1,5 +1,6 @@
 #include "commands/category_list.h"
 
+#include "commands/budget_data.h"
 #include "commands/ledger_document.h"
 #include "commands/messages.h"
 #include "files/cp932.h"
@@ -122,10 +123,13 @@ private:
         const auto at = std::find_if(categories.begin(), categories.end(),
                                      [&](const Category &c) { return c.name == from; });
         if (at != categories.end()) {
-            if (to)
+            if (to) {
                 at->name = to->name;
-            else
+                // The 費目's budget goes with its name, both ways.
+                renameBudgetCategory(m_document, from, to->name);
+            } else {
                 categories.erase(at);
+            }
         } else if (to) {
             categories.insert(std::min<qsizetype>(m_position, categories.size()), *to);
         }

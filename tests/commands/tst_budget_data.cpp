@@ -1,5 +1,6 @@
 #include "commands/budget_data.h"
 #include "commands/budget_texts.h"
+#include "commands/category_list.h"
 #include "commands/entry_commands.h"
 #include "commands/ledger_document.h"
 #include "commands/mdl_edit.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void handEditedDataReadsWhatItCan();
     void keptWithTheLedgerNotInItsFile();
     void leftAfterAddUndoAndRedo();
+    void categoryBudgetFollowsARename();
     void statusTexts_data();
     void statusTexts();
     void goalTexts_data();
@@ -239,6 +241,39 @@ void TestBudgetData::goalTexts()
     const SavingGoal goal{u"ゲーム機"_s, 30000, due.isValid() ? std::optional(due) : std::nullopt};
     const GoalPace pace = goalPace(goal, balance, RecentSaving{saved, 56}, today);
     QTEST(goalText(goal, pace, today), "expected");
+}
+
+// Renaming a 費目 keeps its budget under the new name, and undo and redo take
+// it back and forth with the entries.
+void TestBudgetData::categoryBudgetFollowsARename()
+{
+    FakeWindow w;
+    w.setRows({{u"2026/12/05"_s, u"450"_s, u""_s, u"【おやつ】ガム"_s, u"-450"_s}});
+    CategoryList &list = CategoryList::of(w.document());
+    QVERIFY(list.add(u"おやつ"_s, CategoryKind::Payment));
+    Budget budget;
+    budget.categories.append({u"おやつ"_s, yen(1000)});
+    QVERIFY(setLedgerBudget(w.document(), budget));
+    const auto keptFor = [&] {
+        const Budget kept = ledgerBudget(w.document());
+        return kept.categories.isEmpty() ? QString() : kept.categories.first().category;
+    };
+
+    QCOMPARE(list.rename(u"おやつ"_s, u"おかし"_s), 1);
+    QCOMPARE(w.table().TextMatrix(1, ColDetail), u"【おかし】ガム"_s);
+    QCOMPARE(keptFor(), u"おかし"_s);
+    undoCommand(w);
+    QCOMPARE(w.table().TextMatrix(1, ColDetail), u"【おやつ】ガム"_s);
+    QCOMPARE(keptFor(), u"おやつ"_s);
+    redoCommand(w);
+    QCOMPARE(keptFor(), u"おかし"_s);
+    // A 費目 no entry uses is renamed in the list alone; its budget goes too.
+    QVERIFY(list.add(u"交通"_s, CategoryKind::Payment));
+    budget = ledgerBudget(w.document());
+    budget.categories.append({u"交通"_s, yen(500)});
+    QVERIFY(setLedgerBudget(w.document(), budget));
+    QCOMPARE(list.rename(u"交通"_s, u"電車"_s), 0);
+    QCOMPARE(ledgerBudget(w.document()).categories.last().category, u"電車"_s);
 }
 
 QTEST_GUILESS_MAIN(TestBudgetData)
