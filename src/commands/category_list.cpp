@@ -3,6 +3,7 @@
 #include "commands/budget_data.h"
 #include "commands/ledger_document.h"
 #include "commands/messages.h"
+#include "commands/repeated_entries.h"
 #include "files/cp932.h"
 #include "ledger/categories.h"
 
@@ -125,8 +126,10 @@ private:
         if (at != categories.end()) {
             if (to) {
                 at->name = to->name;
-                // The 費目's budget goes with its name, both ways.
+                // The 費目's budget and repeated entries go with its name,
+                // both ways.
                 renameBudgetCategory(m_document, from, to->name);
+                renameRepeatedCategory(m_document, from, to->name);
             } else {
                 categories.erase(at);
             }

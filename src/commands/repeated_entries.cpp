@@ -306,6 +306,19 @@ bool setRepeatedEntries(LedgerDocument &document, QList<RepeatedEntry> entries, 
     return written;
 }
 
+bool renameRepeatedCategory(LedgerDocument &document, const QString &from, const QString &to)
+{
+    QList<RepeatedEntry> entries = repeatedEntries(document);
+    bool renamed = false;
+    for (RepeatedEntry &e : entries) {
+        if (e.category == from) {
+            e.category = to;
+            renamed = true;
+        }
+    }
+    return !renamed || document.setLedgerValue(RepeatedEntriesKey, repeatedEntriesToJson(entries));
+}
+
 QList<DueEntry> dueRepeatedEntries(const LedgerDocument &document, const QDate &today)
 {
     return occurrences(document, today).toOffer;

@@ -46,6 +46,10 @@ QList<RepeatedEntry> repeatedEntries(const LedgerDocument &document);
 // day unless they have one. False when the ledger's data could not be written.
 bool setRepeatedEntries(LedgerDocument &document, QList<RepeatedEntry> entries, const QDate &today);
 
+// A 費目 renamed: the repeated entries that had it post under the new name.
+// False when the ledger's data could not be written.
+bool renameRepeatedCategory(LedgerDocument &document, const QString &from, const QString &to);
+
 // One date on which an entry fell due.
 struct DueEntry {
     int id = 0;

@@ -4,6 +4,7 @@
 #include "commands/entry_commands.h"
 #include "commands/ledger_document.h"
 #include "commands/mdl_edit.h"
+#include "commands/repeated_entries.h"
 
 #include "fake_window.h"
 #include "ledger_samples.h"
@@ -243,8 +244,8 @@ void TestBudgetData::goalTexts()
     QTEST(goalText(goal, pace, today), "expected");
 }
 
-// Renaming a 費目 keeps its budget under the new name, and undo and redo take
-// it back and forth with the entries.
+// Renaming a 費目 keeps its budget and its repeated entries under the new name,
+// and undo and redo take them back and forth with the entries.
 void TestBudgetData::categoryBudgetFollowsARename()
 {
     FakeWindow w;
@@ -259,12 +260,21 @@ void TestBudgetData::categoryBudgetFollowsARename()
         return kept.categories.isEmpty() ? QString() : kept.categories.first().category;
     };
 
+    RepeatedEntry weekly;
+    weekly.category = u"おやつ"_s;
+    weekly.description = u"ガム"_s;
+    weekly.amountText = u"100"_s;
+    QVERIFY(setRepeatedEntries(w.document(), {weekly}, QDate(2026, 12, 1)));
+    const auto repeatedFor = [&] { return repeatedEntries(w.document()).value(0).category; };
+
     QCOMPARE(list.rename(u"おやつ"_s, u"おかし"_s), 1);
+    QCOMPARE(repeatedFor(), u"おかし"_s);
     QCOMPARE(w.table().TextMatrix(1, ColDetail), u"【おかし】ガム"_s);
     QCOMPARE(keptFor(), u"おかし"_s);
     undoCommand(w);
     QCOMPARE(w.table().TextMatrix(1, ColDetail), u"【おやつ】ガム"_s);
     QCOMPARE(keptFor(), u"おやつ"_s);
+    QCOMPARE(repeatedFor(), u"おやつ"_s);
     redoCommand(w);
     QCOMPARE(keptFor(), u"おかし"_s);
     // A 費目 no entry uses is renamed in the list alone; its budget goes too.
