@@ -236,7 +236,8 @@ private Q_SLOTS:
         QCOMPARE(dialog.focusWidget(), box);
     }
 
-    // The spec's checks come first: one message at a time.
+    // The dialog's own checks of date, amount and description come first: one
+    // message at a time.
     void theDescriptionIsCheckedFirst()
     {
         EntryDialog dialog;
