@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
+#include <cstring>
+
 namespace pokori {
 
 // Code page 932 as Japanese Windows reads and writes it.
@@ -87,6 +90,10 @@ public:
         // growth reserve.
         constexpr qsizetype Short = 128;
         if (bytes.size() <= Short) {
+            // Dates and amounts are plain ASCII, which maps to itself: Qt's
+            // own conversion takes them without the stack copy.
+            if (isAscii(bytes))
+                return QString::fromLatin1(bytes);
             char16_t buffer[Short];
             const qsizetype n = decodeTo(bytes, buffer, invalid);
             return QString(reinterpret_cast<const QChar *>(buffer), n);
@@ -99,6 +106,21 @@ public:
     }
 
 private:
+    static bool isAscii(QByteArrayView bytes)
+    {
+        const char *s = bytes.data();
+        const char *const end = s + bytes.size();
+        std::uint64_t high = 0;
+        for (; end - s >= 8; s += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s, 8);
+            high |= word;
+        }
+        for (; s != end; ++s)
+            high |= static_cast<unsigned char>(*s);
+        return (high & 0x8080808080808080u) == 0;
+    }
+
     // Decodes bytes to d, which has room for bytes.size() code units; returns
     // how many it wrote.
     qsizetype decodeTo(QByteArrayView bytes, char16_t *d, bool *invalid) const

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void everyCharacterMatchesWindowsTable();
     void everyDoubleByteCodeRoundTrips();
     void asciiAndHalfWidthKanaAreFixed();
+    void fieldDecoderFindsEveryHighByte_data();
+    void fieldDecoderFindsEveryHighByte();
 };
 
 static QString ucs(char32_t c) { return QString::fromUcs4(&c, 1); }
@@ -231,6 +233,53 @@ void TestCp932::asciiAndHalfWidthKanaAreFixed()
     QCOMPARE(cp932::decode(all, &invalid), expected);
     QVERIFY(!invalid);
     QCOMPARE(cp932::encode(expected), all);
+}
+
+// The field decoder passes plain ASCII fields straight through, checking them
+// eight bytes at a time: a single kana or double-byte character anywhere in a
+// field, in a whole word or in the tail, must still be decoded.
+void TestCp932::fieldDecoderFindsEveryHighByte_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QByteArray>("high");
+    QTest::addColumn<QString>("decoded");
+    const QByteArray kana = QByteArray::fromHex("B1");
+    const QByteArray pair = QByteArray::fromHex("82A8");
+    for (const auto &[length, at] : {std::pair{1, 0},
+                                     {8, 0},
+                                     {8, 7},
+                                     {9, 8},
+                                     {17, 7},
+                                     {17, 8},
+                                     {17, 16},
+                                     {128, 127},
+                                     {129, 128}}) {
+        QTest::addRow("ｱ at %d of %d", at, length) << length << at << kana << u"ｱ"_s;
+        QTest::addRow("お at %d of %d", at, length) << length + 1 << at << pair << u"お"_s;
+        QTest::addRow("stray 80 at %d of %d", at, length)
+            << length << at << QByteArray::fromHex("80") << u"\uFFFD"_s;
+    }
+}
+
+void TestCp932::fieldDecoderFindsEveryHighByte()
+{
+    QFETCH(int, length);
+    QFETCH(int, at);
+    QFETCH(QByteArray, high);
+    QFETCH(QString, decoded);
+    QByteArray bytes(length - high.size(), '7');
+    bytes.insert(at, high);
+    QString expected(length - high.size(), u'7');
+    expected.insert(at, decoded);
+    bool invalid = false;
+    QCOMPARE(cp932::Decoder().decode(bytes, &invalid), expected);
+    QCOMPARE(invalid, decoded == u"\uFFFD"_s);
+    // and a field of ASCII alone is itself
+    invalid = false;
+    const QByteArray ascii(length, 'a');
+    QCOMPARE(cp932::Decoder().decode(ascii, &invalid), QString::fromLatin1(ascii));
+    QVERIFY(!invalid);
 }
 
 QTEST_GUILESS_MAIN(TestCp932)
