@@ -7,6 +7,9 @@
 
 #include "commands/entry_commands.h"
 #include "commands/ledger_find.h"
+#include "files/csv_import.h"
+#include "files/csv_records.h"
+#include "files/ledger_csv.h"
 #include "files/ledger_file.h"
 #include "ledger/balances.h"
 #include "ledger/month_sums.h"
@@ -15,8 +18,10 @@
 #include "ui/common/message_box.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_window.h"
+#include "ui/months/monthly_totals_window.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <array>
@@ -37,6 +42,8 @@ namespace {
 constexpr std::array<int, 4> Sizes{1000, 4096, 16384, MaxDataRows};
 
 const EntryValues TopEntry{QDate(2003, 1, 1), true, u"1,200"_s, u"お手伝い"_s};
+// Dated after every row of a realistic ledger: it goes in at the end.
+const EntryValues EndEntry{QDate(2040, 1, 1), false, u"350"_s, u"【文房具】ノート"_s};
 
 // The medians of rounds of each step, the steps taken in turn in every round
 // (the order turned each round), so that drift of a busy machine falls on
@@ -81,11 +88,25 @@ int main(int argc, char *argv[])
     prepareApplication(app);
 
     std::array<QString, Sizes.size()> files;
+    std::array<QString, Sizes.size()> csvFiles;
     for (std::size_t i = 0; i < Sizes.size(); ++i) {
         files[i] = dir.filePath(u"ledger-%1.m&m"_s.arg(Sizes[i]));
         if (!bench::writeRealisticLedger(files[i], Sizes[i]))
             return 1;
+        // The same entries as a CSV with the 費目 column, as the export writes it.
+        LedgerTable ledger;
+        if (!ReadLedgerRecords(files[i], ledger).complete())
+            return 1;
+        csvFiles[i] = dir.filePath(u"ledger-%1.csv"_s.arg(Sizes[i]));
+        if (!writeLedgerCsv(ledger, csvFiles[i], CsvEncoding::Utf8WithBom, true).ok())
+            return 1;
     }
+    const auto csvOf = [&](const QString &path) {
+        for (std::size_t i = 0; i < Sizes.size(); ++i)
+            if (files[i] == path)
+                return csvFiles[i];
+        std::abort();
+    };
 
     // Tables and windows made untimed before each round.
     std::unique_ptr<LedgerTable> table;
@@ -169,6 +190,68 @@ int main(int argc, char *argv[])
                                     SelectAllData(window->table());
                                 },
                                 dropWindow};
+         }},
+        {"Add at the end, window",
+         [&](int, const QString &path) {
+             return bench::Step{[&window] {
+                                    PostEntry(window->table(), EndEntry);
+                                    QCoreApplication::processEvents();
+                                    window->repaint();
+                                },
+                                [&, path] {
+                                    // Room for it in the full ledger too.
+                                    openedWindow(path);
+                                    RemoveEntryRow(window->table(), window->table().Rows() - 1);
+                                    QCoreApplication::processEvents();
+                                },
+                                dropWindow};
+         }},
+        {"Save (ﾌｧｲﾙ → 上書き保存), window",
+         [&](int, const QString &path) {
+             return bench::Step{[&window] {
+                                    window->mnuSave_Click();
+                                    window->repaint();
+                                },
+                                [&, path] {
+                                    // A copy of its own, so that the ledgers of the
+                                    // other operations stay as they were.
+                                    const QString copy = path + u".saved.m&m"_s;
+                                    QFile::remove(copy);
+                                    if (!QFile::copy(path, copy))
+                                        std::abort();
+                                    openedWindow(copy);
+                                    // A changed entry: the save has something to write.
+                                    RemoveEntryRow(window->table(), window->table().Rows() - 1);
+                                    PostEntry(window->table(), EndEntry);
+                                    QCoreApplication::processEvents();
+                                },
+                                dropWindow};
+         }},
+        {"Open 月ごとの集計, painted",
+         [&](int, const QString &path) {
+             return bench::Step{[&window] {
+                                    window->mnuMonthly_Click();
+                                    MonthlyTotalsWindow *months = window->monthlyTotalsWindow();
+                                    if (!months)
+                                        std::abort();
+                                    months->repaint();
+                                },
+                                [&, path] { openedWindow(path); },
+                                [&] {
+                                    delete window->monthlyTotalsWindow();
+                                    dropWindow();
+                                }};
+         }},
+        {"CSV import's read",
+         [&](int n, const QString &path) {
+             const QString csv = csvOf(path);
+             return bench::Step{[csv, n] {
+                 const CsvFileRead file = readCsvFile(csv);
+                 const CsvImportGuess guess = guessCsvImport(file.bytes);
+                 if (guess.refusal != CsvRefusal::None ||
+                     readCsvImport(file.bytes, guess.settings).posted != n)
+                     std::abort();
+             }};
          }},
         {"computeMonthSums",
          [&](int n, const QString &) {
