@@ -7,6 +7,8 @@
 #include "bench_ledgers.h"
 #include "paired_timing.h"
 
+#include "commands/budget_data.h"
+#include "commands/ledger_document.h"
 #include "ledger/balances.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
@@ -130,7 +132,20 @@ int main(int argc, char *argv[])
                                           {[&] { screenful.grid->viewport()->repaint(); }}),
                         1.2);
 
-    const int resets = big.resets + small.resets + screenful.resets;
+    // A monthly budget makes the status line add up this month's payments
+    // after every edit, which looks at every row's date once (rows may stand
+    // out of date order in a file from elsewhere): against the same ledger
+    // without one, a figure.
+    Window budgeted(MaxDataRows - 1);
+    Budget budget;
+    budget.monthly = DecimalSum::fromWhole(3000);
+    if (!setLedgerBudget(budgeted.window.document(), budget))
+        return 1;
+    QCoreApplication::processEvents();
+    compare("Add at the end of 32,766 rows, monthly budget", budgeted, big, addAtEnd, nothing,
+            removeLast, 0, "the same without a budget");
+
+    const int resets = big.resets + small.resets + screenful.resets + budgeted.resets;
     std::printf("  model resets: %d\n", resets);
     return resets == 0 ? 0 : 1;
 }

@@ -5,6 +5,10 @@
 
 #include <QHash>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 namespace pokori {
 
 YearMonth monthOfDate(QDate date) { return YearMonth{date.year(), date.month()}; }
@@ -33,9 +37,33 @@ QList<MonthBudgetUse> budgetUses(const LedgerTable &table, const Budget &budget,
     if (uses.isEmpty())
         return uses;
 
+    // The status line asks for one month after every edit: its rows are
+    // told by their first eight characters (a date reads as a month only as
+    // "YYYY/MM/DD"), compared as two words, without reading each date or
+    // looking it up.
+    bool onlyOne = false;
+    std::array<std::uint64_t, 2> prefix{};
+    if (uses.size() == 1 && months.constFirst().year >= 0 && months.constFirst().year <= 9999) {
+        const QString text =
+            QString::asprintf("%04d/%02d/", months.constFirst().year, months.constFirst().month);
+        if (text.size() == 8) {
+            std::memcpy(prefix.data(), text.constData(), sizeof prefix);
+            onlyOne = true;
+        }
+    }
+
     const int n = table.Rows() - 1;
     for (int r = 1; r <= n; ++r) {
-        const auto month = yearMonthOf(table.TextMatrix(r, ColDate));
+        const QString &date = table.TextMatrix(r, ColDate);
+        if (onlyOne) {
+            if (date.size() != 10)
+                continue;
+            std::array<std::uint64_t, 2> head;
+            std::memcpy(head.data(), date.constData(), sizeof head);
+            if (head != prefix)
+                continue;
+        }
+        const auto month = yearMonthOf(date);
         if (!month)
             continue;
         const auto found = monthIndex.constFind(month->year * 100 + month->month);

@@ -84,6 +84,13 @@ void TestBudget::remaining_data()
     QTest::newRow("rows out of date order still count for their month")
         << QStringList{u"2026/12/20 100 - a"_s, u"2026/11/01 999 - b"_s, u"2026/12/01 200 - c"_s}
         << QDate(2026, 12, 20) << u"budget 3000 spent 300 left 2700"_s;
+    QTest::newRow("the same month of another year is another month")
+        << QStringList{u"2025/12/03 700 - 去年"_s, u"2026/12/03 100 - 今年"_s,
+                       u"2026/11/03 50 - a"_s}
+        << QDate(2026, 12, 3) << u"budget 3000 spent 100 left 2900"_s;
+    QTest::newRow("a year before 1000, written with its leading zero")
+        << QStringList{u"0999/12/03 400 - 昔"_s, u"999/12/03 50 - 読めない日付"_s}
+        << QDate(999, 12, 3) << u"budget 3000 spent 400 left 2600"_s;
 }
 
 void TestBudget::remaining()

@@ -125,12 +125,17 @@ void LedgerStatusLine::showBudget()
         text = budgetStatusText(*use.whole);
         m_overspent = use.whole->overspent();
     }
-    label->setText(text);
-    label->setAccessibleDescription(text);
+    if (label->text() != text) {
+        label->setText(text);
+        label->setAccessibleDescription(text);
+    }
     QPalette colours = palette();
     if (m_overspent)
         colours.setColor(QPalette::WindowText, readableRed(colours.color(QPalette::Window)));
-    label->setPalette(colours);
+    // Set again only when it changes: a palette set makes the label and its
+    // line paint again, after every edit.
+    if (label->palette() != colours)
+        label->setPalette(colours);
 }
 
 void LedgerStatusLine::checkGoals()
