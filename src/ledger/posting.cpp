@@ -34,7 +34,11 @@ int insertionIndex(const QString &date, int count, bool inOrder, DateAt dateAt)
                 return j;
         return count + 1;
     }
-    int lo = 1, hi = count + 1;
+    // Most entries are dated on or after the last row: they go at the end,
+    // found without a search through the ledger.
+    if (count == 0 || !after(count))
+        return count + 1;
+    int lo = 1, hi = count;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
         if (after(mid))

@@ -62,6 +62,9 @@ void TestPosting::insertionPlace_data()
     QTest::newRow("after every row") << sorted << u"2003/09/01"_s << 4;
     QTest::newRow("same as first") << sorted << u"2003/08/01"_s << 2;
     QTest::newRow("same as last") << sorted << u"2003/08/20"_s << 4;
+    QTest::newRow("just before the last row") << sorted << u"2003/08/19"_s << 3;
+    QTest::newRow("into an empty ledger") << QStringList{} << u"2003/08/19"_s << 1;
+    QTest::newRow("one row, before it") << QStringList{u"2003/08/20"_s} << u"2003/08/19"_s << 1;
     QTest::newRow("unsorted table: before first later row")
         << QStringList{u"2003/09/01"_s, u"2003/08/01"_s} << u"2003/08/15"_s << 1;
     QTest::newRow("several rows of one day: after the last of them")
