@@ -285,9 +285,13 @@ EditResult postEntries(LedgerTable &table, const QList<EntryValues> &entries, in
         row[ColDetail] = e.description;
         row[e.income ? ColDeposit : ColPayment] = e.amountText;
     }
-    std::stable_sort(posted.begin(), posted.end(), [](const LedgerRow &a, const LedgerRow &b) {
+    const auto earlier = [](const LedgerRow &a, const LedgerRow &b) {
         return a[ColDate] < b[ColDate];
-    });
+    };
+    // A statement or an export comes in date order already: a look through
+    // it is cheaper than sorting what is sorted.
+    if (!std::is_sorted(posted.cbegin(), posted.cend(), earlier))
+        std::stable_sort(posted.begin(), posted.end(), earlier);
     // Posting the entries one by one in this order, each goes in front of the
     // first row of the table as it was whose date is greater than its own (an
     // entry posted before it never has a greater date). That row is the first
