@@ -265,6 +265,9 @@ void TestPosting::postEntriesEqualsPostingOneByOne_data()
     QTest::newRow("all after every row")
         << ordered << QStringList{u"2003/09/02"_s, u"2003/09/01"_s} << 5;
     QTest::newRow("before every row") << ordered << QStringList{u"2003/07/01"_s} << 1;
+    QTest::newRow("entries already in date order, some of one day")
+        << ordered
+        << QStringList{u"2003/08/10"_s, u"2003/08/15"_s, u"2003/08/15"_s, u"2003/08/30"_s} << 2;
     // Rows out of date order, as a file may hold them.
     const Rows unordered{{u"2003/09/01"_s, u"1"_s, u""_s, u"a"_s, u"x"_s},
                          {u"2003/08/01"_s, u""_s, u"2"_s, u"b"_s, u"x"_s},
