@@ -109,6 +109,94 @@ void appendMonths(const LedgerTable &table, QList<MonthSum> &months, int from, q
     }
 }
 
+// What plainWhole reads, for amounts of up to nine digits (with or without
+// thousands separators): the value; -1 for any other text, which goes the long
+// way. Nine digits keep a month's sum of them far inside 64 bits.
+qint64 plainDigits(const QString &text)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 12)
+        return -1;
+    const QChar *p = text.constData();
+    if (!isDigit(p[0]))
+        return -1;
+    qint64 value = 0;
+    int digits = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned digit = unsigned(p[i].unicode()) - u'0';
+        if (digit <= 9) {
+            value = value * 10 + digit;
+            ++digits;
+        } else if (p[i] != u',') {
+            return -1;
+        }
+    }
+    return digits <= 9 ? value : -1;
+}
+
+// Whether a date text names the month of `runDate`, a "yyyy/mm/dd" whose
+// month was read: the same "yyyy/mm" and a two-digit day.
+bool sameMonthAs(const QString &date, QStringView runDate)
+{
+    if (date.size() != 10)
+        return false;
+    const QChar *d = date.constData();
+    const auto isDigitAt = [d](int i) { return d[i].unicode() >= u'0' && d[i].unicode() <= u'9'; };
+    return d[7] == u'/' && isDigitAt(8) && isDigitAt(9) && QStringView(d, 7) == runDate.first(7);
+}
+
+// appendMonths for a table that knows its running sums: the balances are
+// read once a month (at its end) rather than once a row, a month's dates are
+// compared with its first rather than read, and the usual amounts are added
+// as whole numbers; what they give is what appendMonths gives. Every month
+// view reads every row of the ledger when it opens.
+void appendMonthsKnown(const LedgerTable &table, QList<MonthSum> &months, int from)
+{
+    const int n = table.Rows() - 1;
+    const auto balanceAt = [&table](int r) {
+        const RunningSums kept = table.runningSums(r);
+        return static_cast<qint32>(qint64{kept.deposits} - kept.payments);
+    };
+    qint32 before = months.isEmpty() ? 0 : months.constLast().carriedOut;
+    int r = from;
+    while (r <= n) {
+        const QString &first = table.TextMatrix(r, ColDate);
+        const std::optional<YearMonth> dated = yearMonthOf(first);
+        const YearMonth key = dated.value_or(YearMonth{});
+        MonthSum month;
+        month.year = key.year;
+        month.month = key.month;
+        month.firstRow = r;
+        month.broughtIn = before;
+        qint64 deposits = 0, payments = 0;
+        DecimalSum otherDeposits, otherPayments;
+        for (; r <= n; ++r) {
+            const QString &date = table.TextMatrix(r, ColDate);
+            if (r > month.firstRow) {
+                const bool same = dated ? sameMonthAs(date, first) : !yearMonthOf(date).has_value();
+                if (!same)
+                    break;
+            }
+            const QString &deposit = table.TextMatrix(r, ColDeposit);
+            const QString &payment = table.TextMatrix(r, ColPayment);
+            if (const qint64 value = plainDigits(deposit.isEmpty() ? payment : deposit);
+                value >= 0) {
+                (deposit.isEmpty() ? payments : deposits) += value;
+            } else {
+                const RowSums row = rowSums(payment, deposit);
+                otherDeposits += row.deposits;
+                otherPayments += row.payments;
+            }
+        }
+        month.lastRow = r - 1;
+        month.deposits = DecimalSum::fromWhole(deposits) + otherDeposits;
+        month.payments = DecimalSum::fromWhole(payments) + otherPayments;
+        month.carriedOut = balanceAt(month.lastRow);
+        before = month.carriedOut;
+        months.append(month);
+    }
+}
+
 } // namespace
 
 std::optional<LedgerSums> computeMonthSums(const LedgerTable &table)
@@ -170,11 +258,7 @@ std::optional<QList<MonthSum>> updateMonthSums(const LedgerTable &table,
             break;
         months.append(m);
     }
-    appendMonths(table, months, months.isEmpty() ? 1 : months.constLast().lastRow + 1,
-                 months.isEmpty() ? 0 : months.constLast().carriedOut, [&](int r) {
-                     const RunningSums kept = table.runningSums(r);
-                     return static_cast<qint32>(qint64{kept.deposits} - kept.payments);
-                 });
+    appendMonthsKnown(table, months, months.isEmpty() ? 1 : months.constLast().lastRow + 1);
     return months;
 }
 

@@ -232,14 +232,15 @@ void TestMonthSums::updatedMonthsMatchAFreshCount()
     connect(&table, &LedgerTable::rowsRemoved, this, [&](int first, int) { reached(first); });
     connect(&table, &LedgerTable::cellsChanged, this,
             [&](int top, int, int, int) { reached(std::max(top, 1)); });
-    const QStringList amounts{u"100"_s, u"0.5"_s, u"1,200"_s, u"2.25"_s, u"30"_s};
+    const QStringList amounts{u"100"_s, u"0.5"_s, u"1,200"_s, u"2.25"_s, u"30"_s, u"12,345"_s};
     QList<MonthSum> months;
     for (int step = 0; step < 300; ++step) {
         changedFrom = std::numeric_limits<int>::max();
         const int n = table.Rows() - 1;
         const int kind = int(random.bounded(6));
         const EntryValues e{QDate(2026, 1 + int(random.bounded(5)), 1 + int(random.bounded(28))),
-                            random.bounded(2) == 0, amounts.at(random.bounded(5)), u"x"_s};
+                            random.bounded(2) == 0, amounts.at(random.bounded(int(amounts.size()))),
+                            u"x"_s};
         if (n == 0 || kind <= 2)
             QCOMPARE(PostEntry(table, e), EditResult::Done);
         else if (kind == 3)
@@ -252,16 +253,22 @@ void TestMonthSums::updatedMonthsMatchAFreshCount()
                      EditResult::Done);
         }
         const auto updated = updateMonthSums(table, months, changedFrom);
+        // And from the top, as a months window that opens counts them (from
+        // the running sums the edits leave the table knowing).
+        QCOMPARE(table.balancesKnownThrough(), table.Rows() - 1);
+        const auto fromTop = updateMonthSums(table, {}, 1);
         const auto fresh = computeMonthSums(table);
-        QVERIFY(updated && fresh);
-        QCOMPARE(updated->size(), fresh->months.size());
-        for (qsizetype i = 0; i < updated->size(); ++i) {
-            const MonthSum &a = updated->at(i), &b = fresh->months.at(i);
-            QVERIFY2(a.year == b.year && a.month == b.month && a.firstRow == b.firstRow &&
-                         a.lastRow == b.lastRow && a.deposits == b.deposits &&
-                         a.payments == b.payments && a.broughtIn == b.broughtIn &&
-                         a.carriedOut == b.carriedOut,
-                     qPrintable(u"step %1, month %2"_s.arg(step).arg(i)));
+        QVERIFY(updated && fromTop && fresh);
+        for (const QList<MonthSum> *got : {&*updated, &*fromTop}) {
+            QCOMPARE(got->size(), fresh->months.size());
+            for (qsizetype i = 0; i < got->size(); ++i) {
+                const MonthSum &a = got->at(i), &b = fresh->months.at(i);
+                QVERIFY2(a.year == b.year && a.month == b.month && a.firstRow == b.firstRow &&
+                             a.lastRow == b.lastRow && a.deposits == b.deposits &&
+                             a.payments == b.payments && a.broughtIn == b.broughtIn &&
+                             a.carriedOut == b.carriedOut,
+                         qPrintable(u"step %1, month %2"_s.arg(step).arg(i)));
+            }
         }
         months = *updated;
     }

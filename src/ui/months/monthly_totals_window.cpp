@@ -2,7 +2,9 @@
 
 #include "ui_monthly_totals_window.h"
 
+#include "commands/budget_data.h"
 #include "commands/category_list.h"
+#include "commands/ledger_document.h"
 #include "ledger/japanese_dates.h"
 #include "ledger/ledger_table.h"
 #include "ui/common/icons.h"
@@ -135,9 +137,39 @@ MonthlyTotalsWindow::~MonthlyTotalsWindow()
 
 void MonthlyTotalsWindow::showLedgerData(LedgerDocument &document)
 {
-    if (m_budget)
+    if (m_document)
         return;
-    m_budget = new BudgetPanel(document, *m_model, this);
+    m_document = &document;
+    // The page (its tree, a pass over the months) is made once there is
+    // something on it: most ledgers have neither a budget nor a goal.
+    const auto hasContent = [](const LedgerDocument &d) {
+        return !ledgerBudget(d).isEmpty() || !ledgerGoals(d).isEmpty();
+    };
+    if (hasContent(document)) {
+        ensureBudgetPanel();
+        return;
+    }
+    connect(&document, &LedgerDocument::ledgerDataChanged, this,
+            [this, hasContent](const QString &key) {
+                if (!m_budget && m_document &&
+                    (key.isEmpty() || key == BudgetKey || key == GoalsKey) &&
+                    hasContent(*m_document))
+                    ensureBudgetPanel();
+            });
+}
+
+BudgetPanel *MonthlyTotalsWindow::budgetPanel() const
+{
+    // Asked for, it is made whether or not it has anything to show yet.
+    const_cast<MonthlyTotalsWindow *>(this)->ensureBudgetPanel();
+    return m_budget;
+}
+
+void MonthlyTotalsWindow::ensureBudgetPanel()
+{
+    if (m_budget || !m_document)
+        return;
+    m_budget = new BudgetPanel(*m_document, *m_model, this);
     m_budget->hide();
     // A page only while there is something on it.
     const auto follow = [this] {
@@ -391,7 +423,7 @@ QStringList MonthlyTotalsWindow::shownCategoryTexts() const
 
 void MonthlyTotalsWindow::writeTestDump() const
 {
-    if (!isVisible())
+    if ((m_testDumpPath.isEmpty() && m_categoryDumpPath.isEmpty()) || !isVisible())
         return;
     const auto write = [](const QString &path, const QStringList &lines) {
         if (path.isEmpty())

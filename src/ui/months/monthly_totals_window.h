@@ -58,7 +58,8 @@ public:
     // The page 予算と目標, over the document's budget and goals: shown while
     // the ledger has either.
     void showLedgerData(LedgerDocument &document);
-    BudgetPanel *budgetPanel() const { return m_budget; }
+    // That page (after showLedgerData; made when first asked for).
+    BudgetPanel *budgetPanel() const;
     // The pages: 月ごと and 費目別.
     QTabWidget *views() const;
     void showCategories();
@@ -86,6 +87,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void ensureBudgetPanel();
     void chooseMonth(int modelRow);
     void monthsUpdated();
     void ensureCategories();
@@ -99,6 +101,7 @@ private:
 
     QScopedPointer<Ui::MonthlyTotalsWindow> m_ui;
     BudgetPanel *m_budget = nullptr;
+    QPointer<LedgerDocument> m_document;
     QPointer<LedgerTable> m_table;
     MonthlyTotalsModel *m_model;
     CategoryTotalsModel *m_categories = nullptr;
