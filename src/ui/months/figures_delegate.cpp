@@ -1,5 +1,7 @@
 #include "ui/months/figures_delegate.h"
 
+#include "ui/months/figures_table.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QPainter>
@@ -44,9 +46,14 @@ const QStaticText &FiguresDelegate::laidOut(const QString &text, const QFont &fo
     return *texts.insert(text, laid);
 }
 
-void FiguresDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+void FiguresDelegate::paint(QPainter *painter, const QStyleOptionViewItem &given,
                             const QModelIndex &index) const
 {
+    // A table that draws its own grid gives the cell with its grid lines.
+    QStyleOptionViewItem option = given;
+    if (const auto *table = qobject_cast<const FiguresTable *>(given.widget);
+        table && table->drawsOwnGrid())
+        option.rect.adjust(0, 0, -1, -1);
     const QString text = index.data(Qt::DisplayRole).toString();
     const QVariant fontData = index.data(Qt::FontRole);
     const QFont font =

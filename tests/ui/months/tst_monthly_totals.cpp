@@ -7,6 +7,7 @@
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_grid_view.h"
 #include "ui/ledger/ledger_window.h"
+#include "ui/months/figures_table.h"
 #include "ui/months/monthly_chart.h"
 #include "ui/months/monthly_totals_model.h"
 #include "ui/months/monthly_totals_window.h"
@@ -137,6 +138,8 @@ private Q_SLOTS:
     void chartHoverTexts();
     void chartAxisHasNoHoles_data();
     void chartAxisHasNoHoles();
+    void tablesDrawTheViewsGrid_data();
+    void tablesDrawTheViewsGrid();
 };
 
 void TestMonthlyTotals::monthSums_data()
@@ -750,6 +753,50 @@ void TestMonthlyTotals::chartAxisHasNoHoles()
 
     QCOMPARE(chart.shownBalances(), balances);
     QCOMPARE(chart.shownPayments(), payments);
+}
+
+// The tables draw their grid lines themselves: the same pixels as the
+// view's own grid, with fewer rows than the table has room for, with many
+// (scrolled to the end) and with a row selected.
+void TestMonthlyTotals::tablesDrawTheViewsGrid_data()
+{
+    QTest::addColumn<int>("months");
+    QTest::addColumn<bool>("categories");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("a few months") << 3 << false << -1;
+    QTest::newRow("many months, one chosen") << 40 << false << 38;
+    QTest::newRow("a few 費目, one chosen") << 3 << true << 1;
+}
+
+void TestMonthlyTotals::tablesDrawTheViewsGrid()
+{
+    QFETCH(int, months);
+    QFETCH(bool, categories);
+    QFETCH(int, selected);
+    WindowFixture f;
+    for (int m = 0; m < months; ++m) {
+        QCOMPARE(PostEntry(f.window->table(),
+                           samples::entry(dateText(QDate(2020, 1, 1).addMonths(m)), m % 3 == 0,
+                                          QString::number(100 + m),
+                                          m % 2 ? u"【文房具】ノート"_s : u"【交通】バス"_s)),
+                 EditResult::Done);
+    }
+    MonthlyTotalsWindow *monthly = f.openMonthly();
+    QVERIFY(QTest::qWaitForWindowExposed(monthly));
+    if (categories)
+        monthly->showCategories();
+    auto *table =
+        qobject_cast<FiguresTable *>(categories ? monthly->categoryTable() : monthly->monthTable());
+    QVERIFY(table);
+    QVERIFY(table->drawsOwnGrid());
+    if (selected >= 0)
+        table->selectRow(selected);
+    QTRY_COMPARE(table->verticalScrollBar()->value(), table->verticalScrollBar()->maximum());
+    const QImage own = table->viewport()->grab().toImage();
+    table->setShowGrid(true);
+    QVERIFY(!table->drawsOwnGrid());
+    const QImage views = table->viewport()->grab().toImage();
+    QCOMPARE(own, views);
 }
 
 QTEST_MAIN(TestMonthlyTotals)
