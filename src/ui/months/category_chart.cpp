@@ -180,12 +180,30 @@ void CategoryChart::draw(QPainter &painter)
             painter.drawEllipse(
                 QRectF(r.center() - QPointF(r.width(), r.height()) * Hole / 2, r.size() * Hole));
         } else {
-            // Thin lines in the background colour keep neighbouring parts apart.
-            painter.setPen(QPen(background, drawn.size() > 1 ? 1.5 : 0));
+            // Thin lines in the background colour keep neighbouring parts
+            // apart: the parts filled a line's half short of the rim, then the
+            // lines between them from the middle out. Outlining each part
+            // with that pen would draw the same, at several times the cost of
+            // the rest of the window's opening.
+            const double line = drawn.size() > 1 ? 1.5 : 0;
+            const double inset = drawn.size() > 1 ? line / 2 : 0.5;
+            const QRectF filled = r.adjusted(inset, inset, -inset, -inset);
+            painter.setPen(Qt::NoPen);
             for (const Part &part : drawn) {
                 painter.setBrush(part.colour);
-                painter.drawPie(r, int(std::lround((90 - part.start) * 16)),
+                painter.drawPie(filled, int(std::lround((90 - part.start) * 16)),
                                 -int(std::lround(part.span * 16)));
+            }
+            QPen between(background, line);
+            between.setCapStyle(Qt::FlatCap);
+            painter.setPen(between);
+            const QPointF centre = r.center();
+            const double radius = r.width() / 2 + line;
+            for (const Part &part : drawn) {
+                // Where the part starts, as its angle is drawn (whole 16ths of a degree).
+                const double degrees = std::lround(part.start * 16) / 16.0;
+                const double a = degrees * std::numbers::pi / 180;
+                painter.drawLine(centre, centre + QPointF(std::sin(a), -std::cos(a)) * radius);
             }
             painter.setPen(Qt::NoPen);
             painter.setBrush(background);
