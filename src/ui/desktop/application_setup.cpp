@@ -2,6 +2,8 @@
 
 #include "ui/common/accessibility.h"
 #include "ui/common/icons.h"
+#include "ui/common/program_style.h"
+#include "ui/common/stand_in_fonts.h"
 
 #include <QApplication>
 #include <QFont>
@@ -42,7 +44,10 @@ void prepareApplication(QApplication &app)
                                {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
     QFont::insertSubstitutions(
         FixedPitchFamily, {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
-    QApplication::setFont(QFont(LayoutFontFamily, 9));
+    // The stand-in itself, so that Qt finds it without asking fontconfig.
+    QApplication::setFont(withStandIn(QFont(LayoutFontFamily, 9)));
+    // Before the first window: its menu bar asks the style for an icon.
+    QApplication::setStyle(new ProgramStyle);
     QApplication::setWindowIcon(programIcon());
     installAccessibility();
 }

@@ -1,6 +1,7 @@
 #include "ui/ledger/ledger_grid_view.h"
 
 #include "ledger/ledger_table.h"
+#include "ui/common/stand_in_fonts.h"
 #include "ui/ledger/ledger_grid_delegate.h"
 #include "ui/ledger/ledger_grid_model.h"
 
@@ -84,8 +85,11 @@ void LedgerGridView::setLedgerTable(LedgerTable &table)
     LedgerGridModel *oldModel = m_model;
 
     if (!m_table)
-        m_layoutFont = font();
+        m_layoutFont = withStandIn(font());
     m_table = &table;
+    // Before the model: the header then measures its sections in the
+    // chosen font only.
+    chooseDigitFont();
     m_model = new LedgerGridModel(table, this);
     m_model->setCategoryList(m_categories);
     setModel(m_model);
@@ -131,6 +135,7 @@ void LedgerGridView::chooseDigitFont()
         (twips + TwipsPerPixel / 2) / TwipsPerPixel - 2 * LedgerGridDelegate::TextMargin;
     QFont sibling = m_layoutFont;
     sibling.setFamilies({FixedPitchSibling});
+    sibling = withStandIn(sibling);
     const QString widestDate = QStringLiteral("0000/00/00");
     QFont chosen = m_layoutFont;
     int chosenWidth = QFontMetrics(chosen).horizontalAdvance(widestDate);

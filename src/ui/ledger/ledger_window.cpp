@@ -22,6 +22,7 @@
 #include "ui/common/icons.h"
 #include "ui/common/message_box.h"
 #include "ui/common/plain_text.h"
+#include "ui/common/stand_in_fonts.h"
 #include "ui/common/window_placement.h"
 #include "ui/csv/csv_export_dialog.h"
 #include "ui/csv/csv_import_dialog.h"
@@ -206,6 +207,15 @@ bool LedgerWindow::eventFilter(QObject *watched, QEvent *event)
             runFirstPaintJobs();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void LedgerWindow::changeEvent(QEvent *event)
+{
+    // The form names the layout font as the window's, before any of the
+    // widgets that inherit it are made and measured: they get its stand-in.
+    if (event->type() == QEvent::FontChange)
+        useStandInFont(this);
+    QMainWindow::changeEvent(event);
 }
 
 void LedgerWindow::runFirstPaintJobs()

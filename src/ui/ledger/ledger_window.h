@@ -143,6 +143,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // One .m&m file dragged from the file manager opens as Open opens it.
     void dragEnterEvent(QDragEnterEvent *event) override;
