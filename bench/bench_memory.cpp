@@ -3,11 +3,16 @@
 // the user does: starts with no file; opens the ledger through ﾌｧｲﾙ → 開く
 // (the file dialog answered through its seam); opens it from the command
 // line; opens it and then 月ごとの集計 and a find; opens it and makes 1,000
-// Delete steps that the undo history holds.
+// Delete steps that the undo history holds; and a session of one process:
+// Open, Delete of every row, an import of the same entries from a CSV, the
+// import and the Delete undone, 月ごとの集計 and the page as a PDF.
 #include "peak_memory.h"
 #include "realistic_ledger.h"
 
+#include "files/ledger_csv.h"
+#include "files/ledger_file.h"
 #include "files/recovery_copies.h"
+#include "ledger/posting.h"
 #include "ui/common/file_dialog.h"
 #include "ui/common/message_box.h"
 #include "ui/desktop/application_setup.h"
@@ -16,11 +21,15 @@
 #include "ui/ledger/ledger_window.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +53,69 @@ void settle(int ms = 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::sendPostedEvents();
     }
+}
+
+// Presses OK (読み込む in the CSV preview) in the next dialog once it is shown.
+void acceptTheDialog()
+{
+    QTimer::singleShot(0, [] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *buttons = modal ? modal->findChild<QDialogButtonBox *>() : nullptr;
+        if (!buttons || !buttons->button(QDialogButtonBox::Ok)) {
+            acceptTheDialog();
+            return;
+        }
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
+// What one user might do in an afternoon, in one process.
+bool session(LedgerWindow &window, const QString &path)
+{
+    LedgerTable &table = window.table();
+    SelectAllData(table);
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+    window.mnuDelete_Click();
+    MessageBoxSeam::reset();
+    settle();
+    if (table.Rows() != 1) {
+        std::fprintf(stderr, "the rows were not deleted\n");
+        return false;
+    }
+    const QString csv = path + u".csv"_s;
+    FileDialogSeam::setNextAnswer(csv);
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok); // the import's report
+    acceptTheDialog();
+    window.mnuImportCsv_Click();
+    FileDialogSeam::reset();
+    MessageBoxSeam::reset();
+    settle();
+    if (table.Rows() != MaxDataRows + 1) {
+        std::fprintf(stderr, "the import took %d rows\n", table.Rows() - 1);
+        return false;
+    }
+    window.undoStack().undo();
+    window.undoStack().undo();
+    settle();
+    if (table.Rows() != MaxDataRows + 1 || window.undoStack().index() != 0) {
+        std::fprintf(stderr, "the undo left %d rows\n", table.Rows() - 1);
+        return false;
+    }
+    window.mnuMonthly_Click();
+    settle();
+    const QString pdf = path + u".pdf"_s;
+    FileDialogSeam::setNextAnswer(pdf);
+    MessageBoxSeam::setNextAnswer(MessageAnswer::Ok); // where it was written
+    acceptTheDialog();                                // the page's options
+    window.mnuExportPdf_Click();
+    FileDialogSeam::reset();
+    MessageBoxSeam::reset();
+    settle();
+    if (QFileInfo(pdf).size() <= 0) {
+        std::fprintf(stderr, "no PDF\n");
+        return false;
+    }
+    return true;
 }
 
 int child(int argc, char *argv[], const QString &mode, const QString &path)
@@ -79,6 +151,9 @@ int child(int argc, char *argv[], const QString &mode, const QString &path)
         text->setText(u"ジュース"_s);
         box->findNext();
         settle();
+    } else if (mode == u"session"_s) {
+        if (!session(window, path))
+            return 1;
     } else if (mode == u"undo"_s) {
         LedgerTable &table = window.table();
         for (int i = 0; i < 1000; ++i) {
@@ -136,6 +211,15 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         return 1;
     }
+    // The same entries as a CSV, for the session's import.
+    {
+        LedgerTable ledger;
+        if (!ReadLedgerRecords(path, ledger).complete() ||
+            !writeLedgerCsv(ledger, path + u".csv"_s, CsvEncoding::Utf8WithBom, true).ok()) {
+            std::fprintf(stderr, "could not write the CSV\n");
+            return 1;
+        }
+    }
     std::printf("peak memory (VmHWM) of a fresh process, a realistic %d-row ledger\n", MaxDataRows);
     // The median of three children each, so that one disturbed run does not count.
     const auto peak = [&](const QString &mode) {
@@ -159,5 +243,7 @@ int main(int argc, char *argv[])
     bench::reportPeak("peak: Open + 月ごとの集計 + find", peak(u"months-find"_s), "no file", none,
                       0);
     bench::reportPeak("peak: Open + 1,000 Delete steps held", peak(u"undo"_s), "no file", none, 0);
+    bench::reportPeak("peak: Open, Delete all, import, undo, months, PDF", peak(u"session"_s),
+                      "no file", none, 0);
     return 0;
 }

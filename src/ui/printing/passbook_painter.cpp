@@ -9,6 +9,7 @@
 #include <QCache>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -116,9 +117,18 @@ public:
     }
 
     // What tells a font at a resolution apart in the keys.
-    static QString fontKey(const QFont &font, const QPaintDevice &device)
+    // One character for each font and resolution met, so that the keys of
+    // tens of thousands of texts hold little more than the texts themselves.
+    QString fontKey(const QFont &font, const QPaintDevice &device)
     {
-        return font.key() + QChar(0x1f) + QString::number(device.logicalDpiX()) + QChar(0x1f);
+        const QString whole = font.key() + QChar(0x1f) + QString::number(device.logicalDpiX());
+        auto found = m_fontKeys.constFind(whole);
+        if (found != m_fontKeys.cend())
+            return *found;
+        // (The private-use area holds 6,400 of them; past that, the whole key.)
+        if (m_fontKeys.size() >= 6000)
+            return whole + QChar(0x1f);
+        return *m_fontKeys.insert(whole, QString(QChar(0xE000 + int(m_fontKeys.size()))));
     }
 
     ShapedText get(const QFont &font, const QString &fontKey, QPaintDevice *device,
@@ -152,6 +162,7 @@ private:
     // Every text of a full ledger, dates included (most of them differ), in
     // some tens of MB at most.
     QCache<QString, ShapedText> m_cache{600'000};
+    QHash<QString, QString> m_fontKeys;
 };
 
 class PassbookLayout {
@@ -174,10 +185,11 @@ public:
                            16))
     {
         m_mm = device.logicalDpiY() / 25.4;
-        m_bodyKey = ShapedTexts::fontKey(m_body, device);
-        m_figuresKey = ShapedTexts::fontKey(m_figures, device);
-        m_smallKey = ShapedTexts::fontKey(m_small, device);
-        m_titleKey = ShapedTexts::fontKey(m_title, device);
+        ShapedTexts &shaped = ShapedTexts::instance();
+        m_bodyKey = shaped.fontKey(m_body, device);
+        m_figuresKey = shaped.fontKey(m_figures, device);
+        m_smallKey = shaped.fontKey(m_small, device);
+        m_titleKey = shaped.fontKey(m_title, device);
         const QFontMetricsF body(m_body, &device);
         const QFontMetricsF figures(m_figures, &device);
         const QFontMetricsF small(m_small, &device);
