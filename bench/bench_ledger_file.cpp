@@ -95,11 +95,12 @@ int main(int argc, char **argv)
         delete table;
         table = nullptr;
     };
-    // The floor under any reader while each cell is its own string and the
-    // file is stamped with the hash of its bytes: the file's bytes read and
-    // hashed, their raw decode, and each cell's characters copied into a
-    // string of its own (what a reader must leave in the table); only the
-    // reading of the fields themselves is left out.
+    // The floor under a reader that gives each cell a string of its own
+    // while the file is stamped with the hash of its bytes: the file's bytes
+    // read and hashed, their raw decode, and each cell's characters copied
+    // into a string of its own; only the reading of the fields themselves is
+    // left out. (Ours shares the strings of cells that repeat, which saves
+    // some of those copies.)
     const bench::Step floor{[&] {
                                 QFile file(path);
                                 if (!file.open(QIODevice::ReadOnly))

@@ -105,6 +105,16 @@ public:
         return out;
     }
 
+    // The longest run decodeShort takes.
+    static constexpr qsizetype ShortRun = 128;
+    // Decodes a run of at most ShortRun bytes to buffer, which has room for
+    // ShortRun code units; returns how many it wrote.
+    qsizetype decodeShort(QByteArrayView bytes, char16_t *buffer, bool *invalid) const
+    {
+        Q_ASSERT(bytes.size() <= ShortRun);
+        return decodeTo(bytes, buffer, invalid);
+    }
+
 private:
     static bool isAscii(QByteArrayView bytes)
     {

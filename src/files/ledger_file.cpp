@@ -8,11 +8,13 @@
 #include "ledger/ledger_table.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace pokori {
 
@@ -41,6 +43,40 @@ int countUnencodableCells(const LedgerTable &table, int row, int col)
 
 ReadResult readRecords(QIODevice &device, LedgerTable &table, const ReadProgress &progress,
                        ContentHash *hash);
+
+// Cells that repeat (a day's date on its several entries, the usual amounts,
+// a description written again and again) share one string, as Qt's strings
+// are shared until one is changed: a long ledger keeps megabytes less. A
+// small table remembers the latest cell of each hash; a cell is still
+// decoded (so that a bad byte is told) and compared whole before it is shared.
+class SharedCells {
+public:
+    QString take(QByteArrayView bytes, bool *invalid)
+    {
+        if (bytes.isEmpty())
+            return QString();
+        if (bytes.size() > cp932::Decoder::ShortRun)
+            return m_decoder.decode(bytes, invalid);
+        char16_t buffer[cp932::Decoder::ShortRun];
+        const QStringView text(buffer, m_decoder.decodeShort(bytes, buffer, invalid));
+        const std::size_t hash = qHash(bytes);
+        Slot &slot = m_slots[hash & (Slots - 1)];
+        if (slot.hash != hash || slot.text != text) {
+            slot.hash = hash;
+            slot.text = text.toString();
+        }
+        return slot.text;
+    }
+
+private:
+    static constexpr std::size_t Slots = 4096;
+    struct Slot {
+        std::size_t hash = 0;
+        QString text;
+    };
+    const cp932::Decoder m_decoder;
+    std::vector<Slot> m_slots = std::vector<Slot>(Slots);
+};
 
 } // namespace
 
@@ -96,14 +132,20 @@ ReadResult readRecords(QIODevice &device, LedgerTable &table, const ReadProgress
     FieldBytes field;
     in.setPendingField(&field);
     const cp932::Decoder decoder;
+    SharedCells shared;
+    // The balance is the one cell that seldom repeats.
+    const auto decode = [&](int column, QByteArrayView bytes, bool *invalid) {
+        return column == ColBalance ? decoder.decode(bytes, invalid) : shared.take(bytes, invalid);
+    };
     bool ended = false;
     for (int k = 1; k <= n; ++k) {
         RowCells &cells = rows.append();
         bool invalid = false;
-        for (QString &cell : cells) {
+        for (int c = 0; c < LedgerTable::ColumnCount; ++c) {
+            QString &cell = cells[static_cast<std::size_t>(c)];
             QByteArrayView bytes;
             if (in.takeQuotedField(bytes)) {
-                cell = decoder.decode(bytes, &invalid);
+                cell = decode(c, bytes, &invalid);
                 continue;
             }
             field.reset();
@@ -113,7 +155,7 @@ ReadResult readRecords(QIODevice &device, LedgerTable &table, const ReadProgress
                 ended = true;
                 break;
             }
-            cell = decoder.decode(field.bytes(), &invalid);
+            cell = decode(c, field.bytes(), &invalid);
         }
         if (ended) {
             // Row k was inserted before its fields were read; it stays, empty.

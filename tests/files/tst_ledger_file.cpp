@@ -1,3 +1,4 @@
+#include "files/cp932.h"
 #include "files/ledger_file.h"
 #include "ledger/ledger_table.h"
 
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void cannotOpen_data();
     void cannotOpen();
     void stopsAfterLastAnnouncedRecord();
+    void repeatedCellsReadAsWritten();
     void readsAcrossReadBoundaries_data();
     void readsAcrossReadBoundaries();
     void writesWorkedExampleExactly();
@@ -221,6 +223,49 @@ void TestLedgerFile::stopsAfterLastAnnouncedRecord()
     QCOMPARE(table.Rows(), 2);
     QVERIFY(buffer.pos() >= used);
     QVERIFY(buffer.pos() <= 64 * 1024);
+}
+
+// Cells that repeat are read into shared strings: every cell still reads as
+// written (more distinct texts than the reader remembers, bad bytes told
+// where they first stand), and a cell changed later changes no other.
+void TestLedgerFile::repeatedCellsReadAsWritten()
+{
+    Rows expected;
+    for (int i = 0; i < 9000; ++i) {
+        const QString date = u"2026/%1/%2"_s.arg(1 + i / 800 % 12, 2, 10, QChar(u'0'))
+                                 .arg(1 + i / 4 % 28, 2, 10, QChar(u'0'));
+        const QString amount = QString::number(100 + i % 37 * 10);
+        expected.append({date, i % 5 == 0 ? QString() : amount, i % 5 == 0 ? amount : QString(),
+                         u"品物%1"_s.arg(i * 7 % 6151), QString::number(-i)});
+    }
+    QByteArray bytes = QByteArray::number(expected.size() + 2) + "\r\n";
+    for (const QStringList &row : expected) {
+        QStringList quoted;
+        for (const QString &cell : row)
+            quoted.append(u'"' + cell + u'"');
+        bytes += cp932::encode(quoted.join(u',')) + "\r\n";
+    }
+    // Two bad bytes that read alike, one after the other.
+    bytes += "\"2026/12/31\",\"1\",\"\",\"\xA0\",\"1\"\r\n";
+    bytes += "\"2026/12/31\",\"1\",\"\",\"\x80\",\"1\"\r\n";
+    expected.append({u"2026/12/31"_s, u"1"_s, QString(), u"\uFFFD"_s, u"1"_s});
+    expected.append(expected.last());
+
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    LedgerTable table;
+    const ReadResult r = ReadLedgerRecords(buffer, table);
+    QCOMPARE(r.status, ReadResult::Status::NotCp932);
+    QCOMPARE(r.firstBadRow, 9001);
+    QCOMPARE(table.Rows() - 1, expected.size());
+    for (int k = 1; k < table.Rows(); ++k)
+        for (int c = 0; c < table.Cols(); ++c)
+            QCOMPARE(table.TextMatrix(k, c), expected.at(k - 1).at(c));
+
+    // Rows 1 to 4 share their date; changing it in one leaves the others.
+    table.SetTextMatrix(2, 0, u"2027/01/01"_s);
+    QCOMPARE(table.TextMatrix(1, 0), expected.at(0).at(0));
+    QCOMPARE(table.TextMatrix(3, 0), expected.at(2).at(0));
 }
 
 void TestLedgerFile::readsAcrossReadBoundaries_data()
