@@ -4,50 +4,78 @@
 #include "ledger/ledger_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace pokori {
 
 namespace {
 
+// Whether two texts are the same, compared as their UTF-16 units in one go
+// (most rows ask it of their month and of their 費目).
+bool sameUnits(const QChar *a, const QChar *b, qsizetype n)
+{
+    return std::memcmp(a, b, std::size_t(n) * sizeof(QChar)) == 0;
+}
+
+// What tells two 費目 names apart at a glance: their length and first and
+// last units. Names with equal keys are compared in full.
+quint32 nameKey(QStringView name)
+{
+    if (name.isEmpty())
+        return 0;
+    return quint32(name.size()) << 24 ^ quint32(name.front().unicode()) << 8 ^
+           quint32(name.back().unicode());
+}
+
 // The 費目 a 内訳 names, as splitCategory reads it, counted among a month's
-// handful of 費目: the name between 【 and the first 】 is looked up among
-// those already counted, and taken apart (checked to be a name) only when it is
-// new to the month.
-CategorySum &categoryIn(QList<CategorySum> &categories, QStringView detail)
+// handful of 費目 (`keys` the nameKey of each): the name between 【 and the
+// first 】 is looked up among those already counted, and taken apart
+// (checked to be a name) only when it is new to the month. Its index in
+// `categories`, appended there (and its key to `keys`) when new.
+qsizetype categoryIn(QList<CategorySum> &categories, std::vector<quint32> &keys,
+                     const QString &detail)
 {
     QStringView name;
     if (!detail.isEmpty() && detail.front() == CategoryOpen) {
         const qsizetype limit = std::min<qsizetype>(detail.size(), 2 * MaxCategoryNameLength + 2);
+        const QChar *d = detail.constData();
         for (qsizetype i = 1; i < limit; ++i)
-            if (detail[i] == CategoryClose) {
-                name = detail.sliced(1, i - 1);
+            if (d[i] == CategoryClose) {
+                name = QStringView(d + 1, i - 1);
                 break;
             }
     }
     const QList<CategorySum> &known = categories; // looked at without detaching
-    for (qsizetype i = known.size() - 1; i >= 0; --i)
-        if (known[i].category.size() == name.size() && known[i].category == name)
-            return categories[i];
+    const quint32 key = nameKey(name);
+    for (qsizetype i = qsizetype(keys.size()) - 1; i >= 0; --i) {
+        if (keys[std::size_t(i)] != key)
+            continue;
+        const QString &c = known[i].category;
+        if (c.size() == name.size() && sameUnits(c.constData(), name.data(), name.size()))
+            return i;
+    }
     if (!name.isEmpty() && !isCategoryName(name)) {
         name = {};
         for (qsizetype i = 0; i < known.size(); ++i)
             if (known[i].category.isEmpty())
-                return categories[i];
+                return i;
     }
     CategorySum added;
     added.category = name.toString();
     categories.append(added);
-    return categories.last();
+    keys.push_back(nameKey(name));
+    return categories.size() - 1;
 }
 
 // The year and month of a row's date: that of the row above when the date
 // names the same month (most rows do), else read afresh.
-YearMonth monthOf(QStringView date, QStringView dateAbove, const YearMonth &above)
+YearMonth monthOf(const QString &date, QStringView dateAbove, const YearMonth &above)
 {
     const auto isDigit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
-    if (above.year != 0 && date.size() == 10 && dateAbove.size() == 10 && date[7] == u'/' &&
-        isDigit(date[8]) && isDigit(date[9]) && date.first(7) == dateAbove.first(7))
+    const QChar *d = date.constData();
+    if (above.year != 0 && date.size() == 10 && dateAbove.size() == 10 && d[7] == u'/' &&
+        isDigit(d[8]) && isDigit(d[9]) && sameUnits(d, dateAbove.data(), 7))
         return above;
     return yearMonthOf(date).value_or(YearMonth{});
 }
@@ -57,28 +85,64 @@ void appendMonths(const LedgerTable &table, QList<MonthCategories> &months, int 
     const int n = table.Rows() - 1;
     QStringView dateAbove;
     YearMonth above;
+    // The usual amounts (whole, see plainAmount) of the month in hand, a pair
+    // (deposits, payments) for each of its 費目: added to their sums as whole
+    // numbers once the month ends, rather than a row at a time.
+    std::vector<std::pair<qint64, qint64>> whole;
+    std::vector<quint32> keys;
+    MonthCategories *month = nullptr;
+    const auto endMonth = [&] {
+        if (!month)
+            return;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            CategorySum &sum = month->categories[qsizetype(i)];
+            if (whole[i].first != 0)
+                sum.deposits += DecimalSum::fromWhole(whole[i].first);
+            if (whole[i].second != 0)
+                sum.payments += DecimalSum::fromWhole(whole[i].second);
+        }
+        whole.clear();
+    };
     for (int r = from; r <= n; ++r) {
         const QString &date = table.TextMatrix(r, ColDate);
         const YearMonth key = monthOf(date, dateAbove, above);
         dateAbove = date;
         above = key;
-        if (months.isEmpty() || months.last().year != key.year ||
-            months.last().month != key.month) {
-            MonthCategories month;
-            month.year = key.year;
-            month.month = key.month;
-            month.firstRow = r;
-            months.append(month);
+        if (!month || month->year != key.year || month->month != key.month) {
+            endMonth();
+            // The first row may go on with the last month counted.
+            if (months.isEmpty() || months.last().year != key.year ||
+                months.last().month != key.month) {
+                MonthCategories next;
+                next.year = key.year;
+                next.month = key.month;
+                next.firstRow = r;
+                months.append(next);
+            }
+            month = &months.last();
+            whole.assign(std::size_t(month->categories.size()), {0, 0});
+            keys.clear();
+            for (const CategorySum &c : std::as_const(month->categories))
+                keys.push_back(nameKey(c.category));
         }
-        MonthCategories &month = months.last();
-        month.lastRow = r;
-        CategorySum &sum = categoryIn(month.categories, table.TextMatrix(r, ColDetail));
-        const RowSums row =
-            rowSums(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
-        sum.deposits += row.deposits;
-        sum.payments += row.payments;
+        month->lastRow = r;
+        const qsizetype at = categoryIn(month->categories, keys, table.TextMatrix(r, ColDetail));
+        if (std::size_t(at) == whole.size())
+            whole.emplace_back(0, 0);
+        CategorySum &sum = month->categories[at];
         ++sum.entries;
+        const QString &deposit = table.TextMatrix(r, ColDeposit);
+        const QString &payment = table.TextMatrix(r, ColPayment);
+        if (const qint64 value = plainAmount(deposit.isEmpty() ? payment : deposit); value >= 0) {
+            (deposit.isEmpty() ? whole[std::size_t(at)].second : whole[std::size_t(at)].first) +=
+                value;
+        } else {
+            const RowSums row = rowSums(payment, deposit);
+            sum.deposits += row.deposits;
+            sum.payments += row.payments;
+        }
     }
+    endMonth();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "ledger/balances.h"
 #include "ledger/ledger_table.h"
 
+#include <cstring>
+
 namespace pokori {
 
 namespace {
@@ -77,6 +79,28 @@ RowSums rowSums(const QString &payment, const QString &deposit)
     return sums;
 }
 
+qint64 plainAmount(const QString &text)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 12)
+        return -1;
+    const QChar *p = text.constData();
+    if (!isDigit(p[0]))
+        return -1;
+    qint64 value = 0;
+    int digits = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned digit = unsigned(p[i].unicode()) - u'0';
+        if (digit <= 9) {
+            value = value * 10 + digit;
+            ++digits;
+        } else if (p[i] != u',') {
+            return -1;
+        }
+    }
+    return digits <= 9 ? value : -1;
+}
+
 namespace {
 
 // The months of rows from .. Rows() - 1 appended to `months`, `before` the
@@ -109,31 +133,6 @@ void appendMonths(const LedgerTable &table, QList<MonthSum> &months, int from, q
     }
 }
 
-// What plainWhole reads, for amounts of up to nine digits (with or without
-// thousands separators): the value; -1 for any other text, which goes the long
-// way. Nine digits keep a month's sum of them far inside 64 bits.
-qint64 plainDigits(const QString &text)
-{
-    const qsizetype n = text.size();
-    if (n == 0 || n > 12)
-        return -1;
-    const QChar *p = text.constData();
-    if (!isDigit(p[0]))
-        return -1;
-    qint64 value = 0;
-    int digits = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned digit = unsigned(p[i].unicode()) - u'0';
-        if (digit <= 9) {
-            value = value * 10 + digit;
-            ++digits;
-        } else if (p[i] != u',') {
-            return -1;
-        }
-    }
-    return digits <= 9 ? value : -1;
-}
-
 // Whether a date text names the month of `runDate`, a "yyyy/mm/dd" whose
 // month was read: the same "yyyy/mm" and a two-digit day.
 bool sameMonthAs(const QString &date, QStringView runDate)
@@ -142,7 +141,8 @@ bool sameMonthAs(const QString &date, QStringView runDate)
         return false;
     const QChar *d = date.constData();
     const auto isDigitAt = [d](int i) { return d[i].unicode() >= u'0' && d[i].unicode() <= u'9'; };
-    return d[7] == u'/' && isDigitAt(8) && isDigitAt(9) && QStringView(d, 7) == runDate.first(7);
+    return d[7] == u'/' && isDigitAt(8) && isDigitAt(9) &&
+           std::memcmp(d, runDate.data(), 7 * sizeof(QChar)) == 0;
 }
 
 // appendMonths for a table that knows its running sums: the balances are
@@ -179,7 +179,7 @@ void appendMonthsKnown(const LedgerTable &table, QList<MonthSum> &months, int fr
             }
             const QString &deposit = table.TextMatrix(r, ColDeposit);
             const QString &payment = table.TextMatrix(r, ColPayment);
-            if (const qint64 value = plainDigits(deposit.isEmpty() ? payment : deposit);
+            if (const qint64 value = plainAmount(deposit.isEmpty() ? payment : deposit);
                 value >= 0) {
                 (deposit.isEmpty() ? payments : deposits) += value;
             } else {

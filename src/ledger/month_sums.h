@@ -59,6 +59,10 @@ struct RowSums {
     DecimalSum payments;
 };
 RowSums rowSums(const QString &payment, const QString &deposit);
+// The usual amount texts, digits with or without thousands separators ("350",
+// "1,000"), up to nine digits: the whole number rowSums reads from them, in
+// one scan; -1 for any other text (rowSums then reads it the long way).
+qint64 plainAmount(const QString &text);
 
 // Year and month of a date text "yyyy/mm/dd" (the day is not checked: a month
 // holds its rows whatever day they name); nothing for any other text.

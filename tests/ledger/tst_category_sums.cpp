@@ -1,3 +1,4 @@
+#include "ledger/categories.h"
 #include "ledger/category_sums.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
@@ -6,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 
 using namespace pokori;
@@ -26,6 +28,34 @@ QStringList describe(const QList<CategorySum> &sums)
 }
 
 using Kind = CategoryPeriod::Kind;
+
+// The months' 費目 counted the plain way, a row at a time: each run of rows
+// of one month, each row's 費目 as splitCategory reads it, its amounts as
+// rowSums reads them.
+QList<MonthCategories> countedRowByRow(const LedgerTable &table)
+{
+    QList<MonthCategories> months;
+    for (int r = 1; r < table.Rows(); ++r) {
+        const YearMonth key = yearMonthOf(table.TextMatrix(r, ColDate)).value_or(YearMonth{});
+        if (months.isEmpty() || months.last().year != key.year || months.last().month != key.month)
+            months.append({key.year, key.month, r, r, {}});
+        MonthCategories &month = months.last();
+        month.lastRow = r;
+        const QString name = splitCategory(table.TextMatrix(r, ColDetail)).category.toString();
+        auto it = std::find_if(month.categories.begin(), month.categories.end(),
+                               [&](const CategorySum &c) { return c.category == name; });
+        if (it == month.categories.end()) {
+            month.categories.append({name, {}, {}, 0});
+            it = month.categories.end() - 1;
+        }
+        const RowSums row =
+            rowSums(table.TextMatrix(r, ColPayment), table.TextMatrix(r, ColDeposit));
+        it->deposits += row.deposits;
+        it->payments += row.payments;
+        ++it->entries;
+    }
+    return months;
+}
 
 } // namespace
 
@@ -209,6 +239,7 @@ void TestCategorySums::updatedSumsMatchACountFromTheTop()
         }
         const QList<MonthCategories> updated = updateCategoryMonths(table, months, changedFrom);
         QVERIFY2(updated == computeCategoryMonths(table), qPrintable(u"step %1"_s.arg(step)));
+        QVERIFY2(updated == countedRowByRow(table), qPrintable(u"step %1"_s.arg(step)));
         // The periods' sums, the changed months taken out and put in again.
         for (qsizetype p = 0; p < periods.size(); ++p) {
             if (!updateCategorySums(sums[p], months, updated, periods.at(p)))
