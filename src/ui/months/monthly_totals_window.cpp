@@ -1,5 +1,6 @@
 #include "ui/months/monthly_totals_window.h"
 
+#include "ui_category_totals_page.h"
 #include "ui_monthly_totals_window.h"
 
 #include "commands/budget_data.h"
@@ -93,11 +94,8 @@ MonthlyTotalsWindow::MonthlyTotalsWindow(LedgerTable &table, QWidget *owner)
     });
     connect(m_model, &MonthlyTotalsModel::monthsUpdated, this, &MonthlyTotalsWindow::monthsUpdated);
 
-    // The 費目 page is worked out when it is first shown: opening the window
-    // on its months costs nothing for it.
-    setUpTable(m_ui->categoryTable, fontMetrics().height() + 8);
-    m_ui->categorySplitter->setStretchFactor(0, 1);
-    m_ui->categorySplitter->setStretchFactor(1, 1);
+    // The 費目 page, its controls too, is made when it is first shown:
+    // opening the window on its months costs nothing for it.
     connect(m_ui->views, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_ui->views->widget(index) == m_ui->categoryPage)
             ensureCategories();
@@ -193,11 +191,31 @@ MonthlyChart *MonthlyTotalsWindow::chart() const { return m_ui->monthChart; }
 
 QTabWidget *MonthlyTotalsWindow::views() const { return m_ui->views; }
 
-QTableView *MonthlyTotalsWindow::categoryTable() const { return m_ui->categoryTable; }
+QTableView *MonthlyTotalsWindow::categoryTable() const { return categoryPage().categoryTable; }
 
-CategoryChart *MonthlyTotalsWindow::categoryChart() const { return m_ui->categoryChart; }
+CategoryChart *MonthlyTotalsWindow::categoryChart() const { return categoryPage().categoryChart; }
 
-QComboBox *MonthlyTotalsWindow::periodChoice() const { return m_ui->periodChoice; }
+QComboBox *MonthlyTotalsWindow::periodChoice() const { return categoryPage().periodChoice; }
+
+Ui::CategoryTotalsPage &MonthlyTotalsWindow::categoryPage() const
+{
+    if (!m_categoryPage) {
+        // Made in the page the window's form keeps for it (whose tab and
+        // tip the form gives).
+        m_categoryPage.reset(new Ui::CategoryTotalsPage);
+        m_categoryPage->setupUi(m_ui->categoryPage);
+        setUpTable(m_categoryPage->categoryTable, fontMetrics().height() + 8);
+        m_categoryPage->categorySplitter->setStretchFactor(0, 1);
+        m_categoryPage->categorySplitter->setStretchFactor(1, 1);
+        // Made while the page is up (its tab was chosen), the controls show
+        // at once rather than once the event loop next runs.
+        if (m_ui->categoryPage->isVisible())
+            for (QWidget *child :
+                 m_ui->categoryPage->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                child->show();
+    }
+    return *m_categoryPage;
+}
 
 void MonthlyTotalsWindow::showCategories() { m_ui->views->setCurrentWidget(m_ui->categoryPage); }
 
@@ -225,9 +243,9 @@ void MonthlyTotalsWindow::ensureCategories()
         return;
     m_categories = new CategoryTotalsModel(*m_table, this);
     setCategoryList(m_categoryList);
-    QTableView *view = m_ui->categoryTable;
+    QTableView *view = categoryPage().categoryTable;
     view->setModel(m_categories);
-    m_ui->categoryChart->setModel(m_categories);
+    categoryPage().categoryChart->setModel(m_categories);
     // Only the user's selection counts, as on the months' page.
     connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected) {
@@ -241,13 +259,14 @@ void MonthlyTotalsWindow::ensureCategories()
         Q_EMIT ledgerWanted();
     });
     // A part of a ring chooses its 費目 as its row does.
-    connect(m_ui->categoryChart, &CategoryChart::categoryClicked, this, [this](int row) {
-        m_ui->categoryTable->selectRow(row);
+    connect(categoryPage().categoryChart, &CategoryChart::categoryClicked, this, [this](int row) {
+        categoryPage().categoryTable->selectRow(row);
         chooseCategory(row);
     });
     connect(m_categories, &CategoryTotalsModel::totalsUpdated, this,
             &MonthlyTotalsWindow::categoriesUpdated);
-    connect(m_ui->periodChoice, &QComboBox::activated, this, &MonthlyTotalsWindow::periodChosen);
+    connect(categoryPage().periodChoice, &QComboBox::activated, this,
+            &MonthlyTotalsWindow::periodChosen);
     fillPeriodChoice();
     writeTestDump();
 }
@@ -272,7 +291,7 @@ void MonthlyTotalsWindow::fillPeriodChoice()
 {
     // Every month, then each year, newest first, followed by its months.
     const QList<YearMonth> months = m_categories->datedMonths();
-    if (months == m_periodMonths && m_ui->periodChoice->count() > 0)
+    if (months == m_periodMonths && categoryPage().periodChoice->count() > 0)
         return;
     m_periodMonths = months;
     const CategoryPeriod chosen = m_categories->period();
@@ -291,7 +310,7 @@ void MonthlyTotalsWindow::fillPeriodChoice()
         m_periods.append({CategoryPeriod::Kind::Month, m.year, m.month});
     }
     // In one go: a new month (an Add in it) must not cost an item at a time.
-    QComboBox *choice = m_ui->periodChoice;
+    QComboBox *choice = categoryPage().periodChoice;
     const QSignalBlocker block(choice);
     choice->clear();
     choice->addItems(texts);

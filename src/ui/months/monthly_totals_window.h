@@ -11,8 +11,9 @@
 #include <QWidget>
 
 namespace Ui {
+class CategoryTotalsPage;
 class MonthlyTotalsWindow;
-}
+} // namespace Ui
 
 class QComboBox;
 class QTabWidget;
@@ -63,7 +64,8 @@ public:
     // The pages: 月ごと and 費目別.
     QTabWidget *views() const;
     void showCategories();
-    // The 費目 page's parts; its model exists once the page has been shown.
+    // The 費目 page's parts (made when first asked for); its model exists
+    // once the page has been shown.
     CategoryTotalsModel *categoryModel() const { return m_categories; }
     QTableView *categoryTable() const;
     CategoryChart *categoryChart() const;
@@ -88,6 +90,8 @@ protected:
 
 private:
     void ensureBudgetPanel();
+    // The 費目 page's controls, made when first asked for.
+    Ui::CategoryTotalsPage &categoryPage() const;
     void chooseMonth(int modelRow);
     void monthsUpdated();
     void ensureCategories();
@@ -100,6 +104,7 @@ private:
     void writeTestDump() const;
 
     QScopedPointer<Ui::MonthlyTotalsWindow> m_ui;
+    mutable QScopedPointer<Ui::CategoryTotalsPage> m_categoryPage;
     BudgetPanel *m_budget = nullptr;
     QPointer<LedgerDocument> m_document;
     QPointer<LedgerTable> m_table;
