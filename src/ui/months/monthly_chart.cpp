@@ -309,6 +309,20 @@ void MonthlyChart::setGoalLines(const QList<GoalLine> &goals)
 
 MonthlyChart::Plot MonthlyChart::plot() const
 {
+    // Asked for several times for each change and each paint: worked out
+    // again only when what it is made of changed (its labels cost a text
+    // layout each).
+    const PlotInputs inputs{m_low, m_high, size(), m_scroll->isHidden() ? 0 : m_scroll->height(),
+                            font()};
+    if (m_plotInputs && *m_plotInputs == inputs)
+        return m_plot;
+    m_plotInputs = inputs;
+    m_plot = plotFor();
+    return m_plot;
+}
+
+MonthlyChart::Plot MonthlyChart::plotFor() const
+{
     Plot p;
     qreal low = m_low, high = m_high;
     if (high <= low)
@@ -402,18 +416,18 @@ void MonthlyChart::draw(QPainter &painter)
     }
 
     // The amount scale and its grid lines.
+    // The lines one pixel thick, filled: a pen draws them a pixel at a time.
     for (qreal v = p.low; v <= p.high + p.step / 2; v += p.step) {
         const int y = int(std::lround(yOf(p, v)));
-        painter.setPen(c.grid);
-        painter.drawLine(p.area.left(), y, p.area.right(), y);
+        painter.fillRect(QRect(p.area.left(), y, p.area.width(), 1), c.grid);
         painter.setPen(c.text);
         drawText(painter, QRect(Margin, y - metrics.height() / 2, p.labelWidth, metrics.height()),
                  Qt::AlignRight | Qt::AlignVCenter, groupedAmount(qint64(std::llround(v))));
     }
-    painter.setPen(c.axis);
-    painter.drawLine(p.area.bottomLeft(), p.area.bottomRight());
-    painter.drawLine(p.area.topLeft(), p.area.bottomLeft());
+    painter.fillRect(QRect(p.area.left(), p.area.bottom(), p.area.width(), 1), c.axis);
+    painter.fillRect(QRect(p.area.left(), p.area.top(), 1, p.area.height()), c.axis);
     const qreal zero = yOf(p, 0);
+    painter.setPen(c.axis);
     if (p.low < 0)
         painter.drawLine(QPointF(p.area.left(), zero), QPointF(p.area.right(), zero));
 
@@ -483,9 +497,13 @@ void MonthlyChart::draw(QPainter &painter)
 void MonthlyChart::drawText(QPainter &painter, const QRectF &box, Qt::Alignment align,
                             const QString &text)
 {
-    if (font() != m_textsFont || m_texts.size() > 1024) {
-        m_texts.clear();
-        m_textsFont = font();
+    // Kept for every chart while the program runs: the same months and
+    // amounts come back each time the window opens.
+    static QHash<QString, QStaticText> texts;
+    static QFont textsFont;
+    if (font() != textsFont || texts.size() > 1024) {
+        texts.clear();
+        textsFont = font();
     }
     // A label of two lines (the month over its year) is two texts, one under the other.
     const QStringList lines = text.split(u'\n');
@@ -494,12 +512,12 @@ void MonthlyChart::drawText(QPainter &painter, const QRectF &box, Qt::Alignment 
     if (align & Qt::AlignVCenter)
         y = box.center().y() - lineHeight * lines.size() / 2;
     for (const QString &line : lines) {
-        auto it = m_texts.find(line);
-        if (it == m_texts.end()) {
+        auto it = texts.find(line);
+        if (it == texts.end()) {
             QStaticText laid(line);
             laid.setTextFormat(Qt::PlainText);
             laid.prepare(QTransform(), font());
-            it = m_texts.insert(line, laid);
+            it = texts.insert(line, laid);
         }
         const qreal width = it->size().width();
         qreal x = box.left();

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class QScrollBar;
 
 namespace pokori {
@@ -87,6 +89,7 @@ private:
     void draw(QPainter &painter);
     int monthsThatFit() const;
     Plot plot() const;
+    Plot plotFor() const;
     qreal yOf(const Plot &p, qreal amount) const;
     QRectF monthSlot(const Plot &p, int shownIndex) const;
     QString axisLabel(int axisMonth) const;
@@ -103,10 +106,16 @@ private:
     QList<GoalLine> m_goals;
     int m_first = 0;
     int m_shown = 0;
-    // Laying out a text costs more than drawing the rest of the chart: the
-    // labels are laid out once (for the font they were laid out in).
-    QHash<QString, QStaticText> m_texts;
-    QFont m_textsFont;
+    // What the plot was last worked out from, and what it gave.
+    struct PlotInputs {
+        qreal low, high;
+        QSize size;
+        int scrollHeight;
+        QFont font;
+        friend bool operator==(const PlotInputs &, const PlotInputs &) = default;
+    };
+    mutable std::optional<PlotInputs> m_plotInputs;
+    mutable Plot m_plot;
     QPixmap m_point; // a point of the balance line, in its colour
     // The chart as last drawn: painted again without a change (the window
     // uncovered, a repaint asked for) it is only copied.
