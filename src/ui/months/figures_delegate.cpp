@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
+
+#include <cmath>
 
 namespace pokori {
 
@@ -20,6 +24,85 @@ constexpr qsizetype MaxKeptTexts = 4096;
 } // namespace
 
 FiguresDelegate::FiguresDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+namespace {
+
+// A text as drawn in one colour over one background, kept to be copied: its
+// glyphs cost many times more to draw than its pixels to copy, and every
+// paint of a table draws all its cells again.
+struct DrawnKey {
+    QString text;
+    bool bold;
+    QRgb ink;
+    QRgb ground;
+    int fraction; // where the text stands within its pixel row, in 64ths
+    QImage::Format format;
+    friend bool operator==(const DrawnKey &, const DrawnKey &) = default;
+};
+
+size_t qHash(const DrawnKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.bold, key.ink, key.ground, key.fraction, int(key.format));
+}
+
+// Kept drawings beyond this many (each a few kilobytes) are let go and drawn again.
+constexpr qsizetype MaxKeptDrawings = 400;
+// Room around a text for its glyphs' edges.
+constexpr int Pad = 2;
+
+bool keepsDrawings = true;
+
+} // namespace
+
+void FiguresDelegate::setKeepsDrawings(bool keeps) { keepsDrawings = keeps; }
+
+bool FiguresDelegate::drawKept(QPainter *painter, const QRect &cell, QPointF at,
+                               const QStaticText &laid, const QString &text, const QFont &font,
+                               const QColor &ink, const QBrush &ground)
+{
+    // Only where a copy gives the same pixels: onto an image in one of the
+    // opaque formats, unscaled, at whole pixels, over a plain opaque background.
+    QPaintEngine *engine = painter->paintEngine();
+    if (!keepsDrawings || !engine || engine->type() != QPaintEngine::Raster ||
+        ground.style() != Qt::SolidPattern || !ground.isOpaque() || ink.alpha() != 255)
+        return false;
+    const QPaintDevice *target = engine->paintDevice();
+    if (!target || target->devType() != QInternal::Image || target->devicePixelRatio() != 1)
+        return false;
+    const QImage::Format format = static_cast<const QImage *>(target)->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QTransform &transform = painter->deviceTransform();
+    if (transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()) || at.x() != std::floor(at.x()))
+        return false;
+
+    const int top = int(std::floor(at.y()));
+    const int fraction = int(std::lround((at.y() - top) * 64));
+    static QHash<DrawnKey, QImage> kept;
+    const DrawnKey key{text, font.bold(), ink.rgba(), ground.color().rgba(), fraction, format};
+    auto it = kept.find(key);
+    if (it == kept.end()) {
+        if (kept.size() >= MaxKeptDrawings)
+            kept.clear();
+        const QSizeF size = laid.size();
+        QImage drawn(int(std::ceil(size.width())) + 2 * Pad,
+                     int(std::ceil(size.height() + fraction / 64.0)) + 2 * Pad, format);
+        drawn.fill(ground.color());
+        QPainter p(&drawn);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawStaticText(QPointF(Pad, Pad + fraction / 64.0), laid);
+        p.end();
+        it = kept.insert(key, drawn);
+    }
+    // Within the cell: the background it was drawn over is the cell's.
+    const QRect placed(int(at.x()) - Pad, top - Pad, it->width(), it->height());
+    const QRect shown = placed & cell;
+    painter->drawImage(shown.topLeft(), *it, shown.translated(-placed.topLeft()));
+    return true;
+}
 
 const QStaticText &FiguresDelegate::laidOut(const QString &text, const QFont &font)
 {
@@ -101,11 +184,18 @@ void FiguresDelegate::paint(QPainter *painter, const QStyleOptionViewItem &given
                           : foreground.canConvert<QColor>() && foreground.value<QColor>().isValid()
                               ? foreground.value<QColor>()
                               : option.palette.color(group, QPalette::Text);
-    painter->save();
-    painter->setFont(font);
-    painter->setPen(colour);
-    painter->drawStaticText(QPointF(x, cell.top() + (cell.height() - size.height()) / 2), laid);
-    painter->restore();
+    const QPointF at(x, cell.top() + (cell.height() - size.height()) / 2);
+    const QBrush ground = option.palette.brush(
+        group, selected                                            ? QPalette::Highlight
+               : option.features & QStyleOptionViewItem::Alternate ? QPalette::AlternateBase
+                                                                   : QPalette::Base);
+    if (!drawKept(painter, cell, at, laid, text, font, colour, ground)) {
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(colour);
+        painter->drawStaticText(at, laid);
+        painter->restore();
+    }
 
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;

@@ -19,7 +19,17 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
 
+    // Whether texts drawn once are kept and copied (tests compare both ways).
+    static void setKeepsDrawings(bool keeps);
+
 private:
+    // Draws the laid-out text in ink at `at` from a drawing of it kept over
+    // `ground`, within the cell; false where a copy would not give the same
+    // pixels (then it is to be drawn afresh).
+    static bool drawKept(QPainter *painter, const QRect &cell, QPointF at, const QStaticText &laid,
+                         const QString &text, const QFont &font, const QColor &ink,
+                         const QBrush &ground);
+
     // The text laid out in the font; kept for every table of the kind while
     // the program runs (the same months and sums come back at each opening).
     static const QStaticText &laidOut(const QString &text, const QFont &font);

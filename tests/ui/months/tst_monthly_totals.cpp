@@ -7,6 +7,7 @@
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_grid_view.h"
 #include "ui/ledger/ledger_window.h"
+#include "ui/months/figures_delegate.h"
 #include "ui/months/figures_table.h"
 #include "ui/months/monthly_chart.h"
 #include "ui/months/monthly_totals_model.h"
@@ -140,6 +141,8 @@ private Q_SLOTS:
     void chartAxisHasNoHoles();
     void tablesDrawTheViewsGrid_data();
     void tablesDrawTheViewsGrid();
+    void keptCellTextsLookAsDrawnAfresh_data();
+    void keptCellTextsLookAsDrawnAfresh();
 };
 
 void TestMonthlyTotals::monthSums_data()
@@ -797,6 +800,54 @@ void TestMonthlyTotals::tablesDrawTheViewsGrid()
     QVERIFY(!table->drawsOwnGrid());
     const QImage views = table->viewport()->grab().toImage();
     QCOMPARE(own, views);
+}
+
+// The tables copy the texts of their cells from drawings kept of them: the
+// same pixels as drawn afresh, in the formats a window or an image paints in.
+void TestMonthlyTotals::keptCellTextsLookAsDrawnAfresh_data()
+{
+    QTest::addColumn<bool>("categories");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::newRow("months") << false << -1 << QImage::Format_RGB32;
+    QTest::newRow("months, one chosen, with alpha")
+        << false << 2 << QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("費目 with their colours, one chosen") << true << 0 << QImage::Format_RGB32;
+}
+
+void TestMonthlyTotals::keptCellTextsLookAsDrawnAfresh()
+{
+    QFETCH(bool, categories);
+    QFETCH(int, selected);
+    QFETCH(QImage::Format, format);
+    WindowFixture f;
+    // Shortfalls (in red) among them, and the bold total.
+    for (int m = 0; m < 6; ++m)
+        QCOMPARE(PostEntry(f.window->table(),
+                           samples::entry(dateText(QDate(2020, 1, 1).addMonths(m)), m == 0,
+                                          m == 0 ? u"1000"_s : QString::number(300 * m),
+                                          m % 2 ? u"【文房具】ノート"_s : u"【交通】バス"_s)),
+                 EditResult::Done);
+    MonthlyTotalsWindow *monthly = f.openMonthly();
+    QVERIFY(QTest::qWaitForWindowExposed(monthly));
+    if (categories)
+        monthly->showCategories();
+    QTableView *table = categories ? monthly->categoryTable() : monthly->monthTable();
+    if (selected >= 0)
+        table->selectRow(selected);
+    const auto drawn = [table, format] {
+        QImage image(table->viewport()->size(), format);
+        image.fill(Qt::magenta);
+        table->viewport()->render(&image);
+        return image;
+    };
+    const QImage first = drawn();
+    const QImage copied = drawn();
+    FiguresDelegate::setKeepsDrawings(false);
+    const QImage afresh = drawn();
+    FiguresDelegate::setKeepsDrawings(true);
+    QCOMPARE(first, afresh);
+    QCOMPARE(copied, afresh);
 }
 
 QTEST_MAIN(TestMonthlyTotals)
