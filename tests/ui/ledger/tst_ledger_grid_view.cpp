@@ -187,6 +187,24 @@ private Q_SLOTS:
         QCOMPARE(metrics.horizontalAdvance(u"0"_s), metrics.horizontalAdvance(u"8"_s));
     }
 
+    // The column header is as tall as Qt's own header makes it over the same
+    // columns in the same font (it measures its captions in the font they
+    // are drawn in, where Qt's measures them bold), and each caption fits.
+    void headerIsAsTallAsQtsOwn()
+    {
+        QHeaderView *header = grid()->horizontalHeader();
+        QHeaderView plain(Qt::Horizontal);
+        plain.setFont(header->font());
+        plain.setModel(grid()->model());
+        QCOMPARE(header->sizeHint().height(), plain.sizeHint().height());
+        QCOMPARE(header->height(), plain.sizeHint().height());
+        for (int c = 0; c < LedgerTable::ColumnCount; ++c) {
+            const QString caption = grid()->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(header->fontMetrics().horizontalAdvance(caption) < header->sectionSize(c),
+                     qPrintable(caption));
+        }
+    }
+
     void everyDateAndAmountFitsOrIsShown()
     {
         samples::appendRows(
