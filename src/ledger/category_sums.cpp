@@ -31,10 +31,11 @@ quint32 nameKey(QStringView name)
 // The 費目 a 内訳 names, as splitCategory reads it, counted among a month's
 // handful of 費目 (`keys` the nameKey of each): the name between 【 and the
 // first 】 is looked up among those already counted, and taken apart
-// (checked to be a name) only when it is new to the month. Its index in
+// (checked to be a name) only when it is new to the pass (`names`, those
+// found to be names so far). Its index in
 // `categories`, appended there (and its key to `keys`) when new.
 qsizetype categoryIn(QList<CategorySum> &categories, std::vector<quint32> &keys,
-                     const QString &detail)
+                     QList<QString> &names, const QString &detail)
 {
     QStringView name;
     if (!detail.isEmpty() && detail.front() == CategoryOpen) {
@@ -55,8 +56,20 @@ qsizetype categoryIn(QList<CategorySum> &categories, std::vector<quint32> &keys,
         if (c.size() == name.size() && sameUnits(c.constData(), name.data(), name.size()))
             return i;
     }
-    if (!name.isEmpty() && !isCategoryName(name)) {
-        name = {};
+    // A name already found to be one (in an earlier month) is not checked again.
+    const auto isKnownName = [&names, &name] {
+        for (const QString &n : std::as_const(names))
+            if (n.size() == name.size() && sameUnits(n.constData(), name.data(), name.size()))
+                return true;
+        return false;
+    };
+    if (!name.isEmpty() && !isKnownName()) {
+        if (isCategoryName(name))
+            names.append(name.toString());
+        else
+            name = {};
+    }
+    if (name.isEmpty()) {
         for (qsizetype i = 0; i < known.size(); ++i)
             if (known[i].category.isEmpty())
                 return i;
@@ -90,6 +103,7 @@ void appendMonths(const LedgerTable &table, QList<MonthCategories> &months, int 
     // numbers once the month ends, rather than a row at a time.
     std::vector<std::pair<qint64, qint64>> whole;
     std::vector<quint32> keys;
+    QList<QString> names; // the names found to be 費目 names so far
     MonthCategories *month = nullptr;
     const auto endMonth = [&] {
         if (!month)
@@ -126,7 +140,8 @@ void appendMonths(const LedgerTable &table, QList<MonthCategories> &months, int 
                 keys.push_back(nameKey(c.category));
         }
         month->lastRow = r;
-        const qsizetype at = categoryIn(month->categories, keys, table.TextMatrix(r, ColDetail));
+        const qsizetype at =
+            categoryIn(month->categories, keys, names, table.TextMatrix(r, ColDetail));
         if (std::size_t(at) == whole.size())
             whole.emplace_back(0, 0);
         CategorySum &sum = month->categories[at];
