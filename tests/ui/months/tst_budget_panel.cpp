@@ -61,6 +61,38 @@ private Q_SLOTS:
     }
     void cleanup() { window.reset(); }
 
+    // A window opened without a budget or goal makes the page once one is set
+    // (nobody has asked it for the page before).
+    void pageComesWithTheFirstBudgetOrGoal_data()
+    {
+        QTest::addColumn<bool>("goal");
+        QTest::newRow("a budget") << false;
+        QTest::newRow("a goal") << true;
+    }
+    void pageComesWithTheFirstBudgetOrGoal()
+    {
+        QFETCH(bool, goal);
+        window.reset();
+        showWindow({{u"2026/12/01"_s, u""_s, u"3000"_s, u"おこづかい"_s, u"3000"_s}});
+        window->mnuMonthly_Click();
+        QTabWidget *views = months()->views();
+        QCOMPARE(views->count(), 2);
+        if (goal) {
+            QVERIFY(
+                setLedgerGoals(window->document(), {{{u"ゲーム機"_s, 30000, std::nullopt}, 0}}));
+        } else {
+            Budget budget;
+            budget.monthly = yen(3000);
+            QVERIFY(setLedgerBudget(window->document(), budget));
+        }
+        QTRY_COMPARE(views->count(), 3);
+        QCOMPARE(views->tabText(2), u"予算と目標(&Y)"_s);
+        QCOMPARE(views->widget(2), panel());
+        if (goal)
+            QCOMPARE(months()->chart()->goalLines(),
+                     (QList<MonthlyChart::GoalLine>{{u"ゲーム機"_s, 30000}}));
+    }
+
     void shownOnlyWithABudgetOrAGoal()
     {
         QVERIFY(!pageShown());

@@ -8,6 +8,7 @@
 #include "ui/ledger/ledger_window.h"
 #include "ui/months/category_chart.h"
 #include "ui/months/category_totals_model.h"
+#include "ui/months/monthly_totals_model.h"
 #include "ui/months/monthly_totals_window.h"
 
 #include "ledger_samples.h"
@@ -112,6 +113,8 @@ private Q_SLOTS:
     }
 
     void workedOutOnlyWhenShown();
+    void showsEditsMadeBeforeItWasFirstShown_data();
+    void showsEditsMadeBeforeItWasFirstShown();
     void sumsOfEveryMonth();
     void periodChoice_data();
     void periodChoice();
@@ -139,6 +142,62 @@ void TestCategoryTotals::workedOutOnlyWhenShown()
     monthly->showCategories();
     QVERIFY(monthly->categoryModel());
     QCOMPARE(monthly->categoryTable()->model(), monthly->categoryModel());
+}
+
+// The page is made when first shown: what it shows then counts every edit
+// made while the window was open on its months, as a count from the top does.
+void TestCategoryTotals::showsEditsMadeBeforeItWasFirstShown_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::newRow("an entry at the end") << 0;
+    QTest::newRow("an entry removed") << 1;
+    QTest::newRow("an amount changed") << 2;
+    QTest::newRow("a 費目 written") << 3;
+    QTest::newRow("a new month") << 4;
+}
+
+void TestCategoryTotals::showsEditsMadeBeforeItWasFirstShown()
+{
+    QFETCH(int, edit);
+    WindowFixture f;
+    fillSpring(f);
+    f.window->findChild<QAction *>(u"mnuMonthly"_s)->trigger();
+    MonthlyTotalsWindow *monthly = f.window->monthlyTotalsWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(monthly));
+    LedgerTable &table = f.window->table();
+    switch (edit) {
+    case 0:
+        f.post(u"2026/04/20"_s, false, u"900"_s, u"【おやつ】ケーキ"_s);
+        break;
+    case 1:
+        QCOMPARE(RemoveEntryRow(table, 3), EditResult::Done);
+        break;
+    case 2:
+        table.SetTextMatrix(5, ColPayment, u"1,080"_s);
+        break;
+    case 3:
+        table.SetTextMatrix(6, ColDetail, u"【文房具】ノート"_s);
+        break;
+    default:
+        f.post(u"2026/05/01"_s, true, u"1000"_s, u"【おこづかい】5月分"_s);
+        break;
+    }
+    QTRY_VERIFY(!monthly->model()->updatePending());
+    QCOMPARE(monthly->categoryModel(), nullptr);
+    monthly->showCategories();
+    QVERIFY(monthly->categoryTable()->isVisible());
+    QVERIFY(monthly->periodChoice()->isVisible());
+    // What a model counted afresh from the ledger as it now stands shows.
+    CategoryTotalsModel fresh(table);
+    QStringList expected{Header};
+    for (int r = 0; r < fresh.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < fresh.columnCount(); ++c)
+            cells.append(fresh.index(r, c).data().toString());
+        expected.append(cells.join(u'\t'));
+    }
+    QCOMPARE(monthly->shownCategoryTexts(), expected);
+    QCOMPARE(monthly->categoryTable()->model()->rowCount(), fresh.rowCount());
 }
 
 void TestCategoryTotals::sumsOfEveryMonth()
