@@ -8,6 +8,11 @@ namespace pokori::msg {
 inline const QString ErrorTitle = QStringLiteral("エラー");
 inline const QString ConfirmTitle = QStringLiteral("確認");
 
+// %1: the library looked for and why it could not be loaded.
+inline const QString PaperLibraryMissing =
+    QStringLiteral("印刷に使う部品を読み込めないため、印刷とプレビューはできません。\n%1\n"
+                   "「PDFに書き出す」は使えます。");
+
 inline const QString NothingToDelete = QStringLiteral("削除できる行がありません");
 inline const QString ConfirmDelete = QStringLiteral("削除しても良いですか？");
 inline const QString NothingToCorrect = QStringLiteral("修正できる行がありません");

@@ -9,6 +9,7 @@
 #include "ui/common/message_box.h"
 #include "ui/common/plain_text.h"
 #include "ui/common/settings.h"
+#include "ui/printing/paper_printing.h"
 #include "ui/printing/print_options_dialog.h"
 
 #include <QAbstractButton>
@@ -21,9 +22,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QProgressDialog>
 #include <QScreen>
 
@@ -149,7 +147,7 @@ void tellPdfWritten(QWidget *parent, const QString &path, int pages)
 // home folder and browses for another under an English title: here the name
 // starts beside the ledger, as the PDF's does, and the browse button opens the
 // program's file dialog.
-void preparePrintToFile(QPrintDialog &dialog, const QString &path)
+void preparePrintToFile(QDialog &dialog, const QString &path)
 {
     auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
     if (!name)
@@ -257,12 +255,47 @@ PaintOutcome writePassbookPdf(const QString &path, const PassbookSource &source,
 
 namespace {
 
-// Print and preview alike: the default page, and the name the print queue
-// and a PDF printed to a file show.
-void setUpPrinter(QPrinter &printer, const PassbookSource &source)
+// A print or a preview of the pages of `source`, as the paper library asks.
+class PassbookPaperJob : public PaperJob {
+public:
+    PassbookPaperJob(const PassbookSource &source, QString title,
+                     std::function<void(QDialog &)> prepare)
+        : m_source(source), m_title(std::move(title)), m_prepare(std::move(prepare))
+    {
+    }
+
+    void prepare(QDialog &dialog) override { m_prepare(dialog); }
+
+    Outcome paint(QPagedPaintDevice &printer, QWidget *progressParent, int from, int to,
+                  int *pages) override
+    {
+        WorkProgress progress(progressParent, m_title);
+        switch (paintPassbook(printer, m_source, progress.layoutStep(), progress.pageStep(),
+                              {from, to}, pages)) {
+        case PaintOutcome::Done:
+            return Done;
+        case PaintOutcome::Cancelled:
+            return Cancelled;
+        case PaintOutcome::Failed:
+            break;
+        }
+        return Failed;
+    }
+
+private:
+    const PassbookSource &m_source;
+    QString m_title;
+    std::function<void(QDialog &)> m_prepare;
+};
+
+// The paper library, or the message that it cannot be loaded.
+PaperPrinting *paperPrintingOrSay(QWidget *parent)
 {
-    printer.setPageLayout(defaultPageLayout());
-    printer.setDocName(source.title);
+    QString failure;
+    PaperPrinting *printing = paperPrinting(&failure);
+    if (!printing)
+        showError(parent, msg::PaperLibraryMissing.arg(failure));
+    return printing;
 }
 
 } // namespace
@@ -273,49 +306,41 @@ void printPassbook(QWidget *parent, LedgerDocument &ledger)
     const auto source = askForPassbook(parent, ledger);
     if (!source)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer, *source);
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(PrintTitle);
-    preparePrintToFile(dialog, suggestedPdfPath(ledgerPath, source->title));
-    if (dialog.exec() != QDialog::Accepted)
+    PaperPrinting *printing = paperPrintingOrSay(parent);
+    if (!printing)
         return;
-    int pages = 0;
-    PaintOutcome outcome = PaintOutcome::Failed;
-    {
-        WorkProgress progress(parent, PrintTitle);
-        outcome = paintPassbook(printer, *source, progress.layoutStep(), progress.pageStep(),
-                                {printer.fromPage(), printer.toPage()}, &pages);
-    }
-    if (outcome == PaintOutcome::Cancelled)
-        printer.abort();
-    else if (outcome == PaintOutcome::Failed)
+    const QString pdfPath = suggestedPdfPath(ledgerPath, source->title);
+    PassbookPaperJob job(*source, PrintTitle, [&pdfPath](QDialog &dialog) {
+        dialog.setWindowTitle(PrintTitle);
+        preparePrintToFile(dialog, pdfPath);
+    });
+    const PaperPrinting::Printed printed =
+        printing->print(parent, source->title, defaultPageLayout(), job);
+    if (!printed.accepted)
+        return;
+    if (printed.outcome == PaperJob::Failed)
         showError(parent, PrintFailed);
-    else if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        tellPdfWritten(parent, printer.outputFileName(), pages);
+    else if (printed.outcome == PaperJob::Done && !printed.pdfFile.isEmpty())
+        tellPdfWritten(parent, printed.pdfFile, printed.pages);
 }
 
 void previewPassbook(QWidget *parent, LedgerDocument &ledger)
 {
-    const QString ledgerPath = ledger.currentFile().value_or(QString());
     const auto source = askForPassbook(parent, ledger);
     if (!source)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer, *source);
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
-    setPlainWindowTitle(&preview, PreviewTitle + QStringLiteral(" - ") + source->title);
-    QObject::connect(
-        &preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
-            WorkProgress progress(&preview, PreviewTitle);
-            paintPassbook(*target, *source, progress.layoutStep(), progress.pageStep());
-        });
-    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        preview.resize(std::min(900, area.width() * 9 / 10), area.height() * 9 / 10);
-    }
-    preview.exec();
+    PaperPrinting *printing = paperPrintingOrSay(parent);
+    if (!printing)
+        return;
+    PassbookPaperJob job(*source, PreviewTitle, [parent, &source](QDialog &preview) {
+        preview.setObjectName(QStringLiteral("PrintPreview"));
+        setPlainWindowTitle(&preview, PreviewTitle + QStringLiteral(" - ") + source->title);
+        if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            preview.resize(std::min(900, area.width() * 9 / 10), area.height() * 9 / 10);
+        }
+    });
+    printing->preview(parent, source->title, defaultPageLayout(), job);
 }
 
 void exportPassbookPdf(QWidget *parent, LedgerDocument &ledger)

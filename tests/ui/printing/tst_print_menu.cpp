@@ -5,6 +5,7 @@
 #include "ui/common/message_box.h"
 #include "ui/common/settings.h"
 #include "ui/ledger/ledger_window.h"
+#include "ui/printing/paper_printing.h"
 
 #include "ledger/ledger_window_fixture.h"
 #include "modal_answer.h"
@@ -84,6 +85,8 @@ private Q_SLOTS:
     void printToFileStartsBesideTheLedger();
     void previewThroughTheMenu();
     void printOffersThePrinterDialog();
+    void withoutThePaperLibrary_data();
+    void withoutThePaperLibrary();
 };
 
 // Ctrl+P is the print item's alone, and works from the grid.
@@ -313,6 +316,57 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     TestPrintMenu test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// Where the printing library cannot be loaded, print and preview say so
+// after the print options, and nothing else happens; the PDF export needs
+// no library. The library found again, printing offers its dialog.
+void TestPrintMenu::withoutThePaperLibrary_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("libraryFileExists");
+    QTest::newRow("print, no library file") << u"mnuPrint"_s << false;
+    QTest::newRow("print, not a library") << u"mnuPrint"_s << true;
+    QTest::newRow("preview, no library file") << u"mnuPrintPreview"_s << false;
+    QTest::newRow("preview, not a library") << u"mnuPrintPreview"_s << true;
+}
+
+void TestPrintMenu::withoutThePaperLibrary()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, libraryFileExists);
+    addTwoMonths();
+    const QString library = dir.filePath(u"libpokori_paper.so"_s);
+    QFile::remove(library);
+    if (libraryFileExists) {
+        QFile file(library);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a library\n");
+    }
+    setPaperLibraryForTests(library);
+    {
+        ModalChain chain;
+        QString otherModal;
+        acceptOptionsThen(chain, [&otherModal](QWidget *modal) {
+            otherModal = modal->objectName();
+            modal->close();
+        });
+        MessageBoxSeam::setNextAnswer(MessageAnswer::Ok);
+        action(item)->trigger();
+        QCOMPARE(chain.firstModal, u"PrintOptionsDialog"_s);
+        QCOMPARE(otherModal, QString());
+    }
+    QCOMPARE(MessageBoxSeam::shown().size(), 1);
+    const QString text = MessageBoxSeam::shown()[0].text;
+    QVERIFY2(text.startsWith(msg::PaperLibraryMissing.section(u'\n', 0, 0)), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(library)), qPrintable(text));
+    QCOMPARE(MessageBoxSeam::shown()[0].title, msg::ErrorTitle);
+
+    // Found where the program looks, the library is loaded and offers its dialog.
+    setPaperLibraryForTests({});
+    MessageBoxSeam::reset();
+    QString error;
+    QVERIFY2(paperPrinting(&error), qPrintable(error));
 }
 
 #include "tst_print_menu.moc"
