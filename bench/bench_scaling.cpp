@@ -19,6 +19,8 @@
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_window.h"
 #include "ui/months/monthly_totals_window.h"
+#include "ui/printing/passbook_printing.h"
+#include "ui/printing/print_options.h"
 
 #include <QApplication>
 #include <QFile>
@@ -69,6 +71,7 @@ struct Operation {
     const char *name;
     // The step at a ledger of n rows whose file is at path.
     std::function<bench::Step(int n, const QString &path)> at;
+    int rounds = 15;
 };
 
 } // namespace
@@ -253,6 +256,18 @@ int main(int argc, char *argv[])
                      std::abort();
              }};
          }},
+        {"PDF of every page",
+         [&](int n, const QString &path) {
+             return bench::Step{[&table, path] {
+                                    const auto source =
+                                        passbookSource(*table, path, PrintOptions{});
+                                    if (!source || writePassbookPdf(path + u".pdf"_s, *source) !=
+                                                       PaintOutcome::Done)
+                                        std::abort();
+                                },
+                                [&freshTable, n] { freshTable(n); }, [&table] { table.reset(); }};
+         },
+         3},
         {"computeMonthSums",
          [&](int n, const QString &) {
              return bench::Step{[&table] {
@@ -291,7 +306,7 @@ int main(int argc, char *argv[])
         std::vector<bench::Step> steps;
         for (std::size_t i = 0; i < Sizes.size(); ++i)
             steps.push_back(op.at(Sizes[i], files[i]));
-        const std::vector<double> ms = interleavedMedians(steps, 15);
+        const std::vector<double> ms = interleavedMedians(steps, op.rounds);
         const auto growth = [&](std::size_t from, std::size_t to) {
             return (ms[to] / ms[from]) / (double(Sizes[to]) / double(Sizes[from]));
         };
