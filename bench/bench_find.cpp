@@ -4,14 +4,17 @@
 // must answer within a frame (16 ms).
 #include "bench_ledgers.h"
 #include "paired_timing.h"
+#include "realistic_ledger.h"
 
 #include "commands/ledger_find.h"
+#include "files/ledger_file.h"
 #include "ledger/balances.h"
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -72,6 +75,21 @@ int main(int argc, char *argv[])
         pass);
     bench::reportTarget("first find after Open (folds its column)", "RecomputeBalances", first, 0);
     bench::reportFigure("  the same, against one frame (16 ms)", first.opMs);
+
+    // The same first find in a realistic ledger as ﾌｧｲﾙ → 開く reads it
+    // (about a thousand descriptions, repeated), against its own pass.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"realistic.m&m"_s);
+    LedgerTable opened;
+    if (!bench::writeRealisticLedger(path, MaxDataRows) ||
+        !ReadLedgerRecords(path, opened).complete())
+        return 1;
+    const FindQuery realisticJuice{u"ｼﾞｭｰｽ"_s};
+    bench::reportTarget("first find after Open, a realistic ledger", "RecomputeBalances",
+                        bench::interleave({[&] { fresh->findRows(realisticJuice); },
+                                           [&] { fresh = std::make_unique<LedgerFinder>(opened); }},
+                                          {[&] { RecomputeBalances(opened, opened.Rows() - 1); }}),
+                        0);
     std::printf("  rows found: %lld\n", static_cast<long long>(found));
     return first.opMs <= 16.0 ? 0 : 1;
 }

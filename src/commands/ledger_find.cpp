@@ -8,6 +8,7 @@
 #include <QStringMatcher>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace pokori {
 
@@ -151,6 +152,7 @@ LedgerFinder::LedgerFinder(const LedgerTable &table, QObject *parent)
             return;
         if (m_table.Rows() == 1) {
             m_rows = QList<FoldedRow>();
+            m_foldings = std::vector<Folding>();
             m_followed = false;
             return;
         }
@@ -166,20 +168,61 @@ LedgerFinder::LedgerFinder(const LedgerTable &table, QObject *parent)
             });
 }
 
+LedgerFinder::Folded LedgerFinder::fold(const QString &text, int col)
+{
+    Folded f;
+    f.text = foldCell(text, col);
+    if (isAmountColumn(col))
+        f.amount = readAmount(f.text);
+    return f;
+}
+
+LedgerFinder::Folding *LedgerFinder::sharedFolding(const QString &text, int col) const
+{
+    // A text no other cell shares is folded once anyway.
+    if (text.isDetached())
+        return nullptr;
+    if (m_foldings.empty())
+        m_foldings.resize(FoldedColumns * FoldingSlots);
+    const auto at = reinterpret_cast<std::uintptr_t>(text.constData());
+    Folding &slot = m_foldings[static_cast<std::size_t>(col) * FoldingSlots +
+                               ((at >> 4) ^ (at >> 14)) % FoldingSlots];
+    // The same characters in the same place are the same text: while the
+    // slot holds them, no string can change them or be made in their place.
+    if (slot.source.constData() != text.constData() || slot.source.size() != text.size()) {
+        slot.source = text;
+        slot.folded = fold(text, col);
+        slot.kana.reset();
+    }
+    return &slot;
+}
+
+LedgerFinder::Folded LedgerFinder::folding(const QString &text, int col) const
+{
+    if (const Folding *slot = sharedFolding(text, col))
+        return slot->folded;
+    return fold(text, col);
+}
+
 const LedgerFinder::FoldedRow &LedgerFinder::folded(int row, int col) const
 {
     FoldedRow &cached = m_rows[row - 1];
     const quint8 bit = quint8(1u << col);
     if (!(cached.known & bit)) {
         if (isAmountColumn(col)) {
-            cached.texts[ColPayment] = foldCell(m_table.TextMatrix(row, ColPayment), ColPayment);
-            cached.texts[ColDeposit] = foldCell(m_table.TextMatrix(row, ColDeposit), ColDeposit);
-            cached.payment = readAmount(cached.texts[ColPayment]);
-            cached.deposit = readAmount(cached.texts[ColDeposit]);
+            Folded payment = folding(m_table.TextMatrix(row, ColPayment), ColPayment);
+            cached.texts[ColPayment] = std::move(payment.text);
+            cached.payment = payment.amount;
+            Folded deposit = folding(m_table.TextMatrix(row, ColDeposit), ColDeposit);
+            cached.texts[ColDeposit] = std::move(deposit.text);
+            cached.deposit = deposit.amount;
             cached.known |= quint8((1u << ColPayment) | (1u << ColDeposit));
+        } else if (const Folding *slot = sharedFolding(m_table.TextMatrix(row, col), col)) {
+            cached.texts[static_cast<std::size_t>(col)] = slot->folded.text;
+            cached.known |= quint8(bit | (col == ColDetail ? 1u << SharedDetailBit : 0u));
         } else {
             cached.texts[static_cast<std::size_t>(col)] =
-                foldCell(m_table.TextMatrix(row, col), col);
+                fold(m_table.TextMatrix(row, col), col).text;
             cached.known |= bit;
         }
     }
@@ -191,7 +234,17 @@ const QString &LedgerFinder::kanaFoldedDetail(int row) const
     const FoldedRow &detail = folded(row, ColDetail);
     FoldedRow &cached = m_rows[row - 1];
     if (!(cached.known & (1u << KanaBit))) {
-        cached.kanaDetail = foldKana(detail.texts[ColDetail]);
+        // A shared 内訳 keeps its kana fold beside its other one.
+        Folding *slot = cached.known & (1u << SharedDetailBit)
+                            ? sharedFolding(m_table.TextMatrix(row, ColDetail), ColDetail)
+                            : nullptr;
+        if (slot) {
+            if (!slot->kana)
+                slot->kana = foldKana(slot->folded.text);
+            cached.kanaDetail = *slot->kana;
+        } else {
+            cached.kanaDetail = foldKana(detail.texts[ColDetail]);
+        }
         cached.known |= quint8(1u << KanaBit);
     }
     return cached.kanaDetail;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace pokori {
 
@@ -67,6 +68,7 @@ public:
 private:
     static constexpr int FoldedColumns = ColDetail + 1; // date, payment, deposit, detail
     static constexpr int KanaBit = FoldedColumns;       // the bit of kanaDetail in known
+    static constexpr int SharedDetailBit = KanaBit + 1; // its 内訳 is shared with other cells
     struct FoldedRow {
         std::array<QString, FoldedColumns> texts;
         QString kanaDetail;            // the folded 内訳 with katakana as hiragana
@@ -79,11 +81,31 @@ private:
     const FoldedRow &folded(int row, int col) const;
     const QString &kanaFoldedDetail(int row) const;
 
+    // A text folded for a column, and read as an amount for the amount
+    // columns. The cells a ledger repeats share their characters, so the
+    // last fold of each is kept by where they lie: a repeated cell is folded
+    // once, and its folded texts are shared too.
+    struct Folded {
+        QString text;
+        std::optional<double> amount;
+    };
+    struct Folding {
+        QString source; // held, so that its characters stay where they are
+        Folded folded;
+        std::optional<QString> kana; // 内訳: the folded text with katakana as hiragana
+    };
+    static constexpr std::size_t FoldingSlots = 1024;
+    static Folded fold(const QString &text, int col);
+    // The kept fold of a text other cells share (nothing for one they do not).
+    Folding *sharedFolding(const QString &text, int col) const;
+    Folded folding(const QString &text, int col) const;
+
     const LedgerTable &m_table;
     // Index r - 1 for data row r, from the first find on (until the table
     // is emptied): while not followed, the table's signals cost nothing.
     mutable QList<FoldedRow> m_rows;
     mutable bool m_followed = false;
+    mutable std::vector<Folding> m_foldings; // FoldingSlots for each folded column
 };
 
 } // namespace pokori

@@ -296,6 +296,50 @@ private Q_SLOTS:
         QCOMPARE(finder.findRows({u"パン"_s}), (QList<int>{1, 3}));
     }
 
+    // A ledger read from a file shares the strings of cells that repeat, and
+    // the finder folds each shared text once: with more shared texts than it
+    // keeps, with cells changed and others made to share afterwards, it
+    // finds what the plain function finds.
+    void findsInSharedCells()
+    {
+        samples::SetUpTable t;
+        LedgerTable &table = t.table();
+        QStringList details, amounts;
+        for (int i = 0; i < 3000; ++i) {
+            details.append(i % 3 == 0 ? u"ｼﾞｭｰｽ%1"_s.arg(i) : u"ジュース%1"_s.arg(i));
+            amounts.append(QString::number(100 + i % 500));
+        }
+        LedgerTable::RowBatch batch = table.newRows(6000);
+        for (int r = 0; r < 6000; ++r) {
+            // Each text in two rows far apart, and the same date in runs of four.
+            const int i = r % 3000;
+            batch.append() = {u"2026/01/%1"_s.arg(1 + r / 4 % 28, 2, 10, QChar(u'0')),
+                              amounts.at(i), QString(), details.at(i), QString()};
+        }
+        table.appendRows(std::move(batch));
+        LedgerFinder finder(table);
+        const QList<FindQuery> queries{{u"じゅーす12"_s},
+                                       {u"ジュース2999"_s},
+                                       {u"ｼﾞｭｰｽ"_s, FindField::Detail, true, false},
+                                       {u"１２０"_s, FindField::Amount},
+                                       {u"2026/01/07"_s, FindField::Date}};
+        for (const FindQuery &q : queries)
+            QCOMPARE(finder.findRows(q), findRows(table, q));
+
+        // One of two rows sharing a text is changed; another row takes up a
+        // text others already share.
+        // (Rows 13 and 3013 hold ｼﾞｭｰｽ12.)
+        table.SetTextMatrix(13, ColDetail, u"お茶"_s);
+        table.SetTextMatrix(14, ColDetail, table.TextMatrix(3013, ColDetail));
+        table.SetTextMatrix(15, ColPayment, u"１２０"_s);
+        for (const FindQuery &q : queries)
+            QCOMPARE(finder.findRows(q), findRows(table, q));
+        const QList<int> found = finder.findRows({u"じゅーす12"_s});
+        QVERIFY(!found.contains(13));
+        QVERIFY(found.contains(14));
+        QVERIFY(found.contains(3013));
+    }
+
     void folding_data()
     {
         QTest::addColumn<QString>("text");
