@@ -80,13 +80,25 @@ bool FiguresDelegate::drawKept(QPainter *painter, const QRect &cell, QPointF at,
 
     const int top = int(std::floor(at.y()));
     const int fraction = int(std::lround((at.y() - top) * 64));
+    // A text taller or wider than its cell is drawn over its neighbours: drawn afresh.
+    const QSizeF size = laid.size();
+    if (!cell.contains(QRect(int(at.x()), top, int(std::ceil(size.width())),
+                             int(std::ceil(size.height() + fraction / 64.0)))))
+        return false;
     static QHash<DrawnKey, QImage> kept;
+    // Drawn in the fonts the cells were last drawn in (the rows' and the
+    // bold total's): another font starts the drawings again.
+    static QFont plainFont, boldFont;
+    QFont &keptFont = font.bold() ? boldFont : plainFont;
+    if (font != keptFont) {
+        kept.clear();
+        keptFont = font;
+    }
     const DrawnKey key{text, font.bold(), ink.rgba(), ground.color().rgba(), fraction, format};
     auto it = kept.find(key);
     if (it == kept.end()) {
         if (kept.size() >= MaxKeptDrawings)
             kept.clear();
-        const QSizeF size = laid.size();
         QImage drawn(int(std::ceil(size.width())) + 2 * Pad,
                      int(std::ceil(size.height() + fraction / 64.0)) + 2 * Pad, format);
         drawn.fill(ground.color());
