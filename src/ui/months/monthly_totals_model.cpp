@@ -70,6 +70,7 @@ MonthlyTotalsModel::MonthlyTotalsModel(LedgerTable &table, QObject *parent)
     m_summable = months.has_value();
     if (months)
         m_months = *months;
+    m_total = totalOf(m_months);
 }
 
 int MonthlyTotalsModel::rowCount(const QModelIndex &parent) const
@@ -114,7 +115,7 @@ QVariant MonthlyTotalsModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole: {
         if (index.column() == ColMonth)
             return total ? TotalText : monthText(m_months.at(index.row()));
-        return amountCell(total ? totalOf(m_months) : m_months.at(index.row()), index.column());
+        return amountCell(total ? m_total : m_months.at(index.row()), index.column());
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter |
@@ -123,7 +124,7 @@ QVariant MonthlyTotalsModel::data(const QModelIndex &index, int role) const
         // Below zero in red, as cash books mark a shortfall.
         if (index.column() == ColMonth)
             return {};
-        const MonthSum m = total ? totalOf(m_months) : m_months.at(index.row());
+        const MonthSum &m = total ? m_total : m_months.at(index.row());
         const bool negative = index.column() == ColDeposits   ? m.deposits.isNegative()
                               : index.column() == ColPayments ? m.payments.isNegative()
                               : index.column() == ColBalance
@@ -191,7 +192,9 @@ void MonthlyTotalsModel::updateNow()
 void MonthlyTotalsModel::applyMonths(QList<MonthSum> next)
 {
     const QList<MonthSum> old = m_months;
-    const MonthSum oldTotal = totalOf(old);
+    // The total as it will stand, already while the rows are announced.
+    const MonthSum oldTotal = m_total;
+    m_total = totalOf(next);
     const qsizetype oldN = old.size(), newN = next.size();
 
     // The months before and after the change stay where they are.
@@ -219,7 +222,7 @@ void MonthlyTotalsModel::applyMonths(QList<MonthSum> next)
     }
     Q_ASSERT(m_months.size() == newN);
 
-    if (!sameFigures(oldTotal, totalOf(m_months)))
+    if (!sameFigures(oldTotal, m_total))
         changed.append(totalRow());
 
     std::sort(changed.begin(), changed.end());

@@ -65,6 +65,7 @@ private:
 
     QPointer<LedgerTable> m_table;
     QList<MonthSum> m_months;
+    MonthSum m_total; // of m_months: what the row 合計 shows
     bool m_summable = true;
     bool m_pending = false;
     int m_changedFrom = 1; // while an update is pending
