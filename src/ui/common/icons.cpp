@@ -6,6 +6,7 @@
 #include "program_32_pixels.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 namespace pokori {
@@ -29,5 +30,17 @@ QIcon iconOfTwoSizes(const unsigned int *pixels32, const unsigned int *pixels16)
 QIcon programIcon() { return iconOfTwoSizes(program_32_pixels, program_16_pixels); }
 
 QIcon entryDialogIcon() { return iconOfTwoSizes(entry_32_pixels, entry_16_pixels); }
+
+QIcon categoryMark(const QColor &colour)
+{
+    QPixmap mark(12, 12);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(1, 1, 10, 10), 2, 2);
+    return QIcon(mark);
+}
 
 } // namespace pokori

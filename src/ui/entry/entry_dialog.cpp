@@ -20,8 +20,6 @@
 #include <QCompleter>
 #include <QDate>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QRadioButton>
 #include <QShortcutEvent>
 
@@ -35,19 +33,6 @@ const QString DialogName = QStringLiteral("編集");
 const QString NoDescription = QStringLiteral("内容を入力してください！");
 const QString BadAmount = QStringLiteral("金額が正しく入力されていません！");
 const QString CategoryListName = QStringLiteral("費目の一覧");
-
-// A small square of the 費目's colour, as the grid marks its entries.
-QIcon colourMark(const QColor &colour)
-{
-    QPixmap mark(12, 12);
-    mark.fill(Qt::transparent);
-    QPainter painter(&mark);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawRoundedRect(QRectF(1, 1, 10, 10), 2, 2);
-    return QIcon(mark);
-}
 
 } // namespace
 
@@ -107,7 +92,7 @@ EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent), m_ui(new Ui::EntryD
 
     // 未分類 first; the ledger's 費目 follow when the dialog is given them.
     // Typing looks for the text anywhere in a name, kana as typed.
-    m_ui->cboCategory->addItem(colourMark(uncategorisedColor()), msg::Uncategorised);
+    m_ui->cboCategory->addItem(categoryMark(uncategorisedColor()), msg::Uncategorised);
     auto *categoryOffers = new QCompleter(m_ui->cboCategory->model(), m_ui->cboCategory);
     categoryOffers->setFilterMode(Qt::MatchContains);
     categoryOffers->setCaseSensitivity(Qt::CaseInsensitive);
@@ -155,7 +140,7 @@ void EntryDialog::setCategories(const CategoryList &categories)
     while (box->count() > 1)
         box->removeItem(1);
     for (const Category &c : categories.categories())
-        box->addItem(colourMark(c.color), c.name);
+        box->addItem(categoryMark(c.color), c.name);
     showCategory(shown);
 }
 
@@ -175,7 +160,7 @@ void EntryDialog::showCategory(const QString &name)
     int index = box->findText(name, Qt::MatchExactly);
     // An entry's 費目 is offered even where the list no longer has it.
     if (index < 0) {
-        box->addItem(colourMark(uncategorisedColor()), name);
+        box->addItem(categoryMark(uncategorisedColor()), name);
         index = box->count() - 1;
     }
     box->setCurrentIndex(index);

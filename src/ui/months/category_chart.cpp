@@ -2,6 +2,7 @@
 
 #include "ui/common/plain_text.h"
 #include "ui/months/category_totals_model.h"
+#include "ui/months/chart_drawing.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -142,12 +143,7 @@ void CategoryChart::resizeEvent(QResizeEvent *event)
 
 void CategoryChart::paintEvent(QPaintEvent *)
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = size() * ratio;
-    if (!m_drawnValid || m_drawn.size() != pixels || m_drawn.devicePixelRatio() != ratio) {
-        if (m_drawn.size() != pixels)
-            m_drawn = QPixmap(pixels);
-        m_drawn.setDevicePixelRatio(ratio);
+    if (needsWholeDrawing(m_drawn, m_drawnValid, *this)) {
         QPainter painter(&m_drawn);
         painter.setFont(font());
         draw(painter);

@@ -2,6 +2,7 @@
 
 #include "ledger/amount_format.h"
 #include "ui/common/plain_text.h"
+#include "ui/months/chart_drawing.h"
 #include "ui/months/monthly_totals_model.h"
 
 #include <QCoreApplication>
@@ -355,12 +356,7 @@ QRectF MonthlyChart::monthSlot(const Plot &p, int shownIndex) const
 
 void MonthlyChart::paintEvent(QPaintEvent *)
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = size() * ratio;
-    if (!m_drawnValid || m_drawn.size() != pixels || m_drawn.devicePixelRatio() != ratio) {
-        if (m_drawn.size() != pixels)
-            m_drawn = QPixmap(pixels);
-        m_drawn.setDevicePixelRatio(ratio);
+    if (needsWholeDrawing(m_drawn, m_drawnValid, *this)) {
         QPainter painter(&m_drawn);
         painter.setFont(font());
         draw(painter);

@@ -4,35 +4,18 @@
 
 #include "commands/ledger_document.h"
 #include "commands/messages.h"
+#include "ui/common/icons.h"
 #include "ui/common/message_box.h"
 
 #include <QColorDialog>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include <algorithm>
 
 namespace pokori {
-
-namespace {
-
-QIcon colourMark(const QColor &colour)
-{
-    QPixmap mark(12, 12);
-    mark.fill(Qt::transparent);
-    QPainter painter(&mark);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawRoundedRect(QRectF(1, 1, 10, 10), 2, 2);
-    return QIcon(mark);
-}
-
-} // namespace
 
 CategoryPage::CategoryPage(LedgerDocument &document, QWidget *parent)
     : QWidget(parent), m_ui(new Ui::CategoryPage), m_document(document)
@@ -81,7 +64,7 @@ void CategoryPage::showItems(int current)
         const QString kind = property(deposit ? "depositText" : "paymentText").toString();
         const QString entries = property("entriesText").toString().arg(item.entries);
         row->setText(0, item.category.name);
-        row->setIcon(0, colourMark(item.category.color));
+        row->setIcon(0, categoryMark(item.category.color));
         row->setText(1, kind);
         row->setText(2, entries);
         row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
