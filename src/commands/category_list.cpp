@@ -546,6 +546,11 @@ int CategoryList::rename(const QString &from, const QString &to)
     auto *change =
         new CategoryChange(m_document, msg::ChangeRenameCategory.arg(count), std::move(before),
                            std::move(after), position, std::move(rows));
+    return apply(change, count);
+}
+
+int CategoryList::apply(CategoryChange *change, int count)
+{
     if (count == 0) {
         // Only the list changes: no entry to undo.
         change->redo();
@@ -568,13 +573,7 @@ int CategoryList::remove(const QString &name)
     auto *change =
         new CategoryChange(m_document, msg::ChangeRemoveCategory.arg(count), std::move(before),
                            std::nullopt, std::max(position, 0), std::move(rows));
-    if (count == 0) {
-        change->redo();
-        delete change;
-        return 0;
-    }
-    m_document.undoStack().push(change);
-    return count;
+    return apply(change, count);
 }
 
 } // namespace pokori

@@ -13,6 +13,7 @@
 
 namespace pokori {
 
+class CategoryChange;
 class LedgerDocument;
 
 // Which side of the ledger a 費目 belongs to.
@@ -122,6 +123,9 @@ private:
     friend class CategoryChange;
     // The data rows whose 内訳 has the 費目 name.
     QList<int> rowsWith(const QString &name) const;
+    // Pushes a change of `count` entries onto the undo history, or carries
+    // out at once one that changes only the list; returns count.
+    int apply(CategoryChange *change, int count);
 
     // The 費目 of one row, as the list tracks it: an index into m_used (0:
     // 未分類) times two, plus one when the entry is a deposit.

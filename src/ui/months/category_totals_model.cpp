@@ -152,12 +152,7 @@ void CategoryTotalsModel::setPeriod(const CategoryPeriod &period)
         updateNow();
     m_period = period;
     m_sums = categorySums(m_months, m_period);
-    QList<CategorySum> sorted = m_sums;
-    sortBySize(sorted);
-    m_following = true;
-    applyTotals(std::move(sorted));
-    m_following = false;
-    Q_EMIT totalsUpdated();
+    showSums();
 }
 
 QList<YearMonth> CategoryTotalsModel::datedMonths() const { return pokori::datedMonths(m_months); }
@@ -220,6 +215,11 @@ void CategoryTotalsModel::updateNow()
     m_months = updateCategoryMonths(*m_table, m_months, from);
     if (!updateCategorySums(m_sums, before, m_months, m_period))
         m_sums = categorySums(m_months, m_period);
+    showSums();
+}
+
+void CategoryTotalsModel::showSums()
+{
     QList<CategorySum> sorted = m_sums;
     sortBySize(sorted);
     m_following = true;

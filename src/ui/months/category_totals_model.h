@@ -82,6 +82,8 @@ Q_SIGNALS:
 
 private:
     void scheduleUpdate(int fromRow);
+    // The period's sums, biggest first, into the rows.
+    void showSums();
     void applyTotals(QList<CategorySum> next);
 
     QPointer<LedgerTable> m_table;
