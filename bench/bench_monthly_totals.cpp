@@ -11,6 +11,7 @@
 #include "ledger/ledger_table.h"
 #include "ledger/month_sums.h"
 #include "ledger/posting.h"
+#include "ui/common/settings.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_grid_view.h"
 #include "ui/ledger/ledger_window.h"
@@ -52,6 +53,10 @@ void writeCategories(LedgerTable &table)
     }
 }
 
+// The window opens on the page it was last left on.
+const QString MonthsPage = u"months"_s;
+const QString CategoriesPage = u"categories"_s;
+
 struct Window {
     explicit Window(int rows)
     {
@@ -62,6 +67,12 @@ struct Window {
     }
     LedgerTable &table() { return window.table(); }
     int last() { return table().Rows() - 1; }
+    // 月ごとの集計 chosen in the menu, the window last left on `page`.
+    void openMonthly(const QString &page)
+    {
+        Settings::instance().setMonthlyTotalsPage(page);
+        window.mnuMonthly_Click();
+    }
     void paint()
     {
         QCoreApplication::processEvents();
@@ -113,7 +124,7 @@ int main(int argc, char *argv[])
     Window full(MaxDataRows);
     bench::reportTarget("Open 月ごとの集計 on 32,767 rows", "computeMonthSums of its table",
                         bench::interleave({[&] {
-                                               full.window.mnuMonthly_Click();
+                                               full.openMonthly(MonthsPage);
                                                full.paintMonthly();
                                            },
                                            [] {},
@@ -124,13 +135,11 @@ int main(int argc, char *argv[])
                                           {[&] { (void)computeMonthSums(full.table()); }}, 11),
                         2.0);
 
-    // The 費目別 page opened in the same way; against the month sums, and
-    // against the same window opened on its months.
+    // The window opened on its page 費目別, where it was left; against the
+    // month sums, and against the same window opened on its months.
     const auto openOn = [&full](bool categories) {
         return bench::Step{[&full, categories] {
-                               full.window.mnuMonthly_Click();
-                               if (categories)
-                                   full.window.monthlyTotalsWindow()->showCategories();
+                               full.openMonthly(categories ? CategoriesPage : MonthsPage);
                                full.paintMonthly();
                            },
                            [] {},
@@ -144,9 +153,25 @@ int main(int argc, char *argv[])
         bench::interleave(openOn(true), {[&] { (void)computeMonthSums(full.table()); }}, 11), 2.0);
     bench::reportTarget("Open 月ごとの集計 on its page 費目別", "Open 月ごとの集計 on its months",
                         bench::interleave(openOn(true), openOn(false), 11), 0);
+    // Opened on its months, then 費目別 chosen for the first time: both pages
+    // made and worked out.
+    bench::reportTarget("Open on 月ごと, then 費目別 chosen", "computeMonthSums of its table",
+                        bench::interleave({[&] {
+                                               full.openMonthly(MonthsPage);
+                                               full.paintMonthly();
+                                               full.window.monthlyTotalsWindow()->showCategories();
+                                               full.paintMonthly();
+                                           },
+                                           [] {},
+                                           [&] {
+                                               delete full.window.monthlyTotalsWindow();
+                                               QCoreApplication::processEvents();
+                                           }},
+                                          {[&] { (void)computeMonthSums(full.table()); }}, 11),
+                        0);
 
     Window open(MaxDataRows - 1), closed(MaxDataRows - 1);
-    open.window.mnuMonthly_Click();
+    open.openMonthly(MonthsPage);
     open.paint();
     int resets = 0;
     QObject::connect(open.window.monthlyTotalsWindow()->model(), &QAbstractItemModel::modelReset,

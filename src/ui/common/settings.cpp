@@ -23,6 +23,7 @@ const QString Settings::PrintCategoryTotalsKey = QStringLiteral("print/categoryT
 const QString Settings::PageTitlesKey = QStringLiteral("print/titles");
 const QString Settings::MonthlyTotalsGeometryKey = QStringLiteral("monthlyTotals/geometry");
 const QString Settings::MonthlyTotalsSplitterKey = QStringLiteral("monthlyTotals/splitter");
+const QString Settings::MonthlyTotalsPageKey = QStringLiteral("monthlyTotals/page");
 const QString Settings::CsvImportPreviewSizeKey = QStringLiteral("csvImport/previewSize");
 const QString Settings::CsvImportLayoutsKey = QStringLiteral("csvImport/layouts");
 
@@ -253,6 +254,13 @@ void Settings::setMonthlyTotalsPlace(const QByteArray &geometry, const QByteArra
     setValue(MonthlyTotalsGeometryKey, geometry.isEmpty() ? QVariant() : QVariant(geometry));
     setValue(MonthlyTotalsSplitterKey,
              geometry.isEmpty() || splitter.isEmpty() ? QVariant() : QVariant(splitter));
+}
+
+QString Settings::monthlyTotalsPage() const { return value(MonthlyTotalsPageKey).toString(); }
+
+void Settings::setMonthlyTotalsPage(const QString &page)
+{
+    setValue(MonthlyTotalsPageKey, page.isEmpty() ? QVariant() : QVariant(page));
 }
 
 QSize Settings::csvImportPreviewSize() const { return value(CsvImportPreviewSizeKey).toSize(); }

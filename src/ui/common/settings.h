@@ -54,6 +54,7 @@ public:
     static const QString PageTitlesKey;
     static const QString MonthlyTotalsGeometryKey;
     static const QString MonthlyTotalsSplitterKey;
+    static const QString MonthlyTotalsPageKey;
     static const QString CsvImportPreviewSizeKey;
     static const QString CsvImportLayoutsKey;
 
@@ -116,6 +117,10 @@ public:
     QByteArray monthlyTotalsGeometry() const;
     QByteArray monthlyTotalsSplitter() const;
     void setMonthlyTotalsPlace(const QByteArray &geometry, const QByteArray &splitter);
+    // The page it was last left on, by its name ("months", "categories",
+    // "budget"); empty for none yet.
+    QString monthlyTotalsPage() const;
+    void setMonthlyTotalsPage(const QString &page);
 
     // The CSV import preview's size as the user left it; invalid for none yet.
     QSize csvImportPreviewSize() const;

@@ -2,6 +2,7 @@
 
 #include "ui_category_totals_page.h"
 #include "ui_monthly_totals_window.h"
+#include "ui_months_page.h"
 
 #include "commands/budget_data.h"
 #include "commands/category_list.h"
@@ -43,6 +44,11 @@ const char *const CategoryDumpVariable = "POKORI_TEST_CATEGORY_DUMP";
 
 const QString AllMonthsText = QStringLiteral("すべての月");
 
+// The pages as the settings remember the one the window was left on.
+const QString MonthsPageName = QStringLiteral("months");
+const QString CategoriesPageName = QStringLiteral("categories");
+const QString BudgetPageName = QStringLiteral("budget");
+
 // The tables' look: fixed row heights, no row numbers, columns sharing the width.
 void setUpTable(QTableView *view, int rowHeight)
 {
@@ -59,7 +65,6 @@ void setUpTable(QTableView *view, int rowHeight)
 
 MonthlyTotalsWindow::MonthlyTotalsWindow(LedgerTable &table, QWidget *owner)
     : QWidget(owner, Qt::Window), m_ui(new Ui::MonthlyTotalsWindow), m_table(&table),
-      m_model(new MonthlyTotalsModel(table, this)),
       m_testDumpPath(qEnvironmentVariable(TestDumpVariable)),
       m_categoryDumpPath(qEnvironmentVariable(CategoryDumpVariable))
 {
@@ -69,37 +74,9 @@ MonthlyTotalsWindow::MonthlyTotalsWindow(LedgerTable &table, QWidget *owner)
     // A window of the ledger: it never keeps the program running on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    QTableView *view = m_ui->monthTable;
-    view->setModel(m_model);
-    setUpTable(view, fontMetrics().height() + 8);
-    m_ui->monthChart->setModel(m_model);
-    m_ui->notice->setVisible(!m_model->summable());
-    m_ui->splitter->setStretchFactor(0, 1);
-    m_ui->splitter->setStretchFactor(1, 1);
-
-    // Only the user's selection counts: not the current row the view sets when it
-    // gets the focus, nor what rows coming and going do to the selection.
-    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection &selected) {
-                if (!m_model->following() && !selected.isEmpty())
-                    chooseMonth(selected.indexes().constFirst().row());
-            });
-    // A click on the month already chosen chooses it again: the ledger's
-    // selection may have moved meanwhile.
-    connect(view, &QTableView::clicked, this,
-            [this](const QModelIndex &index) { chooseMonth(index.row()); });
-    connect(view, &QTableView::activated, this, [this](const QModelIndex &index) {
-        chooseMonth(index.row());
-        Q_EMIT ledgerWanted();
-    });
-    connect(m_model, &MonthlyTotalsModel::monthsUpdated, this, &MonthlyTotalsWindow::monthsUpdated);
-
-    // The 費目 page, its controls too, is made when it is first shown:
-    // opening the window on its months costs nothing for it.
-    connect(m_ui->views, &QTabWidget::currentChanged, this, [this](int index) {
-        if (m_ui->views->widget(index) == m_ui->categoryPage)
-            ensureCategories();
-    });
+    // Each page, its controls too, is made when it is first shown: opening
+    // the window on one of them costs nothing for the others.
+    connect(m_ui->views, &QTabWidget::currentChanged, this, &MonthlyTotalsWindow::pageShown);
     // Escape closes it, as it closes the program's other secondary windows.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
@@ -109,15 +86,15 @@ MonthlyTotalsWindow::MonthlyTotalsWindow(LedgerTable &table, QWidget *owner)
     const QByteArray geometry = settings.monthlyTotalsGeometry();
     if (!restoreGeometry(geometry))
         resize(900, 700);
-    m_ui->splitter->restoreState(settings.monthlyTotalsSplitter());
+    m_splitterState = settings.monthlyTotalsSplitter();
     m_placed = !geometry.isEmpty();
 
     // 西暦 or 和暦 as the settings say, and at once when they change (in 設定
     // or the print options) while the window is open.
-    m_model->setDateStyle(settings.dateStyle());
     connect(&settings, &Settings::changed, this, [this](const QString &key) {
         if (key == Settings::DateStyleKey) {
-            m_model->setDateStyle(Settings::instance().dateStyle());
+            if (m_model)
+                m_model->setDateStyle(Settings::instance().dateStyle());
             if (m_categories) {
                 m_periodMonths.clear();
                 fillPeriodChoice();
@@ -167,7 +144,7 @@ void MonthlyTotalsWindow::ensureBudgetPanel()
 {
     if (m_budget || !m_document)
         return;
-    m_budget = new BudgetPanel(*m_document, *m_model, this);
+    m_budget = new BudgetPanel(*m_document, *model(), this);
     m_budget->hide();
     // A page only while there is something on it.
     const auto follow = [this] {
@@ -176,18 +153,118 @@ void MonthlyTotalsWindow::ensureBudgetPanel()
             m_ui->views->addTab(m_budget, m_budget->property("pageTitle").toString());
         else if (!m_budget->hasContent() && page >= 0)
             m_ui->views->removeTab(page);
-        QList<MonthlyChart::GoalLine> lines;
-        for (const SavingGoal &goal : m_budget->goals())
-            lines.append({goal.name, goal.amount});
-        m_ui->monthChart->setGoalLines(lines);
+        showGoalLines();
     };
     connect(m_budget, &BudgetPanel::refreshed, this, follow);
     follow();
 }
 
-QTableView *MonthlyTotalsWindow::monthTable() const { return m_ui->monthTable; }
+void MonthlyTotalsWindow::showGoalLines()
+{
+    // The chart shows them once it is made.
+    if (!m_monthsPage || !m_budget)
+        return;
+    QList<MonthlyChart::GoalLine> lines;
+    for (const SavingGoal &goal : m_budget->goals())
+        lines.append({goal.name, goal.amount});
+    m_monthsPage->monthChart->setGoalLines(lines);
+}
 
-MonthlyChart *MonthlyTotalsWindow::chart() const { return m_ui->monthChart; }
+MonthlyTotalsModel *MonthlyTotalsWindow::model() const
+{
+    if (!m_model) {
+        auto *self = const_cast<MonthlyTotalsWindow *>(this);
+        self->m_model = new MonthlyTotalsModel(*m_table, self);
+        m_model->setDateStyle(Settings::instance().dateStyle());
+        connect(m_model, &MonthlyTotalsModel::monthsUpdated, self,
+                &MonthlyTotalsWindow::monthsUpdated);
+    }
+    return m_model;
+}
+
+QTableView *MonthlyTotalsWindow::monthTable() const { return monthsPage().monthTable; }
+
+MonthlyChart *MonthlyTotalsWindow::chart() const { return monthsPage().monthChart; }
+
+Ui::MonthsPage &MonthlyTotalsWindow::monthsPage() const
+{
+    const_cast<MonthlyTotalsWindow *>(this)->ensureMonthsPage();
+    return *m_monthsPage;
+}
+
+void MonthlyTotalsWindow::ensureMonthsPage()
+{
+    if (m_monthsPage)
+        return;
+    MonthlyTotalsModel *months = model();
+    // Made in the page the window's form keeps for it, as the 費目 page is.
+    m_monthsPage.reset(new Ui::MonthsPage);
+    m_monthsPage->setupUi(m_ui->monthsPage);
+    QTableView *view = m_monthsPage->monthTable;
+    view->setModel(months);
+    setUpTable(view, fontMetrics().height() + 8);
+    m_monthsPage->monthChart->setModel(months);
+    m_monthsPage->notice->setVisible(!months->summable());
+    m_monthsPage->splitter->setStretchFactor(0, 1);
+    m_monthsPage->splitter->setStretchFactor(1, 1);
+    m_monthsPage->splitter->restoreState(m_splitterState);
+    showGoalLines();
+
+    // Only the user's selection counts: not the current row the view sets when it
+    // gets the focus, nor what rows coming and going do to the selection.
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected) {
+                if (!m_model->following() && !selected.isEmpty())
+                    chooseMonth(selected.indexes().constFirst().row());
+            });
+    // A click on the month already chosen chooses it again: the ledger's
+    // selection may have moved meanwhile.
+    connect(view, &QTableView::clicked, this,
+            [this](const QModelIndex &index) { chooseMonth(index.row()); });
+    connect(view, &QTableView::activated, this, [this](const QModelIndex &index) {
+        chooseMonth(index.row());
+        Q_EMIT ledgerWanted();
+    });
+    // Made while the page is up (its tab was chosen), the controls show at
+    // once, the latest months and the total in view.
+    if (m_ui->monthsPage->isVisible()) {
+        for (QWidget *child : m_ui->monthsPage->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->show();
+        view->scrollToBottom();
+        QMetaObject::invokeMethod(view, &QTableView::scrollToBottom, Qt::QueuedConnection);
+    }
+}
+
+void MonthlyTotalsWindow::pageShown(int index)
+{
+    QWidget *page = m_ui->views->widget(index);
+    if (page == m_ui->monthsPage)
+        ensureMonthsPage();
+    else if (page == m_ui->categoryPage)
+        ensureCategories();
+}
+
+QString MonthlyTotalsWindow::pageName() const
+{
+    const QWidget *page = m_ui->views->currentWidget();
+    if (page == m_ui->categoryPage)
+        return CategoriesPageName;
+    if (page && page == m_budget)
+        return BudgetPageName;
+    return MonthsPageName;
+}
+
+void MonthlyTotalsWindow::restorePage()
+{
+    if (m_pageRestored)
+        return;
+    m_pageRestored = true;
+    const QString page = Settings::instance().monthlyTotalsPage();
+    if (page == CategoriesPageName)
+        m_ui->views->setCurrentWidget(m_ui->categoryPage);
+    else if (page == BudgetPageName && m_budget && m_ui->views->indexOf(m_budget) >= 0)
+        m_ui->views->setCurrentWidget(m_budget);
+}
 
 QTabWidget *MonthlyTotalsWindow::views() const { return m_ui->views; }
 
@@ -216,6 +293,8 @@ Ui::CategoryTotalsPage &MonthlyTotalsWindow::categoryPage() const
     }
     return *m_categoryPage;
 }
+
+void MonthlyTotalsWindow::showMonths() { m_ui->views->setCurrentWidget(m_ui->monthsPage); }
 
 void MonthlyTotalsWindow::showCategories() { m_ui->views->setCurrentWidget(m_ui->categoryPage); }
 
@@ -333,6 +412,10 @@ void MonthlyTotalsWindow::showWindow(const QList<QRect> &taken)
         bringForward(this);
         return;
     }
+    // On the page it was left on; the months are made for it before it is
+    // shown (the tabs tell no change for the page they start on).
+    restorePage();
+    pageShown(m_ui->views->currentIndex());
     // The first time beside the ledger window; a remembered place brought back
     // onto the screen if it has become smaller since. Again once shown, when
     // the window manager's frame is known.
@@ -347,8 +430,11 @@ void MonthlyTotalsWindow::showWindow(const QList<QRect> &taken)
     // The latest months and the total in view, as the chart shows the latest:
     // before the first paint, so that the table is not painted twice, and
     // again once it has laid itself out where the layout changes it.
-    m_ui->monthTable->scrollToBottom();
-    QMetaObject::invokeMethod(m_ui->monthTable, &QTableView::scrollToBottom, Qt::QueuedConnection);
+    if (m_monthsPage) {
+        QTableView *months = m_monthsPage->monthTable;
+        months->scrollToBottom();
+        QMetaObject::invokeMethod(months, &QTableView::scrollToBottom, Qt::QueuedConnection);
+    }
     writeTestDump();
 }
 
@@ -385,7 +471,10 @@ void MonthlyTotalsWindow::hideEvent(QHideEvent *event)
 
 void MonthlyTotalsWindow::saveGeometryNow() const
 {
-    Settings::instance().setMonthlyTotalsPlace(saveGeometry(), m_ui->splitter->saveState());
+    Settings &settings = Settings::instance();
+    settings.setMonthlyTotalsPlace(saveGeometry(), m_monthsPage ? m_monthsPage->splitter->saveState()
+                                                                : m_splitterState);
+    settings.setMonthlyTotalsPage(pageName());
 }
 
 void MonthlyTotalsWindow::chooseMonth(int modelRow)
@@ -402,7 +491,8 @@ void MonthlyTotalsWindow::chooseMonth(int modelRow)
 
 void MonthlyTotalsWindow::monthsUpdated()
 {
-    m_ui->notice->setVisible(!m_model->summable());
+    if (m_monthsPage)
+        m_monthsPage->notice->setVisible(!m_model->summable());
     writeTestDump();
 }
 
@@ -410,13 +500,14 @@ QStringList MonthlyTotalsWindow::shownTexts() const
 {
     QStringList lines;
     QStringList cells;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        cells.append(m_model->headerData(c, Qt::Horizontal).toString());
+    const MonthlyTotalsModel *months = model();
+    for (int c = 0; c < months->columnCount(); ++c)
+        cells.append(months->headerData(c, Qt::Horizontal).toString());
     lines.append(cells.join(u'\t'));
-    for (int r = 0; r < m_model->rowCount(); ++r) {
+    for (int r = 0; r < months->rowCount(); ++r) {
         cells.clear();
-        for (int c = 0; c < m_model->columnCount(); ++c)
-            cells.append(m_model->index(r, c).data().toString());
+        for (int c = 0; c < months->columnCount(); ++c)
+            cells.append(months->index(r, c).data().toString());
         lines.append(cells.join(u'\t'));
     }
     return lines;

@@ -13,6 +13,7 @@
 namespace Ui {
 class CategoryTotalsPage;
 class MonthlyTotalsWindow;
+class MonthsPage;
 } // namespace Ui
 
 class QComboBox;
@@ -33,8 +34,9 @@ class MonthlyTotalsModel;
 // The window 月ごとの集計: the month sums of the ledger as a table with the row
 // 合計 last, and a chart of them; beside it (a second page, 費目別) the 費目
 // of a month, a year or every month with their sums and shares, and a ring
-// of them. Each page is worked out when it is first shown. Not modal; it follows the ledger's table
-// live and belongs to the ledger window, closing with it. Its size and position are remembered
+// of them. Each page is made and worked out when it is first shown. Not modal;
+// it follows the ledger's table live and belongs to the ledger window, closing
+// with it. Its size, its position and the page it was left on are remembered
 // between runs.
 class MonthlyTotalsWindow : public QWidget {
     Q_OBJECT
@@ -46,10 +48,12 @@ public:
     // Shows the window where it was last left, or beside the ledger the first
     // time (clear of the frames in `taken`, the ledger's other open windows,
     // where the screen has room), always wholly on the screen's available
-    // area; an open window is brought forward. Escape closes it.
+    // area; an open window is brought forward. Escape closes it. Shown the
+    // first time, it opens on the page it was last left on.
     void showWindow(const QList<QRect> &taken = {});
 
-    MonthlyTotalsModel *model() const { return m_model; }
+    // The months page's parts (made when first asked for).
+    MonthlyTotalsModel *model() const;
     QTableView *monthTable() const;
     MonthlyChart *chart() const;
 
@@ -63,6 +67,7 @@ public:
     BudgetPanel *budgetPanel() const;
     // The pages: 月ごと and 費目別.
     QTabWidget *views() const;
+    void showMonths();
     void showCategories();
     // The 費目 page's parts (made when first asked for); its model exists
     // once the page has been shown.
@@ -90,6 +95,13 @@ protected:
 
 private:
     void ensureBudgetPanel();
+    // The months page's controls and its model, made when first asked for.
+    Ui::MonthsPage &monthsPage() const;
+    void ensureMonthsPage();
+    void pageShown(int index);
+    void restorePage();
+    void showGoalLines();
+    QString pageName() const;
     // The 費目 page's controls, made when first asked for.
     Ui::CategoryTotalsPage &categoryPage() const;
     void chooseMonth(int modelRow);
@@ -104,18 +116,21 @@ private:
     void writeTestDump() const;
 
     QScopedPointer<Ui::MonthlyTotalsWindow> m_ui;
+    QScopedPointer<Ui::MonthsPage> m_monthsPage;
     mutable QScopedPointer<Ui::CategoryTotalsPage> m_categoryPage;
     BudgetPanel *m_budget = nullptr;
     QPointer<LedgerDocument> m_document;
     QPointer<LedgerTable> m_table;
-    MonthlyTotalsModel *m_model;
+    MonthlyTotalsModel *m_model = nullptr;
     CategoryTotalsModel *m_categories = nullptr;
+    QByteArray m_splitterState; // the months page's, as remembered until it is made
     QPointer<CategoryList> m_categoryList;
     QList<YearMonth> m_periodMonths; // what the choice of a period offers now
     QList<CategoryPeriod> m_periods; // the period of each item of the choice
     QString m_testDumpPath;
     QString m_categoryDumpPath;
     bool m_placed = false;
+    bool m_pageRestored = false;
 };
 
 } // namespace pokori

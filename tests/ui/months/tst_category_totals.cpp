@@ -3,6 +3,7 @@
 #include "ledger/ledger_table.h"
 #include "ledger/posting.h"
 #include "ui/common/message_box.h"
+#include "ui/common/settings.h"
 #include "ui/desktop/application_setup.h"
 #include "ui/ledger/ledger_grid_view.h"
 #include "ui/ledger/ledger_window.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -111,8 +113,13 @@ private Q_SLOTS:
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         prepareApplication(*qApp);
     }
+    // Each test opens the window as the first time: on its months.
+    void init() { Settings::instance().setMonthlyTotalsPage({}); }
 
     void workedOutOnlyWhenShown();
+    void reopensOnThePageItWasLeftOn();
+    void remembersOnlyPagesItHas_data();
+    void remembersOnlyPagesItHas();
     void showsEditsMadeBeforeItWasFirstShown_data();
     void showsEditsMadeBeforeItWasFirstShown();
     void sumsOfEveryMonth();
@@ -142,6 +149,79 @@ void TestCategoryTotals::workedOutOnlyWhenShown()
     monthly->showCategories();
     QVERIFY(monthly->categoryModel());
     QCOMPARE(monthly->categoryTable()->model(), monthly->categoryModel());
+}
+
+// Left on 費目別, the window opens there again: the months page is made only
+// when its tab is chosen, and then shows the ledger as it stands, edits made
+// meanwhile included, its latest months in view.
+void TestCategoryTotals::reopensOnThePageItWasLeftOn()
+{
+    WindowFixture f;
+    fillSpring(f);
+    MonthlyTotalsWindow *monthly = f.openCategories();
+    QVERIFY(QTest::qWaitForWindowExposed(monthly));
+    monthly->close();
+    QTRY_COMPARE(f.window->monthlyTotalsWindow(), nullptr);
+    for (int m = 0; m < 30; ++m)
+        f.post(dateText(QDate(2026, 5, 3).addMonths(m)), false, u"70"_s, u"【おやつ】グミ"_s);
+
+    f.window->findChild<QAction *>(u"mnuMonthly"_s)->trigger();
+    monthly = f.window->monthlyTotalsWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(monthly));
+    QCOMPARE(monthly->views()->currentWidget()->objectName(), u"categoryPage"_s);
+    QVERIFY(monthly->categoryTable()->isVisible());
+    QCOMPARE(monthly->shownCategoryTexts().at(1), u"おやつ\t2,300\t80.4%\t0\t0.0%"_s);
+    QWidget *monthsPage = monthly->views()->widget(0);
+    QCOMPARE(monthsPage->findChild<QTableView *>(), nullptr);
+
+    monthly->showMonths();
+    QTableView *months = monthly->monthTable();
+    QVERIFY(months->isVisible());
+    QCOMPARE(monthsPage->findChild<QTableView *>(), months);
+    const MonthlyTotalsModel fresh(f.window->table());
+    QCOMPARE(months->model()->rowCount(), fresh.rowCount());
+    QCOMPARE(fresh.rowCount(), 33);
+    for (int c = 0; c < fresh.columnCount(); ++c)
+        QCOMPARE(months->model()->index(32, c).data(), fresh.index(32, c).data());
+    QTRY_COMPARE(months->verticalScrollBar()->value(), months->verticalScrollBar()->maximum());
+    QVERIFY(months->verticalScrollBar()->maximum() > 0);
+
+    // Left on its months, it opens on them, the 費目 not worked out.
+    monthly->close();
+    QTRY_COMPARE(f.window->monthlyTotalsWindow(), nullptr);
+    f.window->findChild<QAction *>(u"mnuMonthly"_s)->trigger();
+    monthly = f.window->monthlyTotalsWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(monthly));
+    QCOMPARE(monthly->views()->currentWidget()->objectName(), u"monthsPage"_s);
+    QCOMPARE(monthly->categoryModel(), nullptr);
+}
+
+// A page the settings name that the window does not have (the budget's,
+// for a ledger without one; a name it never wrote) opens the months.
+void TestCategoryTotals::remembersOnlyPagesItHas_data()
+{
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("費目別") << u"categories"_s << u"categoryPage"_s;
+    QTest::newRow("月ごと") << u"months"_s << u"monthsPage"_s;
+    QTest::newRow("予算と目標, no budget") << u"budget"_s << u"monthsPage"_s;
+    QTest::newRow("a name it never wrote") << u"charts"_s << u"monthsPage"_s;
+}
+
+void TestCategoryTotals::remembersOnlyPagesItHas()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QString, opened);
+    Settings::instance().setMonthlyTotalsPage(remembered);
+    WindowFixture f;
+    fillSpring(f);
+    f.window->findChild<QAction *>(u"mnuMonthly"_s)->trigger();
+    MonthlyTotalsWindow *monthly = f.window->monthlyTotalsWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(monthly));
+    QCOMPARE(monthly->views()->currentWidget()->objectName(), opened);
+    QTableView *shown = opened == u"monthsPage" ? monthly->monthTable() : monthly->categoryTable();
+    QVERIFY(shown->isVisible());
+    QVERIFY(shown->model()->rowCount() > 1);
 }
 
 // The page is made when first shown: what it shows then counts every edit

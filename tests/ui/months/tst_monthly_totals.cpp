@@ -112,6 +112,8 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         prepareApplication(*qApp);
     }
+    // Each test opens the window as the first time: on its months.
+    void init() { Settings::instance().setMonthlyTotalsPage({}); }
 
     void monthSums_data();
     void monthSums();
