@@ -12,10 +12,32 @@ namespace pokori {
 namespace {
 
 // Whether two texts are the same, compared as their UTF-16 units in one go
-// (most rows ask it of their month and of their 費目).
+// (most rows ask it of their month and of their 費目). A 費目's name is a
+// few units: compared here rather than by a call.
 bool sameUnits(const QChar *a, const QChar *b, qsizetype n)
 {
-    return std::memcmp(a, b, std::size_t(n) * sizeof(QChar)) == 0;
+    if (n > 8)
+        return std::memcmp(a, b, std::size_t(n) * sizeof(QChar)) == 0;
+    unsigned differ = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        differ |= unsigned(a[i].unicode() ^ b[i].unicode());
+    return differ == 0;
+}
+
+// Whether two dates have the same first seven units, "yyyy/mm", read as
+// three words.
+bool sameYearMonth(const QChar *a, const QChar *b)
+{
+    quint64 a8, b8;
+    quint32 a4, b4;
+    quint16 a2, b2;
+    std::memcpy(&a8, a, 8);
+    std::memcpy(&b8, b, 8);
+    std::memcpy(&a4, a + 4, 4);
+    std::memcpy(&b4, b + 4, 4);
+    std::memcpy(&a2, a + 6, 2);
+    std::memcpy(&b2, b + 6, 2);
+    return ((a8 ^ b8) | (a4 ^ b4) | quint64(a2 ^ b2)) == 0;
 }
 
 // What tells two 費目 names apart at a glance: their length and first and
@@ -28,14 +50,81 @@ quint32 nameKey(QStringView name)
            quint32(name.back().unicode());
 }
 
+// The 費目 of the month in hand, found by their nameKey: an open-addressed
+// table of their indices (one more than each, 0 for a free slot), at least
+// twice as large as the 費目 it holds, so that a row finds its 費目 in one
+// or two looks whatever its place among them.
+class MonthIndex {
+public:
+    void reset(const QList<CategorySum> &categories)
+    {
+        m_keys.clear();
+        std::size_t size = 16;
+        m_shift = 28;
+        while (size < 2 * std::size_t(categories.size()) + 2) {
+            size *= 2;
+            --m_shift;
+        }
+        m_slots.assign(size, 0);
+        for (const CategorySum &c : categories)
+            add(nameKey(c.category));
+    }
+    // The index of the 費目 named `name` (`key` its nameKey), or -1.
+    qsizetype find(const QList<CategorySum> &categories, quint32 key, QStringView name) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = slotOf(key) & mask;; at = (at + 1) & mask) {
+            const int held = m_slots[at];
+            if (held == 0)
+                return -1;
+            const qsizetype i = held - 1;
+            if (m_keys[std::size_t(i)] != key)
+                continue;
+            const QString &c = categories[i].category;
+            if (c.size() == name.size() && sameUnits(c.constData(), name.data(), name.size()))
+                return i;
+        }
+    }
+    void add(quint32 key)
+    {
+        m_keys.push_back(key);
+        if (2 * m_keys.size() + 2 > m_slots.size()) {
+            // Larger, the keys placed again.
+            m_slots.assign(m_slots.size() * 2, 0);
+            --m_shift;
+            for (std::size_t i = 0; i < m_keys.size(); ++i)
+                place(m_keys[i], int(i) + 1);
+            return;
+        }
+        place(key, int(m_keys.size()));
+    }
+
+private:
+    // The top bits of the key times 2^32 / φ (Fibonacci hashing): every bit
+    // of the key counts there, its length's too, the only difference of
+    // names alike at both ends ("おこづかい", "お手伝い").
+    std::size_t slotOf(quint32 key) const { return std::size_t((key * 0x9E3779B1u) >> m_shift); }
+    void place(quint32 key, int held)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t at = slotOf(key) & mask;
+        while (m_slots[at] != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = held;
+    }
+
+    std::vector<quint32> m_keys; // of each 費目, by index
+    std::vector<int> m_slots;
+    int m_shift = 28; // 32 less the bits of the slots' count
+};
+
 // The 費目 a 内訳 names, as splitCategory reads it, counted among a month's
-// handful of 費目 (`keys` the nameKey of each): the name between 【 and the
-// first 】 is looked up among those already counted, and taken apart
-// (checked to be a name) only when it is new to the pass (`names`, those
-// found to be names so far). Its index in
-// `categories`, appended there (and its key to `keys`) when new.
-qsizetype categoryIn(QList<CategorySum> &categories, std::vector<quint32> &keys,
-                     QList<QString> &names, const QString &detail)
+// handful of 費目 (`index` finds those counted so far): the name between 【
+// and the first 】 is looked up among them, and taken apart (checked to be a
+// name) only when it is new to the pass (`names`, those found to be names so
+// far). Its index in `categories`, appended there (and to `index`) when new.
+qsizetype categoryIn(QList<CategorySum> &categories, MonthIndex &index, QList<QString> &names,
+                     const QString &detail)
 {
     QStringView name;
     if (!detail.isEmpty() && detail.front() == CategoryOpen) {
@@ -48,14 +137,8 @@ qsizetype categoryIn(QList<CategorySum> &categories, std::vector<quint32> &keys,
             }
     }
     const QList<CategorySum> &known = categories; // looked at without detaching
-    const quint32 key = nameKey(name);
-    for (qsizetype i = qsizetype(keys.size()) - 1; i >= 0; --i) {
-        if (keys[std::size_t(i)] != key)
-            continue;
-        const QString &c = known[i].category;
-        if (c.size() == name.size() && sameUnits(c.constData(), name.data(), name.size()))
-            return i;
-    }
+    if (const qsizetype i = index.find(known, nameKey(name), name); i >= 0)
+        return i;
     // A name already found to be one (in an earlier month) is not checked again.
     const auto isKnownName = [&names, &name] {
         for (const QString &n : std::as_const(names))
@@ -70,14 +153,13 @@ qsizetype categoryIn(QList<CategorySum> &categories, std::vector<quint32> &keys,
             name = {};
     }
     if (name.isEmpty()) {
-        for (qsizetype i = 0; i < known.size(); ++i)
-            if (known[i].category.isEmpty())
-                return i;
+        if (const qsizetype i = index.find(known, nameKey(name), name); i >= 0)
+            return i;
     }
     CategorySum added;
     added.category = name.toString();
     categories.append(added);
-    keys.push_back(nameKey(name));
+    index.add(nameKey(name));
     return categories.size() - 1;
 }
 
@@ -88,7 +170,7 @@ YearMonth monthOf(const QString &date, QStringView dateAbove, const YearMonth &a
     const auto isDigit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
     const QChar *d = date.constData();
     if (above.year != 0 && date.size() == 10 && dateAbove.size() == 10 && d[7] == u'/' &&
-        isDigit(d[8]) && isDigit(d[9]) && sameUnits(d, dateAbove.data(), 7))
+        isDigit(d[8]) && isDigit(d[9]) && sameYearMonth(d, dateAbove.data()))
         return above;
     return yearMonthOf(date).value_or(YearMonth{});
 }
@@ -102,7 +184,7 @@ void appendMonths(const LedgerTable &table, QList<MonthCategories> &months, int 
     // (deposits, payments) for each of its 費目: added to their sums as whole
     // numbers once the month ends, rather than a row at a time.
     std::vector<std::pair<qint64, qint64>> whole;
-    std::vector<quint32> keys;
+    MonthIndex index;
     QList<QString> names; // the names found to be 費目 names so far
     MonthCategories *month = nullptr;
     const auto endMonth = [&] {
@@ -135,13 +217,11 @@ void appendMonths(const LedgerTable &table, QList<MonthCategories> &months, int 
             }
             month = &months.last();
             whole.assign(std::size_t(month->categories.size()), {0, 0});
-            keys.clear();
-            for (const CategorySum &c : std::as_const(month->categories))
-                keys.push_back(nameKey(c.category));
+            index.reset(month->categories);
         }
         month->lastRow = r;
         const qsizetype at =
-            categoryIn(month->categories, keys, names, table.TextMatrix(r, ColDetail));
+            categoryIn(month->categories, index, names, table.TextMatrix(r, ColDetail));
         if (std::size_t(at) == whole.size())
             whole.emplace_back(0, 0);
         CategorySum &sum = month->categories[at];

@@ -79,28 +79,6 @@ RowSums rowSums(const QString &payment, const QString &deposit)
     return sums;
 }
 
-qint64 plainAmount(const QString &text)
-{
-    const qsizetype n = text.size();
-    if (n == 0 || n > 12)
-        return -1;
-    const QChar *p = text.constData();
-    if (!isDigit(p[0]))
-        return -1;
-    qint64 value = 0;
-    int digits = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned digit = unsigned(p[i].unicode()) - u'0';
-        if (digit <= 9) {
-            value = value * 10 + digit;
-            ++digits;
-        } else if (p[i] != u',') {
-            return -1;
-        }
-    }
-    return digits <= 9 ? value : -1;
-}
-
 namespace {
 
 // The months of rows from .. Rows() - 1 appended to `months`, `before` the

@@ -3,6 +3,7 @@
 #include "ledger/decimal_sum.h"
 
 #include <QList>
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -62,7 +63,28 @@ RowSums rowSums(const QString &payment, const QString &deposit);
 // The usual amount texts, digits with or without thousands separators ("350",
 // "1,000"), up to nine digits: the whole number rowSums reads from them, in
 // one scan; -1 for any other text (rowSums then reads it the long way).
-qint64 plainAmount(const QString &text);
+// Inline: the month passes ask it of every row.
+inline qint64 plainAmount(const QString &text)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 12)
+        return -1;
+    const QChar *p = text.constData();
+    if (unsigned(p[0].unicode()) - u'0' > 9)
+        return -1;
+    qint64 value = 0;
+    int digits = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned digit = unsigned(p[i].unicode()) - u'0';
+        if (digit <= 9) {
+            value = value * 10 + digit;
+            ++digits;
+        } else if (p[i] != u',') {
+            return -1;
+        }
+    }
+    return digits <= 9 ? value : -1;
+}
 
 // Year and month of a date text "yyyy/mm/dd" (the day is not checked: a month
 // holds its rows whatever day they name); nothing for any other text.

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void datedMonthsInCalendarOrder();
     void updatedSumsMatchACountFromTheTop_data();
     void updatedSumsMatchACountFromTheTop();
+    void manyCategoriesInAMonth_data();
+    void manyCategoriesInAMonth();
 };
 
 void TestCategorySums::totals_data()
@@ -249,6 +251,57 @@ void TestCategorySums::updatedSumsMatchACountFromTheTop()
         }
         months = updated;
     }
+}
+
+// A month of many 費目, more than the few a month usually has, some of them
+// alike at both ends and of one length ("あかい", "あきい", ...): each row
+// counts in its own 費目, as a count a row at a time gives, also where the
+// month goes on below rows already counted.
+void TestCategorySums::manyCategoriesInAMonth_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::addColumn<bool>("alike");
+    QTest::newRow("7 names") << 7 << false;
+    QTest::newRow("8 names") << 8 << false;
+    QTest::newRow("40 names alike at both ends") << 40 << true;
+    QTest::newRow("300 names") << 300 << false;
+    QTest::newRow("300 names alike at both ends") << 300 << true;
+}
+
+void TestCategorySums::manyCategoriesInAMonth()
+{
+    QFETCH(int, names);
+    QFETCH(bool, alike);
+    QStringList categories;
+    for (int i = 0; i < names; ++i)
+        categories.append(alike ? u"あ"_s + QChar(u'\u4e00' + i) + u"い"_s
+                                : u"費目"_s + QString::number(i));
+    LedgerTable table;
+    setUpLedgerTable(table);
+    QStringList rows;
+    // Each name three times over two months, in an order of its own each time;
+    // 未分類 and a 【 without its 】 among them.
+    for (int pass = 0; pass < 3; ++pass)
+        for (int i = 0; i < names; ++i) {
+            const int at = (i * (2 * pass + 1) + pass) % names;
+            const QString date = pass < 2 ? u"2026/04/01"_s : u"2026/05/01"_s;
+            rows.append(u"%1 %2 - 【%3】メモ"_s.arg(date).arg(100 + at).arg(categories.at(at)));
+            if (i % 50 == 0)
+                rows.append(u"%1 - 10 %2"_s.arg(date, i % 100 ? u"ノート"_s : u"【メモ"_s));
+        }
+    fillLedger(table, rows);
+    const QList<MonthCategories> months = computeCategoryMonths(table);
+    QCOMPARE(months, countedRowByRow(table));
+    QCOMPARE(months.size(), 2);
+    QCOMPARE(months.at(0).categories.size(), names + 1);
+
+    // The months counted down to the middle of April, then on from there.
+    LedgerTable top;
+    setUpLedgerTable(top);
+    fillLedger(top, rows.mid(0, rows.size() / 3));
+    const QList<MonthCategories> earlier = computeCategoryMonths(top);
+    fillLedger(top, rows.mid(rows.size() / 3));
+    QCOMPARE(updateCategoryMonths(top, earlier, rows.size() / 3 + 1), months);
 }
 
 QTEST_APPLESS_MAIN(TestCategorySums)

@@ -259,6 +259,7 @@ QMap<QString, Scene> scenes()
         fillYear(window);
         afterSettling([&window, grab] {
             window.mnuMonthly_Click();
+            window.monthlyTotalsWindow()->showMonths();
             QTimer::singleShot(1500, qApp, [&window, grab] { grab(window.monthlyTotalsWindow()); });
         });
     });

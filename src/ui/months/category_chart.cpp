@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QToolTip>
 
 #include <algorithm>
@@ -177,34 +178,48 @@ void CategoryChart::draw(QPainter &painter)
                 QRectF(r.center() - QPointF(r.width(), r.height()) * Hole / 2, r.size() * Hole));
         } else {
             // Thin lines in the background colour keep neighbouring parts
-            // apart: the parts filled a line's half short of the rim, then the
-            // lines between them from the middle out. Outlining each part
-            // with that pen would draw the same, at several times the cost of
-            // the rest of the window's opening.
+            // apart: each part filled as its piece of the ring alone, a
+            // line's half short of the rim, then the lines between them
+            // across the ring. Outlining each part with that pen, or filling
+            // whole pies and the hole over them, would draw the same at
+            // several times the cost.
             const double line = drawn.size() > 1 ? 1.5 : 0;
             const double inset = drawn.size() > 1 ? line / 2 : 0.5;
             const QRectF filled = r.adjusted(inset, inset, -inset, -inset);
+            const QRectF hole(r.center() - QPointF(r.width(), r.height()) * Hole / 2,
+                              r.size() * Hole);
             painter.setPen(Qt::NoPen);
             for (const Part &part : drawn) {
+                QPainterPath piece;
+                if (drawn.size() == 1) {
+                    piece.addEllipse(filled);
+                    piece.addEllipse(hole);
+                } else {
+                    // As drawPie draws it: whole 16ths of a degree.
+                    const double from = (90 * 16 - std::lround(part.start * 16)) / 16.0;
+                    const double sweep = -std::lround(part.span * 16) / 16.0;
+                    piece.arcMoveTo(filled, from);
+                    piece.arcTo(filled, from, sweep);
+                    piece.arcTo(hole, from + sweep, -sweep);
+                    piece.closeSubpath();
+                }
                 painter.setBrush(part.colour);
-                painter.drawPie(filled, int(std::lround((90 - part.start) * 16)),
-                                -int(std::lround(part.span * 16)));
+                painter.drawPath(piece);
             }
+            // A ring of one part has no line between parts.
             QPen between(background, line);
             between.setCapStyle(Qt::FlatCap);
             painter.setPen(between);
             const QPointF centre = r.center();
-            const double radius = r.width() / 2 + line;
-            for (const Part &part : drawn) {
+            const double outer = r.width() / 2 + line;
+            const double inner = std::max(0.0, hole.width() / 2 - line);
+            for (const Part &part : drawn.size() > 1 ? drawn : QList<Part>{}) {
                 // Where the part starts, as its angle is drawn (whole 16ths of a degree).
                 const double degrees = std::lround(part.start * 16) / 16.0;
                 const double a = degrees * std::numbers::pi / 180;
-                painter.drawLine(centre, centre + QPointF(std::sin(a), -std::cos(a)) * radius);
+                const QPointF towards(std::sin(a), -std::cos(a));
+                painter.drawLine(centre + towards * inner, centre + towards * outer);
             }
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(background);
-            painter.drawEllipse(
-                QRectF(r.center() - QPointF(r.width(), r.height()) * Hole / 2, r.size() * Hole));
         }
         painter.setPen(colours.color(QPalette::Text));
         const QString sum = drawn.isEmpty() || !m_model
