@@ -3,6 +3,10 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QPainter;
+class QRectF;
+class QString;
+
 namespace pokori {
 
 // A chart is drawn into a pixmap the size of its widget in device pixels and
@@ -20,5 +24,12 @@ inline bool needsWholeDrawing(QPixmap &drawn, bool valid, const QWidget &widget)
     drawn.setDevicePixelRatio(ratio);
     return true;
 }
+
+// Draws `text` (lines separated by "\n", one under the other) in `box` as
+// `align` places it, in `widget`'s font. Each line is laid out once while
+// the program runs, for every chart: the same months, names and amounts
+// come back each time a window opens.
+void drawChartText(QPainter &painter, const QWidget &widget, const QRectF &box,
+                   Qt::Alignment align, const QString &text);
 
 } // namespace pokori

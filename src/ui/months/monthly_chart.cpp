@@ -493,37 +493,7 @@ void MonthlyChart::draw(QPainter &painter)
 void MonthlyChart::drawText(QPainter &painter, const QRectF &box, Qt::Alignment align,
                             const QString &text)
 {
-    // Kept for every chart while the program runs: the same months and
-    // amounts come back each time the window opens.
-    static QHash<QString, QStaticText> texts;
-    static QFont textsFont;
-    if (font() != textsFont || texts.size() > 1024) {
-        texts.clear();
-        textsFont = font();
-    }
-    // A label of two lines (the month over its year) is two texts, one under the other.
-    const QStringList lines = text.split(u'\n');
-    const qreal lineHeight = QFontMetricsF(font()).height();
-    qreal y = box.top();
-    if (align & Qt::AlignVCenter)
-        y = box.center().y() - lineHeight * lines.size() / 2;
-    for (const QString &line : lines) {
-        auto it = texts.find(line);
-        if (it == texts.end()) {
-            QStaticText laid(line);
-            laid.setTextFormat(Qt::PlainText);
-            laid.prepare(QTransform(), font());
-            it = texts.insert(line, laid);
-        }
-        const qreal width = it->size().width();
-        qreal x = box.left();
-        if (align & Qt::AlignRight)
-            x = box.right() - width;
-        else if (align & Qt::AlignHCenter)
-            x = box.center().x() - width / 2;
-        painter.drawStaticText(QPointF(x, y), *it);
-        y += lineHeight;
-    }
+    drawChartText(painter, *this, box, align, text);
 }
 
 QString MonthlyChart::hoverText(int monthRow, Figure figure) const
