@@ -79,6 +79,16 @@ QVariant Settings::value(const QString &key) const
     return m_store->value(key);
 }
 
+QVariantList Settings::values(const QStringList &keys) const
+{
+    m_store->sync();
+    QVariantList read;
+    read.reserve(keys.size());
+    for (const QString &key : keys)
+        read.append(m_store->value(key));
+    return read;
+}
+
 void Settings::setValue(const QString &key, const QVariant &value)
 {
     m_store->sync();
@@ -256,7 +266,12 @@ void Settings::setMonthlyTotalsPlace(const QByteArray &geometry, const QByteArra
              geometry.isEmpty() || splitter.isEmpty() ? QVariant() : QVariant(splitter));
 }
 
-QString Settings::monthlyTotalsPage() const { return value(MonthlyTotalsPageKey).toString(); }
+Settings::MonthlyTotalsPlace Settings::monthlyTotalsPlace() const
+{
+    const QVariantList read =
+        values({MonthlyTotalsGeometryKey, MonthlyTotalsSplitterKey, MonthlyTotalsPageKey});
+    return {read.at(0).toByteArray(), read.at(1).toByteArray(), read.at(2).toString()};
+}
 
 void Settings::setMonthlyTotalsPage(const QString &page)
 {

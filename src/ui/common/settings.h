@@ -119,8 +119,14 @@ public:
     void setMonthlyTotalsPlace(const QByteArray &geometry, const QByteArray &splitter);
     // The page it was last left on, by its name ("months", "categories",
     // "budget"); empty for none yet.
-    QString monthlyTotalsPage() const;
     void setMonthlyTotalsPage(const QString &page);
+    // All three, read at once, as the window opens.
+    struct MonthlyTotalsPlace {
+        QByteArray geometry;
+        QByteArray splitter;
+        QString page;
+    };
+    MonthlyTotalsPlace monthlyTotalsPlace() const;
 
     // The CSV import preview's size as the user left it; invalid for none yet.
     QSize csvImportPreviewSize() const;
@@ -138,6 +144,8 @@ private:
     Settings();
 
     QVariant value(const QString &key) const;
+    // The values of several keys, the file read (if it changed) once.
+    QVariantList values(const QStringList &keys) const;
     // Stores value under key, or removes the key for an invalid value.
     void setValue(const QString &key, const QVariant &value);
 

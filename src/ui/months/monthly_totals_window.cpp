@@ -83,18 +83,21 @@ MonthlyTotalsWindow::MonthlyTotalsWindow(LedgerTable &table, QWidget *owner)
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     Settings &settings = Settings::instance();
-    const QByteArray geometry = settings.monthlyTotalsGeometry();
-    if (!restoreGeometry(geometry))
+    const Settings::MonthlyTotalsPlace place = settings.monthlyTotalsPlace();
+    if (!restoreGeometry(place.geometry))
         resize(900, 700);
-    m_splitterState = settings.monthlyTotalsSplitter();
-    m_placed = !geometry.isEmpty();
+    m_splitterState = place.splitter;
+    m_rememberedPage = place.page;
+    m_placed = !place.geometry.isEmpty();
 
     // 西暦 or 和暦 as the settings say, and at once when they change (in 設定
     // or the print options) while the window is open.
+    m_dateStyle = settings.dateStyle();
     connect(&settings, &Settings::changed, this, [this](const QString &key) {
         if (key == Settings::DateStyleKey) {
+            m_dateStyle = Settings::instance().dateStyle();
             if (m_model)
-                m_model->setDateStyle(Settings::instance().dateStyle());
+                m_model->setDateStyle(m_dateStyle);
             if (m_categories) {
                 m_periodMonths.clear();
                 fillPeriodChoice();
@@ -175,7 +178,7 @@ MonthlyTotalsModel *MonthlyTotalsWindow::model() const
     if (!m_model) {
         auto *self = const_cast<MonthlyTotalsWindow *>(this);
         self->m_model = new MonthlyTotalsModel(*m_table, self);
-        m_model->setDateStyle(Settings::instance().dateStyle());
+        m_model->setDateStyle(m_dateStyle);
         connect(m_model, &MonthlyTotalsModel::monthsUpdated, self,
                 &MonthlyTotalsWindow::monthsUpdated);
     }
@@ -259,7 +262,7 @@ void MonthlyTotalsWindow::restorePage()
     if (m_pageRestored)
         return;
     m_pageRestored = true;
-    const QString page = Settings::instance().monthlyTotalsPage();
+    const QString &page = m_rememberedPage;
     if (page == CategoriesPageName)
         m_ui->views->setCurrentWidget(m_ui->categoryPage);
     else if (page == BudgetPageName && m_budget && m_ui->views->indexOf(m_budget) >= 0)
@@ -374,7 +377,7 @@ void MonthlyTotalsWindow::fillPeriodChoice()
         return;
     m_periodMonths = months;
     const CategoryPeriod chosen = m_categories->period();
-    const DateStyle style = Settings::instance().dateStyle();
+    const DateStyle style = m_dateStyle;
     QStringList texts{AllMonthsText};
     m_periods = {CategoryPeriod{}};
     for (qsizetype i = months.size() - 1; i >= 0; --i) {

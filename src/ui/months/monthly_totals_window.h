@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/category_sums.h"
+#include "ledger/japanese_dates.h"
 #include "ledger/month_sums.h"
 
 #include <QList>
@@ -124,6 +125,8 @@ private:
     MonthlyTotalsModel *m_model = nullptr;
     CategoryTotalsModel *m_categories = nullptr;
     QByteArray m_splitterState; // the months page's, as remembered until it is made
+    QString m_rememberedPage;   // the page it was left on, as the settings name it
+    DateStyle m_dateStyle = DateStyle::Gregorian; // as the settings say
     QPointer<CategoryList> m_categoryList;
     QList<YearMonth> m_periodMonths; // what the choice of a period offers now
     QList<CategoryPeriod> m_periods; // the period of each item of the choice
