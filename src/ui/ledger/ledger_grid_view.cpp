@@ -1,6 +1,7 @@
 #include "ui/ledger/ledger_grid_view.h"
 
 #include "ledger/ledger_table.h"
+#include "ui/common/plain_header.h"
 #include "ui/common/stand_in_fonts.h"
 #include "ui/ledger/ledger_grid_delegate.h"
 #include "ui/ledger/ledger_grid_model.h"
@@ -15,7 +16,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionHeader>
 
 #include <algorithm>
 #include <array>
@@ -32,34 +32,11 @@ const QColor gridLineColour(0xC0, 0xC0, 0xC0);
 // The fixed-pitch member of the layout font's family, with half-width digits.
 const QString FixedPitchSibling = QStringLiteral("ＭＳ ゴシック");
 
-// The column header, its sections sized for the font they are drawn in.
-// Qt sizes a section for bold text, which a highlighted section would get;
-// this header never highlights one, and measuring bold would make a bold
-// font engine before the window is shown, only to measure with it.
-class GridHeader : public QHeaderView {
-public:
-    using QHeaderView::QHeaderView;
-
-protected:
-    QSize sectionSizeFromContents(int logicalIndex) const override
-    {
-        if (highlightSections() || !model() || isSortIndicatorShown())
-            return QHeaderView::sectionSizeFromContents(logicalIndex);
-        ensurePolished();
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        option.section = logicalIndex;
-        option.fontMetrics = fontMetrics();
-        option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
-    }
-};
-
 } // namespace
 
 LedgerGridView::LedgerGridView(QWidget *parent) : QTableView(parent)
 {
-    setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
+    setHorizontalHeader(new PlainHeader(Qt::Horizontal, this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -1,5 +1,7 @@
 #include "ui/months/figures_table.h"
 
+#include "ui/common/plain_header.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QPaintEvent>
@@ -9,7 +11,11 @@
 
 namespace pokori {
 
-FiguresTable::FiguresTable(QWidget *parent) : QTableView(parent) { followDirection(); }
+FiguresTable::FiguresTable(QWidget *parent) : QTableView(parent)
+{
+    setHorizontalHeader(new PlainHeader(Qt::Horizontal, this));
+    followDirection();
+}
 
 bool FiguresTable::event(QEvent *event)
 {
