@@ -1,3 +1,4 @@
+#include "commands/budget_data.h"
 #include "commands/category_list.h"
 #include "ledger/category_sums.h"
 #include "ledger/ledger_table.h"
@@ -201,27 +202,39 @@ void TestCategoryTotals::reopensOnThePageItWasLeftOn()
 void TestCategoryTotals::remembersOnlyPagesItHas_data()
 {
     QTest::addColumn<QString>("remembered");
+    QTest::addColumn<bool>("budget");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("費目別") << u"categories"_s << u"categoryPage"_s;
-    QTest::newRow("月ごと") << u"months"_s << u"monthsPage"_s;
-    QTest::newRow("予算と目標, no budget") << u"budget"_s << u"monthsPage"_s;
-    QTest::newRow("a name it never wrote") << u"charts"_s << u"monthsPage"_s;
+    QTest::newRow("費目別") << u"categories"_s << false << u"categoryPage"_s;
+    QTest::newRow("月ごと") << u"months"_s << false << u"monthsPage"_s;
+    QTest::newRow("予算と目標") << u"budget"_s << true << u"budgetPanel"_s;
+    QTest::newRow("予算と目標, no budget") << u"budget"_s << false << u"monthsPage"_s;
+    QTest::newRow("a name it never wrote") << u"charts"_s << true << u"monthsPage"_s;
 }
 
 void TestCategoryTotals::remembersOnlyPagesItHas()
 {
     QFETCH(QString, remembered);
+    QFETCH(bool, budget);
     QFETCH(QString, opened);
     Settings::instance().setMonthlyTotalsPage(remembered);
     WindowFixture f;
     fillSpring(f);
+    if (budget) {
+        Budget monthly;
+        monthly.monthly = *DecimalSum::fromAmountText(u"3000");
+        QVERIFY(setLedgerBudget(f.window->document(), monthly));
+    }
     f.window->findChild<QAction *>(u"mnuMonthly"_s)->trigger();
     MonthlyTotalsWindow *monthly = f.window->monthlyTotalsWindow();
     QVERIFY(QTest::qWaitForWindowExposed(monthly));
     QCOMPARE(monthly->views()->currentWidget()->objectName(), opened);
-    QTableView *shown = opened == u"monthsPage" ? monthly->monthTable() : monthly->categoryTable();
-    QVERIFY(shown->isVisible());
-    QVERIFY(shown->model()->rowCount() > 1);
+    QVERIFY(monthly->views()->currentWidget()->isVisible());
+    if (opened != u"budgetPanel") {
+        QTableView *shown =
+            opened == u"monthsPage" ? monthly->monthTable() : monthly->categoryTable();
+        QVERIFY(shown->isVisible());
+        QVERIFY(shown->model()->rowCount() > 1);
+    }
 }
 
 // The page is made when first shown: what it shows then counts every edit
