@@ -15,7 +15,8 @@ QSize PlainHeader::sectionSizeFromContents(int logicalIndex) const
         if (source->headerData(logicalIndex, orientation(), role).isValid())
             return QHeaderView::sectionSizeFromContents(logicalIndex);
     ensurePolished();
-    const QString text = source->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const QString text =
+        source->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
     // What the measure depends on besides the caption: the style, the font
     // and the resolution it is measured at, the header's direction.
     QString key = font().key();

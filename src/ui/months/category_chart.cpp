@@ -164,10 +164,10 @@ void CategoryChart::draw(QPainter &painter)
         const QRectF r = ringRect(ring);
         const QString name = ring == Ring::Payments ? PaymentsName : DepositsName;
         painter.setPen(colours.color(QPalette::Text));
-        drawChartText(painter, *this,
-                      QRectF(r.left() - Margin, Margin / 2.0, r.width() + 2 * Margin,
-                             metrics.height()),
-                      Qt::AlignHCenter | Qt::AlignVCenter, name);
+        drawChartText(
+            painter, *this,
+            QRectF(r.left() - Margin, Margin / 2.0, r.width() + 2 * Margin, metrics.height()),
+            Qt::AlignHCenter | Qt::AlignVCenter, name);
         if (r.width() < 8)
             continue;
         const QList<Part> drawn = parts(ring);

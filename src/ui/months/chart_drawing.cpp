@@ -8,8 +8,8 @@
 
 namespace pokori {
 
-void drawChartText(QPainter &painter, const QWidget &widget, const QRectF &box,
-                   Qt::Alignment align, const QString &text)
+void drawChartText(QPainter &painter, const QWidget &widget, const QRectF &box, Qt::Alignment align,
+                   const QString &text)
 {
     // By font, then text; started again should they ever grow large.
     static QHash<QFont, QHash<QString, QStaticText>> kept;

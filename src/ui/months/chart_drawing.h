@@ -29,7 +29,7 @@ inline bool needsWholeDrawing(QPixmap &drawn, bool valid, const QWidget &widget)
 // `align` places it, in `widget`'s font. Each line is laid out once while
 // the program runs, for every chart: the same months, names and amounts
 // come back each time a window opens.
-void drawChartText(QPainter &painter, const QWidget &widget, const QRectF &box,
-                   Qt::Alignment align, const QString &text);
+void drawChartText(QPainter &painter, const QWidget &widget, const QRectF &box, Qt::Alignment align,
+                   const QString &text);
 
 } // namespace pokori

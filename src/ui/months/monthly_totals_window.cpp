@@ -213,21 +213,8 @@ void MonthlyTotalsWindow::ensureMonthsPage()
     m_monthsPage->splitter->restoreState(m_splitterState);
     showGoalLines();
 
-    // Only the user's selection counts: not the current row the view sets when it
-    // gets the focus, nor what rows coming and going do to the selection.
-    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection &selected) {
-                if (!m_model->following() && !selected.isEmpty())
-                    chooseMonth(selected.indexes().constFirst().row());
-            });
-    // A click on the month already chosen chooses it again: the ledger's
-    // selection may have moved meanwhile.
-    connect(view, &QTableView::clicked, this,
-            [this](const QModelIndex &index) { chooseMonth(index.row()); });
-    connect(view, &QTableView::activated, this, [this](const QModelIndex &index) {
-        chooseMonth(index.row());
-        Q_EMIT ledgerWanted();
-    });
+    followChoices(
+        view, [this] { return m_model->following(); }, [this](int row) { chooseMonth(row); });
     // Made while the page is up (its tab was chosen), the controls show at
     // once, the latest months and the total in view.
     if (m_ui->monthsPage->isVisible()) {
@@ -236,6 +223,26 @@ void MonthlyTotalsWindow::ensureMonthsPage()
         view->scrollToBottom();
         QMetaObject::invokeMethod(view, &QTableView::scrollToBottom, Qt::QueuedConnection);
     }
+}
+
+void MonthlyTotalsWindow::followChoices(QTableView *view, const std::function<bool()> &following,
+                                        const std::function<void(int)> &choose)
+{
+    // Only the user's selection counts: not the current row the view sets when it
+    // gets the focus, nor what rows coming and going do to the selection.
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [following, choose](const QItemSelection &selected) {
+                if (!following() && !selected.isEmpty())
+                    choose(selected.indexes().constFirst().row());
+            });
+    // A click on the row already chosen chooses it again: the ledger's
+    // selection may have moved meanwhile.
+    connect(view, &QTableView::clicked, this,
+            [choose](const QModelIndex &index) { choose(index.row()); });
+    connect(view, &QTableView::activated, this, [this, choose](const QModelIndex &index) {
+        choose(index.row());
+        Q_EMIT ledgerWanted();
+    });
 }
 
 void MonthlyTotalsWindow::pageShown(int index)
@@ -328,18 +335,9 @@ void MonthlyTotalsWindow::ensureCategories()
     QTableView *view = categoryPage().categoryTable;
     view->setModel(m_categories);
     categoryPage().categoryChart->setModel(m_categories);
-    // Only the user's selection counts, as on the months' page.
-    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection &selected) {
-                if (!m_categories->following() && !selected.isEmpty())
-                    chooseCategory(selected.indexes().constFirst().row());
-            });
-    connect(view, &QTableView::clicked, this,
-            [this](const QModelIndex &index) { chooseCategory(index.row()); });
-    connect(view, &QTableView::activated, this, [this](const QModelIndex &index) {
-        chooseCategory(index.row());
-        Q_EMIT ledgerWanted();
-    });
+    followChoices(
+        view, [this] { return m_categories->following(); },
+        [this](int row) { chooseCategory(row); });
     // A part of a ring chooses its 費目 as its row does.
     connect(categoryPage().categoryChart, &CategoryChart::categoryClicked, this, [this](int row) {
         categoryPage().categoryTable->selectRow(row);

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 namespace Ui {
 class CategoryTotalsPage;
 class MonthlyTotalsWindow;
@@ -100,6 +102,11 @@ private:
     Ui::MonthsPage &monthsPage() const;
     void ensureMonthsPage();
     void pageShown(int index);
+    // A table's rows chosen by the user (selected, clicked, activated): each
+    // chooses its row, except while `following` the ledger; activated, the
+    // ledger is also wanted.
+    void followChoices(QTableView *view, const std::function<bool()> &following,
+                       const std::function<void(int)> &choose);
     void restorePage();
     void showGoalLines();
     QString pageName() const;

@@ -98,7 +98,8 @@ void TestPlainHeader::modelsFontMeasuredAsQtDoes()
     qts.setHighlightSections(false);
     qts.setModel(&model);
     QCOMPARE(header.sectionSizeFromContents(0), qts.sectionSizeFromContents(0));
-    QVERIFY(header.sectionSizeFromContents(0).height() > freshMeasure(header, u"支払の割合"_s).height());
+    QVERIFY(header.sectionSizeFromContents(0).height() >
+            freshMeasure(header, u"支払の割合"_s).height());
 }
 
 QTEST_MAIN(TestPlainHeader)
