@@ -249,16 +249,6 @@ void Settings::setPageTitles(const QMap<QString, QString> &titles)
     setValue(PageTitlesKey, stored.isEmpty() ? QVariant() : QVariant(stored));
 }
 
-QByteArray Settings::monthlyTotalsGeometry() const
-{
-    return value(MonthlyTotalsGeometryKey).toByteArray();
-}
-
-QByteArray Settings::monthlyTotalsSplitter() const
-{
-    return value(MonthlyTotalsSplitterKey).toByteArray();
-}
-
 void Settings::setMonthlyTotalsPlace(const QByteArray &geometry, const QByteArray &splitter)
 {
     setValue(MonthlyTotalsGeometryKey, geometry.isEmpty() ? QVariant() : QVariant(geometry));

@@ -114,8 +114,6 @@ public:
     void setPageTitles(const QMap<QString, QString> &titles);
 
     // The monthly totals window's place and its splitter; empty for none yet.
-    QByteArray monthlyTotalsGeometry() const;
-    QByteArray monthlyTotalsSplitter() const;
     void setMonthlyTotalsPlace(const QByteArray &geometry, const QByteArray &splitter);
     // The page it was last left on, by its name ("months", "categories",
     // "budget"); empty for none yet.

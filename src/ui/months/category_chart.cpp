@@ -214,9 +214,9 @@ void CategoryChart::draw(QPainter &painter)
             const QPointF centre = r.center();
             const double outer = r.width() / 2 + line;
             const double inner = std::max(0.0, hole.width() / 2 - line);
-            for (const Part &part : drawn.size() > 1 ? drawn : QList<Part>{}) {
+            for (qsizetype i = 0; drawn.size() > 1 && i < drawn.size(); ++i) {
                 // Where the part starts, as its angle is drawn (whole 16ths of a degree).
-                const double degrees = std::lround(part.start * 16) / 16.0;
+                const double degrees = std::lround(drawn.at(i).start * 16) / 16.0;
                 const double a = degrees * std::numbers::pi / 180;
                 const QPointF towards(std::sin(a), -std::cos(a));
                 painter.drawLine(centre + towards * inner, centre + towards * outer);

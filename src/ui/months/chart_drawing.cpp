@@ -8,18 +8,33 @@
 
 namespace pokori {
 
-void drawChartText(QPainter &painter, const QWidget &widget, const QRectF &box, Qt::Alignment align,
-                   const QString &text)
+QStaticText laidOutText(const QString &text, const QFont &font)
 {
-    // By font, then text; started again should they ever grow large.
+    // More texts than the windows of one ledger show: grown past it, the
+    // cache is started again rather than kept growing.
+    constexpr qsizetype MaxKeptTexts = 4096;
     static QHash<QFont, QHash<QString, QStaticText>> kept;
     static qsizetype keptCount = 0;
-    if (keptCount > 2048) {
+    QHash<QString, QStaticText> &texts = kept[font];
+    if (const auto it = texts.constFind(text); it != texts.constEnd())
+        return *it;
+    if (keptCount >= MaxKeptTexts) {
         kept.clear();
         keptCount = 0;
     }
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.prepare(QTransform(), font);
+    kept[font].insert(text, laid);
+    ++keptCount;
+    return laid;
+}
+
+void drawChartText(QPainter &painter, const QWidget &widget, const QRectF &box, Qt::Alignment align,
+                   const QString &text)
+{
     const QFont &font = widget.font();
-    QHash<QString, QStaticText> &texts = kept[font];
     // A label of two lines (the month over its year) is two texts, one under the other.
     const QStringList lines = text.split(u'\n');
     const qreal lineHeight = QFontMetricsF(font).height();
@@ -27,21 +42,14 @@ void drawChartText(QPainter &painter, const QWidget &widget, const QRectF &box, 
     if (align & Qt::AlignVCenter)
         y = box.center().y() - lineHeight * lines.size() / 2;
     for (const QString &line : lines) {
-        auto it = texts.find(line);
-        if (it == texts.end()) {
-            QStaticText laid(line);
-            laid.setTextFormat(Qt::PlainText);
-            laid.prepare(QTransform(), font);
-            it = texts.insert(line, laid);
-            ++keptCount;
-        }
-        const qreal width = it->size().width();
+        const QStaticText laid = laidOutText(line, font);
+        const qreal width = laid.size().width();
         qreal x = box.left();
         if (align & Qt::AlignRight)
             x = box.right() - width;
         else if (align & Qt::AlignHCenter)
             x = box.center().x() - width / 2;
-        painter.drawStaticText(QPointF(x, y), *it);
+        painter.drawStaticText(QPointF(x, y), laid);
         y += lineHeight;
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 
+class QFont;
 class QPainter;
 class QRectF;
 class QString;
@@ -25,10 +27,13 @@ inline bool needsWholeDrawing(QPixmap &drawn, bool valid, const QWidget &widget)
     return true;
 }
 
+// A text of one line laid out in `font`, for the months window's charts and
+// tables: kept while the program runs, by font, then text (the same months,
+// names and amounts come back each time a window opens).
+QStaticText laidOutText(const QString &text, const QFont &font);
+
 // Draws `text` (lines separated by "\n", one under the other) in `box` as
-// `align` places it, in `widget`'s font. Each line is laid out once while
-// the program runs, for every chart: the same months, names and amounts
-// come back each time a window opens.
+// `align` places it, in `widget`'s font, each line as laidOutText lays it out.
 void drawChartText(QPainter &painter, const QWidget &widget, const QRectF &box, Qt::Alignment align,
                    const QString &text);
 

@@ -1,5 +1,6 @@
 #include "ui/months/figures_delegate.h"
 
+#include "ui/months/chart_drawing.h"
 #include "ui/months/figures_table.h"
 
 #include <QApplication>
@@ -17,9 +18,6 @@ namespace {
 
 // Space between a cell's edge, its colour mark and its text.
 constexpr int TextMargin = 4;
-// More texts than the tables of one ledger show: a cache grown past it is
-// started again rather than kept growing.
-constexpr qsizetype MaxKeptTexts = 4096;
 
 } // namespace
 
@@ -116,31 +114,6 @@ bool FiguresDelegate::drawKept(QPainter *painter, const QRect &cell, QPointF at,
     return true;
 }
 
-const QStaticText &FiguresDelegate::laidOut(const QString &text, const QFont &font)
-{
-    // One cache for each of the fonts the cells are drawn in (the rows and
-    // the bold total), started again when the fonts change.
-    static QFont plainFont, boldFont;
-    static QHash<QString, QStaticText> plainTexts, boldTexts;
-    const bool bold = font.bold();
-    QFont &kept = bold ? boldFont : plainFont;
-    QHash<QString, QStaticText> &texts = bold ? boldTexts : plainTexts;
-    if (font != kept) {
-        texts.clear();
-        kept = font;
-    }
-    auto it = texts.find(text);
-    if (it != texts.end())
-        return *it;
-    if (texts.size() >= MaxKeptTexts)
-        texts.clear();
-    QStaticText laid(text);
-    laid.setTextFormat(Qt::PlainText);
-    laid.setPerformanceHint(QStaticText::AggressiveCaching);
-    laid.prepare(QTransform(), font);
-    return *texts.insert(text, laid);
-}
-
 void FiguresDelegate::paint(QPainter *painter, const QStyleOptionViewItem &given,
                             const QModelIndex &index) const
 {
@@ -163,7 +136,7 @@ void FiguresDelegate::paint(QPainter *painter, const QStyleOptionViewItem &given
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    const QStaticText &laid = laidOut(text, font);
+    const QStaticText laid = laidOutText(text, font);
     const QSizeF size = laid.size();
     if (size.width() > room) {
         QStyledItemDelegate::paint(painter, option, index);

@@ -29,10 +29,6 @@ private:
     static bool drawKept(QPainter *painter, const QRect &cell, QPointF at, const QStaticText &laid,
                          const QString &text, const QFont &font, const QColor &ink,
                          const QBrush &ground);
-
-    // The text laid out in the font; kept for every table of the kind while
-    // the program runs (the same months and sums come back at each opening).
-    static const QStaticText &laidOut(const QString &text, const QFont &font);
 };
 
 } // namespace pokori

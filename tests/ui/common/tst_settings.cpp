@@ -107,8 +107,10 @@ void TestSettings::existingFileIsReadUnchanged()
     QCOMPARE(settings.pageTitles(),
              (QMap<QString, QString>{{u"/home/hanako/おこづかい/2026年.m&m"_s, u"花子の四月"_s},
                                      {u"/media/usb/花子.m&m"_s, u"旅行"_s}}));
-    QCOMPARE(settings.monthlyTotalsGeometry().size(), 66);
-    QCOMPARE(settings.monthlyTotalsSplitter().size(), 38);
+    QCOMPARE(settings.monthlyTotalsPlace().geometry.size(), 66);
+    QCOMPARE(settings.monthlyTotalsPlace().splitter.size(), 38);
+    // An earlier version's file has no page: the window opens on its months.
+    QCOMPARE(settings.monthlyTotalsPlace().page, QString());
 
     // And as the windows read them.
     LedgerDocument ledger;
